@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace mdlCommon {
+
+// The process-wide record every window and module reads and writes by field name. Integer fields
+// are 16-bit and Long fields 32-bit, as the values stored in files and sent to the service expect.
+struct SharedState {
+    // Paths. CourseRoot is DataRoot + "/" + ProductFolder (see CourseRoot()).
+    QString DataRoot;
+    QString ProductFolder;
+    QString ManualFolder;
+    QString SetupFilePath;
+
+    // Registry key paths.
+    QString EngineRegKey;
+    QString EnginePath;
+    QString EngineTag;
+    QString ProductRegKey;
+
+    // Service identity.
+    QString ProductCode;
+    QString Edition;
+    QString ServerBaseUrl;
+    QString UpdateHost;
+    QString AccountNo;
+
+    // Database connection strings.
+    QString ConnCourse;
+    QString ConnCourse2;
+    QString ConnUserData;
+    QString ConnTempDb;
+
+    // Course identity.
+    QString CourseCode;
+    QString CourseTitle;
+    QString CourseRootId;
+    QString SelectedCourseCode;
+    QString SelectedCourseTitle;
+    QString InstalledCourseCodes;
+
+    // Course schedule.
+    QString ScheduleLabel;
+    qint16 ScheduleDays = 0;
+    QDateTime ScheduleStart;
+    QDateTime ScheduleEnd;
+
+    // Tree selection.
+    QString CurrentNodeKey;
+    QString SelectedNodeTag;
+    QString ParentNodeKey;
+    bool QuizNodeSelected = false;
+    QString CurrentUnitId;
+
+    // Exercise state.
+    qint16 GameState = 0;
+    qint16 GameType = 0;
+    QString AnswerSentence;
+    QStringList AnswerWords;
+    qint16 AnswerPos = 0;
+    qint16 WordCount = 0;
+    qint16 HintPos = 0;
+    QString HintWord;
+    bool HintFlashOn = false;
+    qint32 HintFlashColor = 0;
+    qint16 TimeTotal = 0;
+    qint16 TimeLeft = 0;
+    qint16 ShuffleTicks = 0;
+
+    // Settings, in the order of setup.set.
+    qint32 BlockColor = 0;
+    qint16 FallSpeed = 0;
+    qint16 ShowTranslation = 0;
+    qint16 DynamicOrderHint = 0;
+    qint16 ShowHint = 0;
+    qint16 HintFlash = 0;
+    qint16 AutoSound = 0;
+    qint16 AutoExplain = 0;
+
+    // Reply of the message box: empty while it is open.
+    QString MessageResult;
+
+    // Coordination flags of the one user-interface thread.
+    bool StartupBusy = false;
+    bool MainFormLoaded = false;
+    bool CourseReloaded = false;
+    bool SearchFormOpen = false;
+    bool ErrSentenceFormOpen = false;
+    bool ErrorFormOpen = false;
+    bool GeneralFormOpen = false;
+};
+
+extern SharedState State;
+
+// The product folder: DataRoot + "/" + ProductFolder.
+QString CourseRoot();
+
+} // namespace mdlCommon

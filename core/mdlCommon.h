@@ -1,0 +1,46 @@
+#pragma once
+
+#include "SharedState.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace mdlCommon {
+
+// Start-up configuration.
+void InitGlobals();
+void CheckAccessEngine();
+void SetConnectionStrings();
+
+// Closes every open window, the last opened first.
+void UnloadAllForms();
+
+// Head ("HEADER") or foot ("FOOTER") of the pages built in code; any other part gives "".
+QString GetHtmlFrame(const QString& part, const QString& backgroundColor);
+
+// First field of a counting query; 0 on any failure, a Null or a value outside 16 bits. Every value
+// that comes from a course, the learner or the service goes in as a parameter.
+qint16 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params = {});
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+
+// Whole seconds since 2006-01-01 00:00:00 local time, then five random digits (00001-99999).
+QString MakeRequestToken();
+
+QString FormatDateYMD(const QDate& date, const QString& separator);
+QString FormatSeconds(qint16 seconds);
+
+// Big5 text files. Reading skips the first two bytes, which the files read this way hold before
+// their text. nullopt when the file cannot be read; ReadBig5FileIfExists gives "" for a missing file.
+std::optional<QString> ReadBig5File(const QString& path);
+std::optional<QString> ReadBig5FileIfExists(const QString& path);
+// Creates or replaces the file with the text in Big5, nothing before it; false when it cannot be written.
+bool WriteBig5File(const QString& path, const QString& text);
+
+// Opens an http, https or file address in the desktop's browser.
+void OpenWebPage(const QString& url);
+
+} // namespace mdlCommon

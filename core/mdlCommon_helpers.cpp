@@ -1,0 +1,78 @@
+#include "Clock.h"
+#include "Database.h"
+#include "Random.h"
+#include "Rounding.h"
+#include "mdlCommon.h"
+
+#include <QFileInfo>
+#include <limits>
+
+namespace mdlCommon {
+
+QString GetHtmlFrame(const QString& part, const QString& backgroundColor) {
+    QStringList lines;
+    if (part == "HEADER") {
+        const QString colour = backgroundColor.isEmpty() ? QStringLiteral("#BBD1FF") : backgroundColor;
+        lines = {"<html>",
+                 "<head>",
+                 "<meta http-equiv='Content-Type' content='text/html; charset=big5'>",
+                 "<title></title>",
+                 "</head>",
+                 "<style>",
+                 "body {",
+                 "   border-style:none; background-color: " + colour + ";",
+                 "}",
+                 "</style>"};
+    } else if (part == "FOOTER") {
+        lines = {"</body>", "</html>"};
+    }
+    QString frame;
+    for (const QString& line : lines)
+        frame += line + "\r\n";
+    return frame;
+}
+
+qint16 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params) {
+    const platform::Recordset rs(connectionString, query, params);
+    if (!rs.isOpen() || rs.eof() || rs.isNull(0))
+        return 0;
+    bool ok = false;
+    const double value = rs.value(0).toDouble(&ok);
+    if (!ok)
+        return 0;
+    const long long rounded = platform::roundHalfEven(value);
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return 0;
+    return static_cast<qint16>(rounded);
+}
+
+bool FileExists(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+bool FolderExists(const QString& path) {
+    return QFileInfo(path).isDir();
+}
+
+QString MakeRequestToken() {
+    // Local clock readings compared as plain date and time, as a date difference of the two does.
+    const QDateTime now = platform::Clock::now();
+    const QDateTime start(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC);
+    const qint64 seconds = start.secsTo(QDateTime(now.date(), now.time(), Qt::UTC));
+    const long long n = platform::roundHalfEven(platform::Random::next() * 99998);
+    return QString::number(seconds) + QString::number(100000 + n + 1).right(5);
+}
+
+QString FormatDateYMD(const QDate& date, const QString& separator) {
+    return QString::number(date.year()) + separator + QString::number(date.month()) + separator +
+           QString::number(date.day());
+}
+
+QString FormatSeconds(qint16 seconds) {
+    const int h = seconds / 3600;
+    const int rest = seconds % 3600;
+    const auto twoDigits = [](int n) { return QString::number(n + 100).right(2); };
+    return twoDigits(h) + ':' + twoDigits(rest / 60) + ':' + twoDigits(rest % 60);
+}
+
+} // namespace mdlCommon

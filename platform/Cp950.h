@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// Big5 as Traditional-Chinese Windows knows it (code page 950), through iconv.
+// Bytes that form no character (a lone lead byte, a bad trail byte) decode to U+FFFD; characters
+// that have no CP950 form encode as "?".
+QString cp950Decode(QByteArrayView bytes);
+QByteArray cp950Encode(QStringView text);
+
+} // namespace platform

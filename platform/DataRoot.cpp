@@ -1,0 +1,38 @@
+#include "DataRoot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+QString defaultDataRoot() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + "/.local/share";
+    return base + "/frasewell";
+}
+
+} // namespace
+
+QString dataRoot() {
+    QString root = qEnvironmentVariable("FRASEWELL_DATA_ROOT");
+    if (root.isEmpty())
+        root = defaultDataRoot();
+    root = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    if (!QFileInfo::exists(root) && QDir().mkpath(root))
+        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return root;
+}
+
+QString appPath() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+} // namespace platform

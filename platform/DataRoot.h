@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The private per-user folder that holds all of the program's data: $FRASEWELL_DATA_ROOT when set,
+// else ${XDG_DATA_HOME:-~/.local/share}/frasewell. Created with mode 0700 when missing. Never /tmp,
+// which is shared between users and cleared at boot.
+QString dataRoot();
+
+// Folder of the running executable (App.Path), without a trailing "/".
+QString appPath();
+
+} // namespace platform

@@ -1,0 +1,154 @@
+#include "Clock.h"
+#include "Fixtures.h"
+#include "Random.h"
+#include "Sandbox.h"
+#include "mdlCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QWidget>
+
+using namespace mdlCommon;
+using testsupport::SandboxTest;
+
+namespace {
+
+class HelpersTest : public SandboxTest {
+protected:
+    QString writeBytes(const QString& name, const QByteArray& bytes) {
+        const QString path = sandbox.dataRoot() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST(HtmlFrame, HeaderAndFooterLines) {
+    EXPECT_EQ(GetHtmlFrame("HEADER", "#DEEBC5"),
+              "<html>\r\n<head>\r\n<meta http-equiv='Content-Type' content='text/html; charset=big5'>\r\n"
+              "<title></title>\r\n</head>\r\n<style>\r\nbody {\r\n"
+              "   border-style:none; background-color: #DEEBC5;\r\n}\r\n</style>\r\n");
+    EXPECT_TRUE(GetHtmlFrame("HEADER", "").contains("   border-style:none; background-color: #BBD1FF;\r\n"));
+    EXPECT_EQ(GetHtmlFrame("FOOTER", "#FFFFFF"), "</body>\r\n</html>\r\n");
+    EXPECT_EQ(GetHtmlFrame("header", ""), "");
+    EXPECT_EQ(GetHtmlFrame("BODY", ""), "");
+}
+
+TEST_F(HelpersTest, GetSqlCountReadsTheFirstFieldAndGivesZeroOnAnyFailure) {
+    testsupport::CourseFixture course(sandbox.dataRoot(), "A1");
+    const QString conn = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + course.courseDb + ";";
+    testsupport::insertRows(course.courseDb, "unittree",
+                            {{"R", "NONE", "Root", "F", "1", 1},
+                             {"U1", "R", "Unit 1", "F", "1", 2},
+                             {"Q1", "U1", "It's", "T", "3", 3}});
+
+    EXPECT_EQ(GetSqlCount("select count(*) from unittree where VISITED = '1' ", conn), 2);
+    EXPECT_EQ(GetSqlCount("select count(*) from unittree where TEXT = ?", conn, {"It's"}), 1);
+    EXPECT_EQ(GetSqlCount("select count(*) from unittree where TEXT = ?", conn, {"' or '1'='1"}), 0);
+    EXPECT_EQ(GetSqlCount("select count(*) from missing_table", conn), 0);
+    EXPECT_EQ(GetSqlCount("select 40000", conn), 0); // outside 16 bits: 0, not a wrapped value
+    EXPECT_EQ(GetSqlCount("select -32768", conn), -32768);
+    EXPECT_EQ(GetSqlCount("select NULL", conn), 0);
+    EXPECT_EQ(GetSqlCount("select 1 where 0", conn), 0); // no row
+    EXPECT_EQ(GetSqlCount("select 'abc'", conn), 0);
+    EXPECT_EQ(GetSqlCount("select count(*) from unittree", "Data Source=/nowhere/x.mdb;"), 0);
+}
+
+TEST_F(HelpersTest, FileAndFolderExistence) {
+    const QString file = writeBytes("f.txt", "x");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FolderExists(file));
+    EXPECT_TRUE(FolderExists(sandbox.dataRoot()));
+    EXPECT_FALSE(FileExists(sandbox.dataRoot()));
+    EXPECT_FALSE(FileExists(sandbox.dataRoot() + "/none"));
+}
+
+TEST_F(HelpersTest, RequestTokenFormat) {
+    platform::Clock::fix(QDateTime(QDate(2006, 1, 1), QTime(0, 0, 10)));
+    struct Case {
+        double draw;
+        QString digits;
+    };
+    const Case cases[] = {{0.0, "00001"}, {0.5, "50000"}, {0.999999, "99999"}, {0.123456, "12346"}};
+    for (const Case& c : cases) {
+        platform::Random::replace([d = c.draw] { return d; });
+        EXPECT_EQ(MakeRequestToken(), "10" + c.digits) << c.draw;
+    }
+    platform::Clock::fix(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6)));
+    platform::Random::replace([] { return 0.0; });
+    const qint64 seconds = QDateTime(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC)
+                               .secsTo(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6), Qt::UTC));
+    EXPECT_EQ(MakeRequestToken(), QString::number(seconds) + "00001");
+}
+
+TEST_F(HelpersTest, TokensOfOneSecondDiffer) {
+    platform::Clock::fix(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6)));
+    QSet<QString> tokens;
+    for (int i = 0; i < 20; ++i)
+        tokens.insert(MakeRequestToken());
+    EXPECT_GE(tokens.size(), 19);
+    const QString first = *tokens.begin();
+    for (const QString& token : tokens)
+        EXPECT_EQ(token.left(token.size() - 5), first.left(first.size() - 5));
+}
+
+TEST(Formats, DatesAndDurations) {
+    EXPECT_EQ(FormatDateYMD(QDate(2011, 1, 5), "/"), "2011/1/5");
+    EXPECT_EQ(FormatDateYMD(QDate(2026, 12, 17), "-"), "2026-12-17");
+    const std::pair<qint16, const char*> durations[] = {
+        {0, "00:00:00"}, {59, "00:00:59"}, {3599, "00:59:59"}, {3600, "01:00:00"}, {32767, "09:06:07"}};
+    for (const auto& [seconds, text] : durations)
+        EXPECT_EQ(FormatSeconds(seconds), text);
+}
+
+TEST_F(HelpersTest, Big5FilesSkipTheirFirstTwoBytes) {
+    const QString page = writeBytes("page.xtm", QByteArray("\r\n\xb6\x7d<b>A</b>", 12));
+    EXPECT_EQ(ReadBig5File(page), QString::fromUtf8("開<b>A</b>"));
+
+    for (const QByteArray& tiny : {QByteArray(), QByteArray("x"), QByteArray("xy")})
+        EXPECT_EQ(ReadBig5File(writeBytes("tiny", tiny)), QString());
+
+    const QString written = sandbox.dataRoot() + "/out.htm";
+    ASSERT_TRUE(WriteBig5File(written, QString::fromUtf8("開始ab")));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xb6\x7d\xa9\x6c"
+                                      "ab"));
+    EXPECT_EQ(ReadBig5File(written), QString::fromUtf8("始ab"));
+}
+
+TEST_F(HelpersTest, MissingAndUnwritableBig5Files) {
+    EXPECT_FALSE(ReadBig5File(sandbox.dataRoot() + "/none").has_value());
+    EXPECT_EQ(ReadBig5FileIfExists(sandbox.dataRoot() + "/none"), QString());
+    EXPECT_FALSE(WriteBig5File(sandbox.dataRoot() + "/no/such/folder/x.htm", "x"));
+    // Replacing a file that is there.
+    const QString path = writeBytes("old.htm", "old text");
+    ASSERT_TRUE(WriteBig5File(path, "new"));
+    EXPECT_EQ(ReadBig5FileIfExists(path), "w");
+}
+
+TEST_F(HelpersTest, UnloadAllFormsClosesTheLastOpenedFirst) {
+    QStringList closed;
+    class Form : public QWidget {
+    public:
+        Form(QString name, QStringList& log) : m_name(std::move(name)), m_log(log) {}
+
+    protected:
+        void closeEvent(QCloseEvent*) override { m_log << m_name; }
+
+    private:
+        QString m_name;
+        QStringList& m_log;
+    };
+    Form first("first", closed), second("second", closed), third("third", closed);
+    second.show();
+    first.show();
+    third.show();
+    third.hide(); // a loaded but hidden window is still closed
+    UnloadAllForms();
+    EXPECT_EQ(closed, QStringList({"third", "first", "second"}));
+}
+
+} // namespace

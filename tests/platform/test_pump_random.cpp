@@ -1,0 +1,67 @@
+#include "Clock.h"
+#include "PumpUntil.h"
+#include "Random.h"
+#include "Rounding.h"
+#include "Sandbox.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using testsupport::SandboxTest;
+
+namespace {
+
+class WaitAndChanceTest : public SandboxTest {};
+
+TEST_F(WaitAndChanceTest, PumpUntilRunsTimersUntilTheConditionHolds) {
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(platform::pumpUntil([&] { return fired; }));
+    EXPECT_GE(elapsed.elapsed(), 25);
+}
+
+TEST_F(WaitAndChanceTest, PumpUntilGivesUpAtItsLimitAndDoesNotSpin) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int looks = 0;
+    EXPECT_FALSE(platform::pumpUntil(
+        [&] {
+            ++looks;
+            return false;
+        },
+        200));
+    EXPECT_GE(elapsed.elapsed(), 200);
+    EXPECT_LT(looks, 50); // a busy loop would look thousands of times
+}
+
+TEST_F(WaitAndChanceTest, RandomDrawsAreInTheUnitIntervalAndReplaceable) {
+    for (int i = 0; i < 1000; ++i) {
+        const double r = platform::Random::next();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+    platform::Random::replace([] { return 0.25; });
+    EXPECT_EQ(platform::Random::next(), 0.25);
+    platform::Random::replace({});
+    EXPECT_NE(platform::Random::next(), platform::Random::next());
+}
+
+TEST_F(WaitAndChanceTest, ClockCanBeFixed) {
+    const QDateTime at(QDate(2020, 2, 29), QTime(23, 59, 59));
+    platform::Clock::fix(at);
+    EXPECT_EQ(platform::Clock::now(), at);
+    platform::Clock::fix(QDateTime());
+    EXPECT_LE(qAbs(platform::Clock::now().secsTo(QDateTime::currentDateTime())), 1);
+}
+
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
+    const std::pair<double, long long> cases[] = {{24.5, 24}, {31.5, 32},  {0.5, 0},
+                                                  {1.5, 2},   {2.4999, 2}, {2.5001, 3},
+                                                  {-0.5, 0},  {-1.5, -2},  {99997.5, 99998}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(platform::roundHalfEven(value), expected) << value;
+}
+
+} // namespace

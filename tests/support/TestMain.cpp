@@ -1,0 +1,14 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+// Every test executable: no display, and as root the browser engine's sandbox off, both set before
+// the application object exists.
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
