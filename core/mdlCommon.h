@@ -3,8 +3,12 @@
 #include "SharedState.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
+
+class QWidget;
 #include <optional>
 
 namespace mdlCommon {
@@ -40,6 +44,29 @@ std::optional<QString> ReadBig5FileIfExists(const QString& path);
 // Creates or replaces the file with the text in Big5, nothing before it; false when it cannot be written.
 bool WriteBig5File(const QString& path, const QString& text);
 
+// Data folder and updater files.
+void PrepareDataFolder();
+void InstallUpdater();
+QString GetVersionFlagDigit(const QString& version);
+
+// Web service. Every request is a form post to ServerBaseUrl + page whose first field is the
+// access key; the reply is decoded from Big5. nullopt when the request itself failed.
+using ServiceFields = QList<QPair<QString, QString>>;
+std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields);
+bool CheckConnection();
+QString GetServerVersion(const QString& type);
+QString GetCourseVersion(const QString& courseCode);
+QString BytesToBstr(const QByteArray& body);
+bool CheckCourseFiles(const QString& courseCode);
+QString GetCourseTitle(const QString& courseCode);
+
+// Publisher news and the key=value store.
+QString CheckPublisherNews();
+QString ReadWriteSetFile(const QString& path, const QString& mode, const QString& key, const QString& value);
+
+// Window helpers.
+void CenterForm(QWidget* form);
+qint16 FilterInputKey(qint16 keyCode);
 // Opens an http, https or file address in the desktop's browser.
 void OpenWebPage(const QString& url);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QWidget>
+
+// A window class with one process-wide instance: created and loaded (its Form_Load runs) on first
+// use, destroyed when it is closed, and created and loaded again by its next use.
+//   class frmMessage : public SingleForm<frmMessage> { ... public: void Form_Load(); };
+template <class Form, class Base = QWidget>
+class SingleForm : public Base {
+public:
+    static Form& instance() {
+        if (!current()) {
+            Form* form = new Form();
+            current() = form;
+            form->Form_Load();
+        }
+        return *current();
+    }
+
+    static bool exists() { return current() != nullptr; }
+
+    // Closes the window (its close handling runs) and destroys the instance.
+    static void unload() {
+        if (current())
+            current()->close();
+    }
+
+protected:
+    using Base::Base;
+
+    void closeEvent(QCloseEvent* event) override {
+        Base::closeEvent(event);
+        if (event->isAccepted() && current() == this) {
+            current() = nullptr;
+            this->deleteLater();
+        }
+    }
+
+private:
+    static QPointer<Form>& current() {
+        static QPointer<Form> form;
+        return form;
+    }
+};
+
+namespace mdlCommon {
+
+// The main window, once it exists. Lower layers reach it through this handle (to disable and enable
+// it) without depending on the window class.
+QWidget* MainForm();
+void SetMainForm(QWidget* form);
+
+} // namespace mdlCommon
