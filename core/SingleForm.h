@@ -7,16 +7,18 @@
 // A window class with one process-wide instance: created and loaded (its Form_Load runs) on first
 // use, destroyed when it is closed, and created and loaded again by its next use.
 //   class frmMessage : public SingleForm<frmMessage> { ... public: void Form_Load(); };
-template <class Form, class Base = QWidget>
-class SingleForm : public Base {
+template <class Form, class Base = QWidget> class SingleForm : public Base {
 public:
+    // A load handler may close its own window (the instance is then gone for the next caller); the
+    // object itself is destroyed only once control is back in the event loop, so the reference
+    // returned stays valid for the caller's statement.
     static Form& instance() {
-        if (!current()) {
-            Form* form = new Form();
-            current() = form;
-            form->Form_Load();
-        }
-        return *current();
+        if (current())
+            return *current();
+        Form* form = new Form();
+        current() = form;
+        form->Form_Load();
+        return *form;
     }
 
     static bool exists() { return current() != nullptr; }

@@ -44,6 +44,12 @@ std::optional<QString> ReadBig5FileIfExists(const QString& path);
 // Creates or replaces the file with the text in Big5, nothing before it; false when it cannot be written.
 bool WriteBig5File(const QString& path, const QString& text);
 
+// Small text files in the system code page (CP950), one value per line ended by CR LF. Reading
+// takes CR LF, a lone CR or a lone LF as a line end; nullopt when the file cannot be read. Writing
+// replaces the whole file at once, so a failed write leaves the old file as it was.
+std::optional<QStringList> ReadTextLines(const QString& path);
+bool WriteTextLines(const QString& path, const QStringList& lines);
+
 // Data folder and updater files.
 void PrepareDataFolder();
 void InstallUpdater();
@@ -69,5 +75,7 @@ void CenterForm(QWidget* form);
 qint16 FilterInputKey(qint16 keyCode);
 // Opens an http, https or file address in the desktop's browser.
 void OpenWebPage(const QString& url);
+// The Windows virtual-key code of a Qt key (US layout), 0 for keys without one.
+qint16 VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 
 } // namespace mdlCommon

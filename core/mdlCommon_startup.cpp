@@ -59,7 +59,8 @@ void InitGlobals() {
     State.DataRoot = platform::dataRoot();
     State.ManualFolder = "manual";
     State.CourseCode.clear();
-    State.SetupFilePath = CourseRoot() + "/setup.set";
+    // The news key has a file of its own: setup.set holds only the eight settings.
+    State.SetupFilePath = CourseRoot() + "/publisher.set";
     State.EngineRegKey = "software\\Varmidor\\Parsivo";
     SetEnginePath();
     State.ProductRegKey = "software\\Varmidor\\" + State.ProductFolder;

@@ -1,0 +1,243 @@
+#include "BrowserView.h"
+
+#include "PumpUntil.h"
+
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScopedValueRollback>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+const char* const OwnSchemes[] = {"cmd", "rem"};
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool isOwnScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    for (const char* own : OwnSchemes)
+        if (scheme == QLatin1String(own))
+            return true;
+    return false;
+}
+
+// Hands every navigation to the view before the engine starts it.
+class GuardedPage : public QWebEnginePage {
+public:
+    using Decision = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
+
+    GuardedPage(Decision accept, QObject* parent) : QWebEnginePage(parent), m_accept(std::move(accept)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return m_accept(url, type, isMainFrame);
+    }
+
+private:
+    Decision m_accept;
+};
+
+// The engine lets a page reach a scheme only when the profile has a handler for it. Navigations to
+// the program's schemes are always refused before they start; anything else a page asks of them (a
+// picture, a script) is refused here.
+class OwnSchemeRefuser : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+void refuseOwnSchemes(QWebEngineProfile* profile) {
+    for (const char* own : OwnSchemes)
+        if (!profile->urlSchemeHandler(own))
+            profile->installUrlSchemeHandler(own, new OwnSchemeRefuser(profile));
+}
+
+} // namespace
+
+void registerBrowserSchemes() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    for (const char* own : OwnSchemes) {
+        // No flags: pages from anywhere, also from the web service, may link to these schemes.
+        QWebEngineUrlScheme scheme(own);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
+    auto* guarded =
+        new GuardedPage([this](const QUrl& url, QWebEnginePage::NavigationType type,
+                               bool isMainFrame) { return offerNavigation(url, type, isMainFrame); },
+                        this);
+    refuseOwnSchemes(guarded->profile());
+    setPage(guarded);
+    connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
+}
+
+BrowserView::~BrowserView() = default;
+
+void BrowserView::Navigate(const QString& url) {
+    const QUrl address(url);
+    startRequest({.start = [this, address] { load(address); }, .target = address});
+}
+
+void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
+    m_documentBase = baseUrl;
+    startRequest(
+        {.start = [this, html, baseUrl] { setHtml(html, baseUrl); }, .target = {}, .writesDocument = true});
+}
+
+void BrowserView::startRequest(Request request) {
+    request.id = ++m_lastRequestId;
+    m_request = std::move(request);
+    // The engine must not be asked to navigate while it is asking us about a navigation.
+    if (m_deciding)
+        startLater();
+    else
+        m_request->start();
+}
+
+void BrowserView::startLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id = m_request->id] {
+            if (m_request && m_request->id == id)
+                m_request->start();
+        },
+        Qt::QueuedConnection);
+}
+
+bool BrowserView::offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+    const QScopedValueRollback deciding(m_deciding, true);
+    const bool requested = m_request && isMainFrame && type == QWebEnginePage::NavigationTypeTyped;
+    // A document of our own travels as an internal data: address, which is no navigation for the
+    // callers; a requested address that was offered once is not offered again when it is restarted.
+    if (requested &&
+        (m_request->writesDocument ? url.scheme() == QLatin1String("data") : m_request->approved))
+        return true;
+    if (isMainFrame && !requested)
+        m_request.reset(); // the page itself goes elsewhere: whatever we asked for is over
+    const quint64 request = requested ? m_request->id : 0;
+
+    bool cancel = false;
+    emit BeforeNavigate2(url, cancel);
+    const bool allowed = !cancel && !isOwnScheme(url);
+    if (request && m_request && m_request->id == request) {
+        if (allowed)
+            m_request->approved = true;
+        else
+            m_request.reset();
+    }
+    if (!allowed)
+        return false;
+    // The engine does not let a local page itself lead to a web address; a link clicked there still
+    // opens, asked for again by the view.
+    if (isMainFrame && type == QWebEnginePage::NavigationTypeLinkClicked && isWebAddress(url) &&
+        QUrl(LocationURL()).isLocalFile()) {
+        startRequest({.start = [this, url] { load(url); }, .target = url, .approved = true});
+        return false;
+    }
+    return true;
+}
+
+bool BrowserView::isRequested(const QUrl& url) const {
+    if (m_request->writesDocument)
+        return url.scheme() == QLatin1String("data");
+    return url.adjusted(QUrl::StripTrailingSlash) == m_request->target.adjusted(QUrl::StripTrailingSlash);
+}
+
+void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
+    using Info = QWebEngineLoadingInfo;
+    if (info.status() == Info::LoadStartedStatus)
+        return;
+    // A navigation refused by BeforeNavigate2 ends as stopped and completes nothing. The engine may
+    // also drop a navigation we asked for, when it starts right after a refused one: that one is
+    // asked for again.
+    const bool dropped = info.status() == Info::LoadStoppedStatus ||
+                         (info.status() == Info::LoadFailedStatus && info.errorCode() == 0);
+    if (dropped) {
+        if (!m_request || !isRequested(info.url()))
+            return;
+        if (m_request->attempts < MaxAttempts) {
+            ++m_request->attempts;
+            startLater();
+            return;
+        }
+    }
+    m_request.reset();
+    emit DocumentComplete(info.status() == Info::LoadSucceededStatus);
+}
+
+void BrowserView::SubmitFirstForm() {
+    page()->runJavaScript("if (document.forms.length > 0) document.forms[0].submit();");
+}
+
+QString BrowserView::LocationURL() const {
+    // A written document may be reported under the engine's internal data: address; its address
+    // is the base it was written with.
+    const QUrl shown = url();
+    return (shown.scheme() == QLatin1String("data") ? m_documentBase : shown).toString();
+}
+
+void BrowserView::SaveAs() {
+    const QString path = QFileDialog::getSaveFileName(this, QString(), title(), "HTML (*.htm *.html)");
+    if (!path.isEmpty())
+        SaveAs(path);
+}
+
+void BrowserView::SaveAs(const QString& path) {
+    page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+}
+
+QPrinter& BrowserView::printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void BrowserView::printInto(QPrinter* target) {
+    bool done = false;
+    const auto finished = connect(this, &QWebEngineView::printFinished, this, [&done] { done = true; });
+    print(target);
+    pumpUntil([&done] { return done; });
+    disconnect(finished);
+}
+
+void BrowserView::Print() {
+    QPrintDialog dialog(&printer(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        printInto(&printer());
+}
+
+void BrowserView::PrintPreview() {
+    QPrintPreviewDialog dialog(&printer(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &BrowserView::printInto);
+    dialog.exec();
+}
+
+void BrowserView::PageSetup() {
+    QPageSetupDialog dialog(&printer(), this);
+    dialog.exec();
+}
+
+} // namespace platform

@@ -30,6 +30,9 @@ QString dataRoot() {
 }
 
 QString appPath() {
+    const QString overridden = qEnvironmentVariable("FRASEWELL_APP_PATH");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(QFileInfo(overridden).absoluteFilePath());
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();

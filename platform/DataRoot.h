@@ -9,7 +9,8 @@ namespace platform {
 // which is shared between users and cleared at boot.
 QString dataRoot();
 
-// Folder of the running executable (App.Path), without a trailing "/".
+// Folder of the running executable (App.Path), without a trailing "/"; $FRASEWELL_APP_PATH when set
+// (tests, which install the program's files into a folder of their own).
 QString appPath();
 
 } // namespace platform

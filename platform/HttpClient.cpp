@@ -1,0 +1,84 @@
+#include "HttpClient.h"
+
+#include "Cp950.h"
+#include "CurlHandle.h"
+
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+// application/x-www-form-urlencoded: letters, digits and "-_.~" stay, a blank becomes "+", every
+// other byte "%XX".
+QByteArray formEncode(const QString& text) {
+    static const char* const hex = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char c : cp950Encode(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '_' || byte == '.' || byte == '~') {
+            out += c;
+        } else if (byte == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+QByteArray formBody(const FormFields& fields) {
+    QByteArrayList pairs;
+    for (const auto& [name, value] : fields)
+        pairs << formEncode(name) + '=' + formEncode(value);
+    return pairs.join('&');
+}
+
+size_t appendToBody(char* data, size_t size, size_t count, void* body) {
+    static_cast<QByteArray*>(body)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+} // namespace
+
+HttpReply httpPostForm(const QString& url, const FormFields& fields, int connectTimeoutMs,
+                       int totalTimeoutMs) {
+    HttpReply reply;
+    // Only a whole http or https address: a bare name must not be sent to a host it happens to name.
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || address.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return reply;
+    CurlHandle curl;
+    if (!curl)
+        return reply;
+
+    const QByteArray encoded = address.toEncoded();
+    const QByteArray body = formBody(fields);
+    CurlHeaders headers;
+    headers.append("Content-Type: application/x-www-form-urlencoded; charset=big5");
+    headers.append("Expect:"); // the whole body at once, no wait for "100 Continue"
+
+    curl_easy_setopt(curl.get(), CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendToBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
+
+    if (curl_easy_perform(curl.get()) != CURLE_OK) {
+        reply.body.clear();
+        return reply;
+    }
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+    reply.ok = true;
+    return reply;
+}
+
+} // namespace platform

@@ -100,7 +100,8 @@ qint32 RegistryStore::writeFile(const QString& keyPath, const QString& name, con
         return AccessDenied;
     const QString stem = keyFolder(keyPath) + '/' + valueStem(name);
     QSaveFile file(stem + extension);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         return AccessDenied;
     // A value has one type: writing it as text replaces a number of the same name, and back.
     QFile::remove(stem + (extension == kSz ? kDword : kSz));

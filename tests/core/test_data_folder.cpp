@@ -1,0 +1,249 @@
+#include "Files.h"
+#include "MessageBoxScript.h"
+#include "Packages.h"
+#include "PumpUntil.h"
+#include "Sandbox.h"
+#include "VersionedElf.h"
+#include "frmMessage.h"
+#include "mdlCommon.h"
+#include "mdlFileVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using mdlCommon::State;
+using testsupport::PackageEntry;
+using testsupport::writeFile;
+
+namespace {
+
+const QByteArray kStamp = "20111226-2038\r\n";
+
+QByteArray readAll(const QString& path) {
+    return testsupport::readFile(path).value_or("<missing>");
+}
+
+// The install folder (App.Path) of each test is a folder of its own.
+class DataFolderTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        QDir().mkpath(installFolder());
+        qputenv("FRASEWELL_APP_PATH", QFile::encodeName(installFolder()));
+        State.DataRoot = sandbox.dataRoot();
+        State.ProductFolder = "Frasewell";
+    }
+    void TearDown() override {
+        qunsetenv("FRASEWELL_APP_PATH");
+        platform::pumpUntil([] { return !frmMessage::exists(); }, 2000);
+    }
+
+    QString installFolder() const { return sandbox.root() + QString::fromUtf8("/安裝 目錄"); }
+    QString courseRoot() const { return sandbox.dataRoot() + "/Frasewell"; }
+    QString manual() const { return courseRoot() + "/manual"; }
+    QString updaterFolder() const { return sandbox.dataRoot() + "/Varmidor"; }
+
+    void installPackage(const QByteArray& scratch, const QList<PackageEntry>& more = {}) const {
+        const QList<PackageEntry> entries =
+            QList<PackageEntry>{{"manual/", {}, PackageEntry::Kind::Folder}, {"manual/tempdb.mdb", scratch}} +
+            more;
+        QDir().mkpath(installFolder() + "/giz");
+        ASSERT_TRUE(testsupport::writePackage(installFolder() + "/giz/Frasewell.giz", entries));
+    }
+};
+
+// A product folder as an earlier program left it: its own content and the learner's.
+void fillProductFolder(const QString& root) {
+    writeFile(root + "/manual/tempdb.mdb", "old scratch");
+    writeFile(root + "/manual/tmp.htm", "old page");
+    writeFile(root + "/A1/frasewell.mdb", "course");
+    writeFile(root + "/A1/userData.mdb", "records");
+    writeFile(root + "/A1.wox", "schedule");
+    writeFile(root + "/setup.set", "settings");
+}
+
+TEST_F(DataFolderTest, TheStampDecidesWhetherTheProgramsContentIsRebuilt) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> stamp; // nullopt: no verify.set
+        bool rebuilt;
+    } cases[] = {
+        {"no stamp", std::nullopt, true},
+        {"equal stamp", kStamp, false},
+        {"equal without the dash", "201112262038\r\n", false},
+        {"earlier date", "20111225-2038\r\n", true},
+        {"earlier time", "20111226-2037\r\n", true},
+        {"later date", "20120101-0000\r\n", false},
+        {"later time, no line end", "20111226-2039", false},
+        {"later by its first character", "3\r\n", false},
+        {"empty file", "", true},
+    };
+    installPackage("new scratch");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(courseRoot()).removeRecursively();
+        fillProductFolder(courseRoot());
+        if (c.stamp)
+            writeFile(courseRoot() + "/verify.set", *c.stamp);
+
+        mdlCommon::PrepareDataFolder();
+
+        EXPECT_EQ(readAll(courseRoot() + "/verify.set"), c.rebuilt ? kStamp : *c.stamp);
+        EXPECT_EQ(readAll(manual() + "/tempdb.mdb"), c.rebuilt ? "new scratch" : "old scratch");
+        EXPECT_EQ(QFile::exists(manual() + "/tmp.htm"), !c.rebuilt);
+        EXPECT_EQ(readAll(courseRoot() + "/A1/frasewell.mdb"), "course");
+        EXPECT_EQ(readAll(courseRoot() + "/A1/userData.mdb"), "records");
+        EXPECT_EQ(readAll(courseRoot() + "/A1.wox"), "schedule");
+        EXPECT_EQ(readAll(courseRoot() + "/setup.set"), "settings");
+    }
+}
+
+TEST_F(DataFolderTest, FirstStartUnpacksUnderTheProgressBoxAndTheNextStartLeavesAllAlone) {
+    testsupport::MessageBoxScript script;
+    installPackage("scratch", {{"manual/study.tmp.htm", "template"}});
+
+    mdlCommon::PrepareDataFolder();
+
+    EXPECT_EQ(readAll(courseRoot() + "/verify.set"), kStamp);
+    EXPECT_EQ(readAll(manual() + "/tempdb.mdb"), "scratch");
+    EXPECT_EQ(readAll(manual() + "/study.tmp.htm"), "template");
+    EXPECT_EQ(script.progressShown(), QStringList{"3001"});
+    EXPECT_FALSE(frmMessage::exists());
+
+    writeFile(manual() + "/tempdb.mdb", "used scratch");
+    installPackage("other scratch", {{"manual/added.htm", "added"}});
+    mdlCommon::PrepareDataFolder();
+
+    EXPECT_EQ(readAll(manual() + "/tempdb.mdb"), "used scratch");
+    EXPECT_FALSE(QFile::exists(manual() + "/added.htm"));
+    EXPECT_EQ(readAll(courseRoot() + "/verify.set"), kStamp);
+}
+
+TEST_F(DataFolderTest, TheBuiltPackageGivesAWorkingScratchDatabase) {
+    qputenv("FRASEWELL_APP_PATH", FRASEWELL_APP_DIR);
+    mdlCommon::PrepareDataFolder();
+    const QString connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + manual() + "/tempdb.mdb;";
+    EXPECT_EQ(mdlCommon::GetSqlCount("select count(*) from tempdb", connection), 1);
+}
+
+TEST_F(DataFolderTest, ARebuildRemovesLinksNotWhatTheyPointTo) {
+    const QString outside = sandbox.root() + "/outside";
+    writeFile(outside + "/keep.txt", "keep");
+    installPackage("new scratch");
+    for (const bool manualIsALink : {false, true}) {
+        SCOPED_TRACE(manualIsALink ? "the manual folder is a link" : "links inside the manual folder");
+        QDir(courseRoot()).removeRecursively();
+        QDir().mkpath(courseRoot());
+        if (manualIsALink) {
+            ASSERT_TRUE(QFile::link(outside, manual()));
+        } else {
+            writeFile(manual() + "/locked/page.htm", "page");
+            QFile::setPermissions(manual() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+            ASSERT_TRUE(QFile::link(outside, manual() + "/folder link"));
+            ASSERT_TRUE(QFile::link(outside + "/keep.txt", manual() + "/file link"));
+        }
+        writeFile(courseRoot() + "/verify.set", "20000101-0000\r\n");
+
+        mdlCommon::PrepareDataFolder();
+
+        EXPECT_EQ(readAll(outside + "/keep.txt"), "keep");
+        EXPECT_FALSE(QFileInfo(manual()).isSymLink());
+        EXPECT_EQ(QDir(manual()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"tempdb.mdb"});
+        EXPECT_EQ(readAll(courseRoot() + "/verify.set"), kStamp);
+    }
+}
+
+TEST_F(DataFolderTest, AMissingOrBrokenPackageLeavesStartUpGoingAndTheNextStartTriesAgain) {
+    mdlCommon::PrepareDataFolder(); // no package at all
+    EXPECT_EQ(readAll(courseRoot() + "/verify.set"), kStamp);
+    EXPECT_FALSE(QFile::exists(manual() + "/tempdb.mdb"));
+
+    installPackage("scratch", {{"../../escaped.txt", "x"}});
+    mdlCommon::PrepareDataFolder();
+    EXPECT_FALSE(QFile::exists(manual() + "/tempdb.mdb"));
+    EXPECT_FALSE(QFile::exists(sandbox.dataRoot() + "/escaped.txt"));
+
+    installPackage("scratch");
+    mdlCommon::PrepareDataFolder();
+    EXPECT_EQ(readAll(manual() + "/tempdb.mdb"), "scratch");
+}
+
+TEST_F(DataFolderTest, TheUpdaterIsCopiedWhenNewerByItsNumbersOrMissing) {
+    const struct {
+        const char* name;
+        std::optional<QString> installed; // nullopt: no copy in the updater folder
+        QString delivered;
+        bool copied;
+    } cases[] = {
+        {"no copy yet", std::nullopt, "2.3903.141.0", true},
+        {"build 142 replaces 141", "2.3903.141.0", "2.3903.142.0", true},
+        {"build 99 is older than 141", "2.3903.141.0", "2.3903.99.0", false},
+        {"equal versions", "2.3903.141.0", "2.3903.141.0", false},
+        {"a newer minor part", "2.3903.141.0", "2.3904.1.0", true},
+        {"a copy without version", "", "1.0.0.0", true},
+        {"a delivered updater without version", "2.3903.141.0", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(updaterFolder()).removeRecursively();
+        ASSERT_TRUE(testsupport::writeVersionedExecutable(installFolder() + "/updater", c.delivered));
+        writeFile(installFolder() + "/updater.exe.manifest", "manifest");
+        if (c.installed) {
+            QDir().mkpath(updaterFolder());
+            ASSERT_TRUE(testsupport::writeVersionedExecutable(updaterFolder() + "/updater", *c.installed));
+        }
+
+        mdlCommon::InstallUpdater();
+
+        const QString copy = updaterFolder() + "/updater";
+        EXPECT_EQ(mdlFileVersion::GetFileVersion(copy), c.copied ? c.delivered : *c.installed);
+        EXPECT_EQ(QFile::exists(updaterFolder() + "/updater.exe.manifest"), c.copied);
+        EXPECT_FALSE(QFile::exists(updaterFolder() + "/olelib.tlb"));
+        EXPECT_TRUE(QFileInfo(copy).isExecutable());
+    }
+}
+
+TEST_F(DataFolderTest, AnUpdaterZeroTakesThePlaceOfTheCopyAndLeavesTheInstallFolder) {
+    ASSERT_TRUE(testsupport::writeVersionedExecutable(installFolder() + "/updater", "2.3903.141.0"));
+    QDir().mkpath(updaterFolder());
+    ASSERT_TRUE(testsupport::writeVersionedExecutable(updaterFolder() + "/updater", "2.3903.142.0"));
+    ASSERT_TRUE(testsupport::writeVersionedExecutable(installFolder() + "/updater0", "2.3903.150.0"));
+
+    mdlCommon::InstallUpdater();
+
+    EXPECT_EQ(mdlFileVersion::GetFileVersion(updaterFolder() + "/updater"), "2.3903.150.0");
+    EXPECT_TRUE(QFileInfo(updaterFolder() + "/updater").isExecutable());
+    EXPECT_FALSE(QFile::exists(installFolder() + "/updater0"));
+}
+
+TEST_F(DataFolderTest, SetupTxtNamesTheInstallFolderAtEveryStart) {
+    testsupport::MessageBoxScript script;
+    writeFile(updaterFolder() + "/setup.txt", "/an/earlier/install\r\n");
+
+    mdlCommon::InstallUpdater(); // nothing to copy: the install folder holds no updater
+
+    EXPECT_EQ(readAll(updaterFolder() + "/setup.txt"), QFile::encodeName(installFolder()) + "\r\n");
+    EXPECT_FALSE(QFile::exists(updaterFolder() + "/updater"));
+    EXPECT_EQ(script.progressShown(), QStringList{"3001"});
+    EXPECT_FALSE(frmMessage::exists());
+}
+
+TEST(FileVersionText, FourNumbersJoinedByDotsOrEmpty) {
+    EXPECT_EQ(mdlFileVersion::GetFileVersion(FRASEWELL_TEST_BIN_DIR "/versioned_stub"), "3.1407.141.0");
+    EXPECT_EQ(mdlFileVersion::GetFileVersion(FRASEWELL_SOURCE_DIR "/CMakeLists.txt"), "");
+}
+
+TEST(GetVersionFlagDigit, TakesTheTensDigitOfTheSecondPart) {
+    const struct {
+        const char* version;
+        const char* digit;
+    } cases[] = {
+        {"2.3903.201", "0"}, {"2.3993.1", "9"}, {"x.5", "5"},  {"2..1", ""},
+        {"2391", ""},        {"", ""},          {"2.39", "3"}, {"2.3903", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdlCommon::GetVersionFlagDigit(c.version), c.digit) << c.version;
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Files.h"
 #include "Fixtures.h"
 #include "Random.h"
 #include "Sandbox.h"
@@ -18,9 +19,7 @@ class HelpersTest : public SandboxTest {
 protected:
     QString writeBytes(const QString& name, const QByteArray& bytes) {
         const QString path = sandbox.dataRoot() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        testsupport::writeFile(path, bytes);
         return path;
     }
 };

@@ -34,7 +34,7 @@ TEST_F(StartUpTest, InitGlobalsFillsPathsKeysAndServiceSettings) {
     EXPECT_EQ(mdlCommon::CourseRoot(), sandbox.dataRoot() + "/Frasewell");
     EXPECT_EQ(State.ManualFolder, "manual");
     EXPECT_EQ(State.CourseCode, "");
-    EXPECT_EQ(State.SetupFilePath, sandbox.dataRoot() + "/Frasewell/setup.set");
+    EXPECT_EQ(State.SetupFilePath, sandbox.dataRoot() + "/Frasewell/publisher.set");
     EXPECT_EQ(State.EngineRegKey, kEngineKey);
     EXPECT_EQ(State.ProductRegKey, kProductKey);
     EXPECT_EQ(State.ServerBaseUrl, "http://127.0.0.1:9/");

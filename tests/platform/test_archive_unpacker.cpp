@@ -1,0 +1,151 @@
+#include "ArchiveUnpacker.h"
+#include "Packages.h"
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+using platform::unpackArchive;
+using testsupport::PackageEntry;
+using testsupport::PackageFormat;
+using Kind = PackageEntry::Kind;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class ArchiveUnpackerTest : public testsupport::SandboxTest {
+protected:
+    QString work() const { return sandbox.root() + "/work"; }
+    QString target() const { return work() + "/target"; }
+
+    QString package(const QList<PackageEntry>& entries, PackageFormat format = PackageFormat::Zip,
+                    const QByteArray& stub = {}) const {
+        const QString path = sandbox.root() + "/package.giz";
+        EXPECT_TRUE(testsupport::writePackage(path, entries, format, stub));
+        return path;
+    }
+
+    // Everything in the sandbox outside the target folder, links not followed.
+    QStringList outsideTarget() const {
+        QStringList paths;
+        QDirIterator it(sandbox.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.startsWith(target() + '/') && !path.endsWith("/package.giz"))
+                paths << path + ' ' + QString::number(it.fileInfo().size());
+        }
+        paths.sort();
+        return paths;
+    }
+};
+
+TEST_F(ArchiveUnpackerTest, UnpacksZipSevenZipAndSelfExtractingPackages) {
+    const QByteArray programStub = QByteArray("\x7f"
+                                              "ELF",
+                                              4) +
+                                   QByteArray(70000, '\x01');
+    const struct {
+        const char* name;
+        PackageFormat format;
+        QByteArray stub;
+    } cases[] = {
+        {"zip", PackageFormat::Zip, {}},
+        {"zip after a program stub", PackageFormat::Zip, programStub},
+        {"7z", PackageFormat::SevenZip, {}},
+    };
+    const QList<PackageEntry> entries = {
+        {"manual/", {}, Kind::Folder},
+        {"manual/tempdb.mdb", QByteArray(100000, 'd')},
+        {QString::fromUtf8("manual/圖片/課程 一.png"), "picture"},
+        {"manual/empty.htm", ""},
+        {"manual/latest.png", QString::fromUtf8("圖片/課程 一.png").toUtf8(), Kind::Symlink},
+        {"manual/up.png", "../manual/empty.htm", Kind::Symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target()).removeRecursively();
+        const platform::UnpackResult result = unpackArchive(package(entries, c.format, c.stub), target());
+        EXPECT_TRUE(result.complete) << result.error.toStdString();
+        EXPECT_EQ(readAll(target() + "/manual/tempdb.mdb"), QByteArray(100000, 'd'));
+        EXPECT_EQ(readAll(target() + QString::fromUtf8("/manual/圖片/課程 一.png")), "picture");
+        EXPECT_EQ(readAll(target() + "/manual/empty.htm"), "");
+        EXPECT_EQ(readAll(target() + "/manual/latest.png"), "picture");
+        EXPECT_TRUE(QFileInfo(target() + "/manual/latest.png").isSymLink());
+        EXPECT_EQ(readAll(target() + "/manual/up.png"), "");
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, RefusesEverythingThatLeadsOutOfTheFolder) {
+    struct Case {
+        const char* name;
+        QList<PackageEntry> entries;
+        QString linkOnDisk = {}; // a link already in the folder: "docs" to the folder "victim" beside it
+    };
+    const QString absolute = sandbox.root() + "/work/escaped.txt";
+    const Case cases[] = {
+        {"dot-dot name", {{"ok.txt", "ok"}, {"../escaped.txt", "x"}}},
+        {"dot-dot inside a name", {{"manual/../../escaped.txt", "x"}}},
+        {"absolute name", {{absolute, "x"}}},
+        {"link climbing out", {{"link", "../victim", Kind::Symlink}, {"link/planted.txt", "x"}}},
+        {"link deeper climbing out", {{"a/b/link", "../../../victim", Kind::Symlink}}},
+        {"absolute link", {{"link", (sandbox.root() + "/work/victim").toUtf8(), Kind::Symlink}}},
+        {"dot-dot after a link to the folder",
+         {{"self", ".", Kind::Symlink}, {"up", "self/..", Kind::Symlink}}},
+        {"write through a link on disk", {{"docs/planted.txt", "x"}}, "docs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(work()).removeRecursively();
+        QDir().mkpath(target());
+        QDir().mkpath(work() + "/victim");
+        if (!c.linkOnDisk.isEmpty())
+            QFile::link(work() + "/victim", target() + '/' + c.linkOnDisk);
+        const QStringList before = outsideTarget();
+
+        const platform::UnpackResult result = unpackArchive(package(c.entries), target());
+
+        EXPECT_FALSE(result.complete);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(outsideTarget(), before);
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, ReplacesFilesThatAreThere) {
+    QDir().mkpath(target() + "/manual");
+    QFile stale(target() + "/manual/tempdb.mdb");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale and longer than the new content");
+    stale.close();
+
+    EXPECT_TRUE(unpackArchive(package({{"manual/tempdb.mdb", "new"}}), target()).complete);
+    EXPECT_EQ(readAll(target() + "/manual/tempdb.mdb"), "new");
+}
+
+TEST_F(ArchiveUnpackerTest, WhatIsNoArchiveFails) {
+    QFile text(sandbox.root() + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text, no archive");
+    text.close();
+    for (const QString& path : {sandbox.root() + "/missing.giz", text.fileName()}) {
+        const platform::UnpackResult result = unpackArchive(path, target());
+        EXPECT_FALSE(result.complete) << path.toStdString();
+        EXPECT_FALSE(result.error.isEmpty()) << path.toStdString();
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, WindowEventsRunWhileUnpacking) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    EXPECT_TRUE(unpackArchive(package({{"a.txt", "a"}, {"b.txt", "b"}}), target()).complete);
+    EXPECT_TRUE(ran);
+}
+
+} // namespace

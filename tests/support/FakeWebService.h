@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace testsupport {
+
+// One request as the fake service received it.
+struct RecordedRequest {
+    QString method;
+    QString path;                           // as on the wire, with its leading "/"
+    QList<QPair<QString, QString>> headers; // every header line, names as sent
+    QByteArray body;                        // the raw body
+    QList<QPair<QString, QString>> fields;  // the body read as a CP950 form, in order
+
+    // Values of a header, its name compared without case.
+    QStringList header(const QString& name) const;
+    // Value of the first form field of that name, "" when there is none.
+    QString field(const QString& name) const;
+};
+
+// A web service on 127.0.0.1 at a port the system chose, served from its own thread for the life of
+// the object. Each path answers as the test scripted it; an unscripted path answers 404.
+class FakeWebService {
+public:
+    enum class Framing {
+        ContentLength, // a Content-Length header
+        Chunked,       // Transfer-Encoding: chunked
+        UntilClose,    // no length at all: the body ends when the connection closes
+    };
+
+    FakeWebService();
+    ~FakeWebService();
+    FakeWebService(const FakeWebService&) = delete;
+    FakeWebService& operator=(const FakeWebService&) = delete;
+
+    // "http://127.0.0.1:<port>/"
+    QString baseUrl() const;
+    // baseUrl() followed by `path` (with or without its leading "/").
+    QString url(const QString& path) const;
+
+    // Scripts the answer of a path (with or without its leading "/") for every later request.
+    void reply(const QString& path, const QByteArray& body, int status = 200,
+               Framing framing = Framing::ContentLength);
+    // The path answers nothing until the service stops (or a minute passes), longer than any client
+    // time-out a test uses.
+    void hang(const QString& path);
+
+    // Every request so far, in the order they arrived.
+    QList<RecordedRequest> requests() const;
+
+    // Stops serving; requests that hang are released. Called by the destructor.
+    void stop();
+
+    // An address on 127.0.0.1 whose port refuses connections.
+    static QString refusedUrl();
+
+private:
+    struct Script {
+        QByteArray body;
+        int status = 200;
+        Framing framing = Framing::ContentLength;
+        bool hang = false;
+    };
+    static QString normalized(const QString& path);
+    // Records the request and hands back the script of its path.
+    Script receive(RecordedRequest request);
+    void waitForStop();
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+
+    mutable QMutex m_lock;
+    QMap<QString, Script> m_scripts;
+    QList<RecordedRequest> m_requests;
+
+    std::mutex m_stopLock;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
+};
+
+} // namespace testsupport

@@ -1,3 +1,5 @@
+#include "BrowserView.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     ::testing::InitGoogleTest(&argc, argv);
+    platform::registerBrowserSchemes();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

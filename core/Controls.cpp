@@ -1,0 +1,48 @@
+#include "Controls.h"
+
+#include "Twips.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+QPointF inTwips(const QMouseEvent* event) {
+    return {event->position().x() * TwipsPerPixel, event->position().y() * TwipsPerPixel};
+}
+
+} // namespace
+
+EventLabel::EventLabel(QWidget* parent) : QLabel(parent) {
+    // Moves are reported without a pressed button too, as hover looks need them.
+    setMouseTracking(true);
+}
+
+void EventLabel::setPicture(const QPixmap& picture) {
+    setPixmap(picture);
+    if (m_autoSize)
+        resize(picture.size());
+}
+
+void EventLabel::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    emit MouseDown(event->button(), event->modifiers(), inTwips(event));
+}
+
+void EventLabel::mouseMoveEvent(QMouseEvent* event) {
+    emit MouseMove(event->buttons(), event->modifiers(), inTwips(event));
+}
+
+void EventLabel::mouseReleaseEvent(QMouseEvent* event) {
+    emit MouseUp(event->button(), event->modifiers(), inTwips(event));
+    // A click is a left press and release over the control.
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit Click();
+}
+
+void EventLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}

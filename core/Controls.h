@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QPoint>
+#include <QTimer>
+
+class QMouseEvent;
+
+// A picture box, image or label: shows a picture or a caption and raises the mouse events that
+// the windows handle (Click, DblClick, MouseDown, MouseMove, MouseUp). Positions passed with the
+// mouse events are in twips, relative to the control. Tag holds the control's free text.
+class EventLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit EventLabel(QWidget* parent = nullptr);
+
+    QString Tag;
+
+    // Auto-size: the control takes the size of each picture it is given.
+    void setAutoSize(bool on) { m_autoSize = on; }
+    void setPicture(const QPixmap& picture);
+
+signals:
+    void Click();
+    void DblClick();
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF twips);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF twips);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool m_autoSize = false;
+    bool m_pressed = false;
+};
+
+// A timer with a Tag, for the one-shot timers whose tag names what their tick does.
+class TaggedTimer : public QTimer {
+    Q_OBJECT
+public:
+    using QTimer::QTimer;
+    QString Tag;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// Downloads one address into one local file and reports the download's life as events: BindoDLStart,
+// then BindoDLProg while the total size is known, then BindoDLDone on success or BindoDLCrash with
+// the end status otherwise. The call returns when the download has ended; the events arrive during
+// it, and window events and timers of the whole program run between them.
+class clsBindo : public QObject {
+    Q_OBJECT
+public:
+    explicit clsBindo(QObject* parent = nullptr) : QObject(parent) {}
+
+    // true when the download succeeded, false when it failed, nullopt (nothing started) while another
+    // download of this object runs, as one started from an event handler during the download would.
+    // The file is replaced only by a complete download; after a failure it is as it was.
+    std::optional<bool> StartTheStinkinDownLoad(const QString& File2DownLoad, const QString& File2Save);
+
+    // There is no download cache here: nothing is ever removed, so the result is always 0.
+    qint32 DeleteBindoCache(const QString& Filename);
+
+signals:
+    void BindoDLStart();
+    void BindoDLDone();
+    // Cancelled is always false: no download is ever aborted.
+    void BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr, bool Cancelled);
+    void BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
+
+private:
+    static QString GetBindErrorText(qint32 BindErr);
+
+    bool CurrentBinding = false; // set while a download runs
+};

@@ -1,0 +1,58 @@
+#include "SharedState.h"
+#include "frmMessage.h"
+
+#include <QHash>
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const QString kBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+QString frmMessage::MessageText(const QString& pMessageId) {
+    static const QHash<QString, QString> texts = {
+        {"1", u("目前網路中斷或傳輸品質不佳，請檢查網路連線")},
+        {"4", u("目前已有新版程式! ") + kBreak + kBreak + u("您是否要現在進行更新?")},
+        {"5", u("無法正確啟動更新程式! 您的程式可能損毀以致於缺少必要的組件, 請重新安裝")},
+        {"39", u("等待解析引擎的回傳時間過久, 已中斷呼叫, 請再試一次")},
+        {"40", u("您確定要離開本程式嗎?")},
+        {"47", u("軟體已有重大的變革, 需重新安裝程式！ ") + kBreak + kBreak + u("您是否要現在進行下載安裝?")},
+        {"50", u("同步完成！") + kBreak + kBreak + u("已自伺服器端將您的操作資料，同步至本台電腦。")},
+        {"51", u("如果您使用Frasewell於超過一台電腦，同步功能可以將先前上傳至伺服器端的使用資料（課程進度）"
+                 "同步至目前電腦。您要繼續嗎？")},
+        {"2801", u("確定要重新安裝課程嗎？")},
+        {"2982", u("沒有找到任何已安裝課程。") + kBreak + u("請您先下載所購買的課程，並安裝後才可使用。")},
+        {"2983", u("課程資料損壞，請重新下載、安裝獲授權的課程。")},
+        {"2986", u("所選擇的課程已經安裝完成")},
+        {"2991", u("您確定要清空所有的犯錯記錄嗎?")},
+        {"2992", u("您確定要清空學習記錄嗎?")},
+        {"2993", u("您確定要清空所有的造句記錄嗎?")},
+        {"2994", u("犯錯記錄已清除")},
+        {"2995", u("學習記錄已清除")},
+        {"2996", u("造句記錄已清除")},
+        {"2997", u("無法找到指定的課程內容。")},
+    };
+    if (pMessageId == "2974")
+        return "[" + mdlCommon::State.SelectedCourseTitle + u("]的資料庫已經有更新！") + kBreak +
+               u("必需要重新更新後才能繼續使用，請您跟隨以下程序，選擇您目前要開啟的課程。");
+    return texts.value(pMessageId);
+}
+
+QString frmMessage::ProgressText(const QString& pMessageId) {
+    static const QHash<QString, QString> texts = {
+        {"3000", u("正在分析資料中, 請稍候....")},       {"3001", u("正在檢查與建立必要組件資料中....")},
+        {"3004", u("正在進行資料同步處理中....請稍候")}, {"4000", u("正在安裝課程中, 請稍候....")},
+        {"4001", u("正在載入課程中, 請稍候....")},       {"6000", u("正在進行處理中....請稍候")},
+    };
+    return texts.value(pMessageId);
+}
+
+QString frmMessage::CaptionText(const QString& pCaptionId) {
+    static const QHash<QString, QString> captions = {
+        {"0", u("訊息")}, {"1", u("訊息")}, {"2", u("詢問")}, {"3", u("軟體更新")}, {"4", u("同步資料")}};
+    return captions.value(pCaptionId);
+}

@@ -1,0 +1,68 @@
+#include "Cp950.h"
+#include "mdlCommon.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace mdlCommon {
+
+namespace {
+
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// A short write shows only when the buffer is flushed: flushing before the commit keeps a failed
+// write from replacing the old file.
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.commit();
+}
+
+} // namespace
+
+std::optional<QString> ReadBig5File(const QString& path) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return platform::cp950Decode(QByteArrayView(*bytes).sliced(qMin<qsizetype>(2, bytes->size())));
+}
+
+std::optional<QString> ReadBig5FileIfExists(const QString& path) {
+    if (!FileExists(path))
+        return QString();
+    return ReadBig5File(path);
+}
+
+bool WriteBig5File(const QString& path, const QString& text) {
+    return writeBytes(path, platform::cp950Encode(text));
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = platform::cp950Decode(*bytes).split(lineEnd);
+    // Text after the last line end is a line; the empty text after a final line end is not.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += platform::cp950Encode(line) + "\r\n";
+    return writeBytes(path, bytes);
+}
+
+} // namespace mdlCommon

@@ -1,0 +1,177 @@
+#include "Artwork.h"
+#include "ButtonBarLayout.h"
+#include "MenuCaption.h"
+#include "PumpUntil.h"
+#include "Twips.h"
+#include "frmMain.h"
+
+#include <QPainter>
+#include <array>
+
+namespace {
+
+constexpr qint32 kCaptionColor = 0x573A;
+const QString kOffBar = QStringLiteral("NONE");
+
+const std::array<QString, ButtonBarLayout::ButtonCount> kCaptions = {
+    QStringLiteral("系統設定"), QStringLiteral("學習進度"),
+    QStringLiteral("犯錯記錄"), QStringLiteral("題目搜尋"),
+    QStringLiteral("重做本題"), QStringLiteral("開始"),
+    QStringLiteral("朗讀本句"), QStringLiteral("本題解答"),
+    QStringLiteral("本題解說"), QString(),
+    QStringLiteral("結束離開")};
+constexpr int kUncaptionedButton = 9;
+
+// The icon of a function button: its picture stretched to its size, drawn as it is also while the
+// button is greyed (the greyed look comes from the greyed picture, not from the style).
+class MenuIcon : public EventLabel {
+public:
+    using EventLabel::EventLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), pixmap());
+    }
+};
+
+void setCaptionColor(EventLabel* caption, const QColor& color) {
+    // Only the enabled looks: a disabled caption keeps the style's greyed text.
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    caption->setPalette(palette);
+}
+
+// The background set of the current button-image mode.
+const QPixmap* backgroundSet(const frmMain& form) {
+    return ButtonBarLayout::usesLargeBackground(form.ButtonImageMode) ? form.imgMenusBtn
+                                                                      : form.imgMenusSmallBtn;
+}
+
+QSizeF twipsSize(const QPixmap& picture) {
+    return {PixelsToTwips(picture.width()), PixelsToTwips(picture.height())};
+}
+
+// The icon of a button that is not greyed: the Pause icon on the Start button while the game ticks.
+const QPixmap& activeIcon(const frmMain& form, int index) {
+    if (index == ButtonBarLayout::StartButton && form.tmrFallControl->isActive())
+        return form.imgOnGame[1];
+    return form.imgMenusPic[index];
+}
+
+void layOutButtonBar(frmMain& form) {
+    // Hidden while 33 controls move, so that no half-arranged bar is seen.
+    form.picMenu->hide();
+    for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
+        if (i != kUncaptionedButton)
+            SetMenuCaption(form.lblMenus[i], kCaptions[i]);
+    }
+
+    QVector<double> widths;
+    QVector<bool> onBar;
+    for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
+        EventLabel* button = form.picMenus[i];
+        EventLabel* icon = form.imgMenus[i];
+        EventLabel* caption = form.lblMenus[i];
+        setCaptionColor(caption, ColorFromBgr(kCaptionColor));
+        icon->setPicture(form.imgMenusPic[i]);
+        button->setEnabled(true);
+        caption->setEnabled(true);
+        button->setVisible(button->Tag != kOffBar);
+
+        const std::optional<ButtonBarLayout::Face> face = ButtonBarLayout::face(
+            form.ButtonImageMode, twipsSize(backgroundSet(form)[0]), TwipsGeometry(caption).size());
+        if (face) {
+            button->setPicture(backgroundSet(form)[0]);
+            SetTwipsGeometry(icon, face->icon);
+            icon->setVisible(face->iconVisible);
+            MoveTwips(caption, face->caption.x(), face->caption.y());
+        }
+        widths.append(TwipsGeometry(button).width());
+        onBar.append(button->Tag != kOffBar);
+    }
+
+    const QVector<std::optional<double>> lefts =
+        ButtonBarLayout::lefts(TwipsGeometry(form.picMenus[0]).x(), widths, onBar);
+    for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
+        if (lefts[i])
+            MoveTwips(form.picMenus[i], *lefts[i], TwipsGeometry(form.picMenus[i]).y());
+    }
+    ResizeTwips(form.picMenu, TwipsGeometry(form.picMenu).width(),
+                ButtonBarLayout::barHeight(TwipsGeometry(form.picMenus[0]).height()));
+    form.picMenu->show();
+}
+
+} // namespace
+
+void frmMain::CreateButtonBar() {
+    imgMenusBtn[0] = Artwork("menu_button_normal");
+    imgMenusBtn[1] = Artwork("menu_button_pressed");
+    imgMenusBtn[2] = Artwork("menu_button_hover");
+    imgMenusSmallBtn[0] = Artwork("menu_small_normal");
+    imgMenusSmallBtn[1] = Artwork("menu_small_pressed");
+    imgMenusSmallBtn[2] = Artwork("menu_small_hover");
+    imgOnGame[0] = Artwork("menu_pause_0");
+    imgOnGame[1] = Artwork("menu_pause_1");
+
+    for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
+        imgMenusPic.append(Artwork(QStringLiteral("menu_icon_%1").arg(i)));
+        imgMenusPicDisable.append(Artwork(QStringLiteral("menu_icon_%1_grey").arg(i)));
+
+        auto* button = new EventLabel(picMenu);
+        button->setAutoSize(true);
+        button->setPicture(imgMenusBtn[0]);
+        MoveTwips(button, ButtonBarLayout::FirstButtonLeft, ButtonBarLayout::ButtonTop);
+
+        auto* icon = new MenuIcon(button);
+        // Mouse events on the icon belong to the button under it.
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setPicture(imgMenusPic[i]);
+
+        auto* caption = new EventLabel(button);
+        caption->setAlignment(Qt::AlignCenter);
+
+        picMenus.append(button);
+        imgMenus.append(icon);
+        lblMenus.append(caption);
+    }
+    picMenus[kUncaptionedButton]->Tag = kOffBar;
+}
+
+void frmMain::SetMenuButtons(qint16 pIndex, qint16 pStyle) {
+    picMenus[kUncaptionedButton]->Tag = kOffBar;
+    if (pIndex == 100) {
+        layOutButtonBar(*this);
+        return;
+    }
+    // 99 is "no button"; other indexes and states name no look.
+    if (pIndex < 0 || pIndex >= ButtonBarLayout::ButtonCount || pStyle < 0 || pStyle > 4)
+        return;
+
+    EventLabel* button = picMenus[pIndex];
+    const QPixmap* backgrounds = backgroundSet(*this);
+    switch (pStyle) {
+    case 3:
+        button->setPicture(backgrounds[0]);
+        imgMenus[pIndex]->setPicture(imgMenusPicDisable[pIndex]);
+        button->setEnabled(false);
+        lblMenus[pIndex]->setEnabled(false);
+        break;
+    case 4:
+        button->setPicture(backgrounds[0]);
+        imgMenus[pIndex]->setPicture(activeIcon(*this, pIndex));
+        button->setEnabled(true);
+        lblMenus[pIndex]->setEnabled(true);
+        break;
+    default:
+        // A greyed button does not light up under the mouse.
+        if (!button->isEnabledTo(picMenu))
+            return;
+        button->setPicture(backgrounds[pStyle]);
+        imgMenus[pIndex]->setPicture(activeIcon(*this, pIndex));
+        break;
+    }
+    // Painted at once, also when the caller goes on with long work.
+    platform::pumpPending();
+}

@@ -1,0 +1,137 @@
+#include "GameTime.h"
+#include "MenuCaption.h"
+#include "Twips.h"
+#include "frmMain.h"
+#include "mdlCommon.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr int kStartButton = 5;
+constexpr int kHintFlashMs = 500;
+constexpr int kTickMs = 1000;
+
+// Default block colour and hint green, as 0x00BBGGRR numbers.
+constexpr qint32 kBlockColor = 22074;
+constexpr qint32 kHintGreen = 0x8000;
+
+// The time display sits in the top bar right of the game-mode buttons (whose last one ends at
+// 16530 twips in the small modes).
+const QRectF kTimerPlace(16650, 60, 1400, 270);
+const QRectF kTimeBarPlace(16650, 345, 1400, 90);
+
+void setTextColor(QWidget* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void setFillColor(QWidget* control, const QColor& color) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, color);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+// Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
+// elements start with. It is one text line high, as an auto-sized label with a caption would be.
+EventLabel* makeTemplate(QWidget* parent, const QFont& font, const QPointF& place) {
+    auto* label = new EventLabel(parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->hide();
+    const double line = PixelsToTwips(label->fontMetrics().height());
+    SetTwipsGeometry(label, QRectF(place, QSizeF(line, line)));
+    return label;
+}
+
+} // namespace
+
+void frmMain::CreateGameControls() {
+    // The tick's interval comes from the settings file; the game control starts and stops it.
+    tmrFallControl = new QTimer(this);
+    tmrHintFlash = new QTimer(this);
+    tmrHintFlash->setInterval(kHintFlashMs);
+
+    lblTimer = new EventLabel(picMenu);
+    lblTimer->setAlignment(Qt::AlignCenter);
+    QFont timerFont = lblTimer->font();
+    timerFont.setBold(true);
+    lblTimer->setFont(timerFont);
+    setTextColor(lblTimer, QColor(192, 57, 43));
+    lblTimer->setText(mdlCommon::FormatSeconds(0));
+    SetTwipsGeometry(lblTimer, kTimerPlace);
+    lblTimer->hide();
+
+    picTimeProgress = new EventLabel(picMenu);
+    setFillColor(picTimeProgress, QColor(0xE4, 0xDD, 0xBE));
+    SetTwipsGeometry(picTimeProgress, kTimeBarPlace);
+    picTimeProgress->hide();
+    imgTimeProgressInner = new EventLabel(picTimeProgress);
+    setFillColor(imgTimeProgressInner, QColor(0xF0, 0x8A, 0x24));
+    SetTwipsGeometry(imgTimeProgressInner, QRectF(0, 0, kTimeBarPlace.width(), kTimeBarPlace.height()));
+
+    // Word blocks: the rounded shape first, so that the word lies in front of it.
+    auto* shape = new EventLabel(picMainArea);
+    const QColor block = ColorFromBgr(kBlockColor);
+    shape->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid %1; border-radius: 8px;").arg(block.name()));
+    shape->hide();
+    imgSelect.append(shape);
+
+    QFont wordFont(QStringLiteral("Arial"), 18);
+    wordFont.setBold(true);
+    EventLabel* word = makeTemplate(picMainArea, wordFont, QPointF(200, 200));
+    setTextColor(word, Qt::white);
+    lblSelect.append(word);
+    lblSelectB.append(makeTemplate(picMainArea, wordFont, QPointF(200, 200)));
+    SetTwipsGeometry(shape, TwipsGeometry(word).adjusted(-50, -50, 50, 50));
+
+    // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area.
+    QFont hintFont = picHint->font();
+    hintFont.setPointSize(12);
+    EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, 150));
+    EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, 540));
+    setTextColor(upper, ColorFromBgr(kHintGreen));
+    setTextColor(lower, ColorFromBgr(kHintGreen));
+    lblHintU.append(upper);
+    lblHintD.append(lower);
+}
+
+void frmMain::StartGameProcess(const QString& pSwitch) {
+    qint16& gameState = mdlCommon::State.GameState;
+    if (pSwitch == QLatin1String("OFF")) {
+        if (gameState != 99)
+            gameState = 0;
+    } else {
+        gameState = gameState == 1 ? 0 : 1;
+    }
+
+    const bool running = gameState == 1;
+    SetMenuCaption(lblMenus[kStartButton], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+    imgMenus[kStartButton]->setPicture(running ? imgOnGame[1] : imgMenusPic[kStartButton]);
+    // The phase the start-button blink goes on from.
+    imgMenus[kStartButton]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
+    if (!running)
+        tmrFallControl->stop();
+    else if (!tmrFallControl->isActive())
+        tmrFallControl->start();
+    // The word blocks take clicks only while the game runs.
+    picMainArea->setEnabled(running);
+    for (QMenu* menu : {mnuFile, mnuSetup, mnuHelp}) {
+        if (menu)
+            menu->setEnabled(!running);
+    }
+}
+
+void frmMain::SetGameTime() {
+    mdlCommon::SharedState& state = mdlCommon::State;
+    state.TimeLeft = GameTimeLimit(state.FallSpeed, state.WordCount);
+    state.TimeTotal = state.TimeLeft;
+    lblTimer->setText(mdlCommon::FormatSeconds(state.TimeLeft));
+    tmrFallControl->setInterval(kTickMs);
+    const QRectF inner = TwipsGeometry(imgTimeProgressInner);
+    SetTwipsGeometry(imgTimeProgressInner,
+                     QRectF(0, inner.y(), TwipsGeometry(picTimeProgress).width(), inner.height()));
+}

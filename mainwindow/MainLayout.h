@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <array>
+#include <optional>
+
+// The main window's layout arithmetic, in twips: where the top bar, the two panels and the status
+// line go for a client area, and how the right panel stacks its areas in page and exercise style.
+namespace MainLayout {
+
+constexpr double kSplitterWidth = 40;
+constexpr double kMinPanelWidth = 600;
+constexpr double kMinWindowWidth = 12000;
+constexpr double kMinWindowHeight = 8250;
+constexpr float kStartSplitRatio = 0.32f;
+constexpr float kMinSplitRatio = 0.2f;
+constexpr float kMaxSplitRatio = 0.4f;
+
+constexpr double kQuizAreaHeight = 1650;
+constexpr double kAnsAreaHeight = 1350;
+constexpr int kInfoTabCount = 4;
+constexpr double kInfoTabTop = 180;
+constexpr double kInfoTabWidth = 1200;
+constexpr double kInfoTabHeight = 285;
+constexpr double kInfoTabPitch = 1250;
+
+struct FrameInput {
+    double windowWidth = 0;
+    double windowHeight = 0;
+    double clientWidth = 0;
+    double clientHeight = 0;
+    double menuHeight = 0;   // the top bar, as the function-button layout sized it
+    double statusHeight = 0; // the status line
+    float splitRatio = kStartSplitRatio;
+    bool minimised = false;
+    // A maximised window cannot be enlarged: it is laid out in the size it has.
+    bool maximised = false;
+};
+
+struct FramePlan {
+    enum class Action {
+        None,    // minimised: nothing is placed
+        Enlarge, // the window is below its minimum: ask for newSize, the resize that follows lays it out
+        Place,
+    };
+    Action action = Action::None;
+    QSizeF newSize;
+    QRectF status;
+    QRectF menu; // its height is the input's
+    QRectF left;
+    std::optional<QRectF> right; // nullopt: too narrow, the right panel keeps its last place
+};
+
+FramePlan PlanFrame(const FrameInput& in);
+
+// The split ratio for the splitter dragged to x (twips from the client area's left edge).
+float SplitRatioAt(double x, double clientWidth);
+
+// Design places inside the right panel's areas that the layout keeps.
+struct RightInput {
+    double width = 0; // picRight
+    double height = 0;
+    bool exerciseStyle = false;
+    double webTop = 0;      // webMain in picInfoArea
+    double mainAreaTop = 0; // picMainArea in picInfoArea
+    double hintTop = 0;     // picHint in picQuizArea
+    double inputLeft = 0;   // txtInput in picAnsArea
+    double inputTop = 0;
+};
+
+struct RightPlan {
+    double areaWidth = 0; // of all three areas
+    QRectF infoArea;
+    // Exercise style only: in page style the hidden areas keep their heights and places.
+    std::optional<QRectF> quizArea;
+    std::optional<QRectF> ansArea;
+    std::array<double, kInfoTabCount> tabLeft{};
+    QSizeF web;      // page style
+    QSizeF mainArea; // exercise style
+    QSizeF hint;     // exercise style
+    QSizeF input;    // exercise style
+};
+
+RightPlan PlanRight(const RightInput& in);
+
+} // namespace MainLayout

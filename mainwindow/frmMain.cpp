@@ -1,0 +1,156 @@
+#include "frmMain.h"
+
+#include "MainLayout.h"
+#include "SharedState.h"
+#include "Twips.h"
+#include "frmSplash.h"
+#include "frmStartup.h"
+#include "mdlSystemForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using mdlCommon::State;
+
+frmMain::frmMain() {
+    CreateFrame();
+    CreateMenus();
+    CreateTimers();
+    CreateGameControls();
+    CreateButtonBar();
+    // The splitter, the panels' resizes, the hover reset over the tree and the exit shortcut.
+    qApp->installEventFilter(this);
+    mdlCommon::SetMainForm(this);
+}
+
+void frmMain::Form_Load() {
+    // During the start-up (or while this set-up runs) the window is only laid out.
+    if (State.StartupBusy)
+        return;
+    State.StartupBusy = true;
+    mdlSystemForm::RemoveCloseMenu(this);
+    SplitRatio = MainLayout::kStartSplitRatio;
+
+    SetMenuIcon("OPEN", "mnuFileOpen");
+    SetMenuIcon("BUTTONS", "mnuButtonImage");
+    SetMenuIcon("HELP", "mnuManual");
+    SetMenuIcon("WEB", "mnuLearnWeb");
+    SetMenuIcon("WEB", "mnuWeb");
+
+    ButtonImageMode = 1;
+    SetMenuButtons(100, 0);
+    SetGameTypeButtons(0, 0);
+    InitialClassInterface(false);
+
+    // The splash fades out a little after the main window is up; the start-up object is done.
+    if (frmSplash::exists())
+        frmSplash::instance().tmrHide->start();
+    frmStartup::unload();
+
+    SetRightAreaStyle(State.QuizNodeSelected, true);
+    ReadSetupFile();
+    showMaximized();
+    tmrFormMoveControl->start();
+    State.MainFormLoaded = true;
+    State.StartupBusy = false;
+
+    DisableAllButtonMenus(true);
+    State.GameState = 99;
+    imgMenus[5]->Tag = "0";
+    picInfoMenu_Click(3);
+    StartWithCourse(LastCourseCode());
+
+    State.GameType = 1;
+    SetGameType();
+    if (treMain->topLevelItemCount() > 0) {
+        QTreeWidgetItem* last = nullptr;
+        for (QTreeWidgetItemIterator it(treMain); *it; ++it)
+            last = *it;
+        treMain_NodeClick(last);
+    }
+}
+
+void frmMain::Form_Resize() {
+    // A window created early does its set-up at its first resize after the start-up.
+    if (!State.MainFormLoaded)
+        Form_Load();
+    if (windowState() == Qt::WindowNoState)
+        setWindowState(Qt::WindowMaximized);
+    if (isMinimized())
+        StartGameProcess("OFF");
+    ArrangeMainWindow();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // The window manager's close asks as the exit does, once the close event is over (an ending
+    // program closes this window from there); the program's own unloading closes it.
+    if (event->spontaneous()) {
+        event->ignore();
+        // While a question or a dialog has the window disabled, it is already being answered.
+        if (isEnabled())
+            QTimer::singleShot(0, this, &frmMain::QueryForCloseProc);
+        return;
+    }
+    SingleForm::closeEvent(event);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QWidget* client = centralWidget();
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Exit's shortcut wins over a text box's own use of the keys (Ctrl+X is also cut).
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QKeySequence pressed(key->keyCombination());
+        if (widget && widget->window() == this && !mnuExit->shortcut().isEmpty() &&
+            pressed == mnuExit->shortcut()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        // Only a press on the window's own surface, not one a child (the status line) passed on.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == client && !client->childAt(mouse->position().toPoint()))
+            Form_MouseDown(mouse->button(), mouse->position() * TwipsPerPixel);
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (watched == client)
+            Form_MouseMove(static_cast<QMouseEvent*>(event)->position() * TwipsPerPixel);
+        else if (watched == treMain->viewport())
+            picMenu_MouseMove();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (watched == client)
+            Form_MouseUp();
+        return false;
+    case QEvent::Resize:
+        if (watched == client)
+            ArrangeMainWindow();
+        else if (watched == picLeft)
+            picLeft_Resize();
+        else if (watched == picRight)
+            picRight_Resize();
+        return false;
+    default:
+        return false;
+    }
+}

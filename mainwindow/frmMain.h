@@ -1,0 +1,185 @@
+#pragma once
+
+#include "Controls.h"
+#include "SingleForm.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QVector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace platform {
+class BrowserView;
+}
+
+// The main window: the function-button bar on top, the course tree on the left, the page view or
+// the exercise area on the right. Its procedures are split by concern over several files:
+//   frmMain.cpp            construction, Form_Load, Form_Resize, window close
+//   frmMain_frame.cpp      the frame's controls; frmMain_layout.cpp the layout arithmetic and tabs
+//   frmMain_menus.cpp      the menu bar;  frmMain_timers.cpp the timers, UI state helpers and exit
+//   frmMain_setupfile.cpp  the settings file
+//   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
+//   games/frmMain_schedule.cpp the schedule file
+class frmMain : public SingleForm<frmMain, QMainWindow> {
+    Q_OBJECT
+public:
+    frmMain();
+    void Form_Load();
+
+    // ---- Frame and layout --------------------------------------------------------------------
+    EventLabel* picMenu = nullptr;
+    EventLabel* picLeft = nullptr;
+    QTreeWidget* treMain = nullptr;
+    EventLabel* picRight = nullptr;
+    EventLabel* picInfoArea = nullptr;
+    EventLabel* picQuizArea = nullptr;
+    EventLabel* picAnsArea = nullptr;
+    platform::BrowserView* webMain = nullptr;
+    EventLabel* picMainArea = nullptr;
+    EventLabel* picHint = nullptr;
+    QLineEdit* txtInput = nullptr;
+    QVector<EventLabel*> picInfoMenu;
+    QVector<EventLabel*> lblInfoMenu;
+    QStatusBar* stbStatus = nullptr;
+    QPixmap imgInfoMenuOn;
+    QPixmap imgInfoMenuOff;
+    QPixmap imgCapTmp[2];
+
+    float SplitRatio = 0;
+    bool SplitterDragging = false;
+    qint16 ButtonImageMode = 0;
+    qint16 CurrentInfoTab = 0;
+    qint16 HoverMenuIndex = 0;
+    bool TreeLoading = false;
+
+    void ArrangeMainWindow();
+    void ReSizeRight(float pQuizHeight, float pAnsHeight);
+    void SetRightAreaStyle(bool pStyle, bool pNeedResize);
+    void SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset);
+    void InitialClassInterface(bool pOuterCall);
+    void Form_Resize();
+    void Form_MouseDown(Qt::MouseButton button, QPointF twips);
+    void Form_MouseMove(QPointF twips);
+    void Form_MouseUp();
+    void picLeft_Resize();
+    void picRight_Resize();
+    void picMenu_MouseMove();
+    void picInfoMenu_Click(qint16 Index);
+    // A tree node's key ("QUIZ_" + UNITID for an exercise) is kept in its column 0 under this role.
+    static constexpr int NodeKeyRole = Qt::UserRole + 1;
+    // The key of the tree's selected node; empty when nothing is selected.
+    QString SelectedNodeKey() const;
+
+    // ---- Menus -------------------------------------------------------------------------------
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuSetup = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuSync = nullptr;
+    QAction* mnuPrintSetup = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintPreview = nullptr;
+    QAction* mnuExit = nullptr;
+    QVector<QAction*> mnuButtonImages;
+    QAction* mnuSchedule = nullptr;
+    QAction* mnuCleanError = nullptr;
+    QAction* mnuCleanSchedule = nullptr;
+    QAction* mnuCleanRec = nullptr;
+    QAction* mnuSysSetup = nullptr;
+    QAction* mnuManual = nullptr;
+    QAction* mnuLearnWeb = nullptr;
+    QAction* mnuWeb = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuDownloadCourse = nullptr;
+    QAction* mnuFileInstall = nullptr;
+    QMenu* mnuButtonImage = nullptr;
+    QMenu* mnuFontSize = nullptr;
+    QVector<QAction*> mnuFontSizes;
+    QAction* mnuAgentShow = nullptr;
+
+    void mnuExit_Click();
+    void mnuButtonImages_Click(qint16 Index);
+    void mnuManual_Click();
+
+    // ---- Timers, UI state helpers and exit ---------------------------------------------------
+    QTimer* tmrFormMoveControl = nullptr;
+    QTimer* tmrMessage = nullptr;
+    QTimer* tmrReloadClassWaitProc = nullptr;
+    TaggedTimer* tmrSyncMessageWait = nullptr;
+
+    void tmrFormMoveControl_Timer();
+    void tmrMessage_Timer();
+    void tmrReloadClassWaitProc_Timer();
+    void tmrSyncMessageWait_Timer();
+    void InvisableAllObject(const QString& pStyle);
+    void CloseOtherUpForm();
+    void DisableAllButtonMenus(bool pDisable);
+    void QueryForCloseProc();
+
+    // ---- Settings file -----------------------------------------------------------------------
+    void ReadSetupFile();
+    bool WriteSetupFile();
+
+    // ---- Game control ------------------------------------------------------------------------
+    QTimer* tmrFallControl = nullptr;
+    QTimer* tmrHintFlash = nullptr;
+    EventLabel* lblTimer = nullptr;
+    EventLabel* picTimeProgress = nullptr;
+    EventLabel* imgTimeProgressInner = nullptr;
+    QVector<EventLabel*> lblSelect;
+    QVector<EventLabel*> lblSelectB;
+    QVector<EventLabel*> imgSelect;
+    QVector<EventLabel*> lblHintU;
+    QVector<EventLabel*> lblHintD;
+
+    void StartGameProcess(const QString& pSwitch);
+    void SetGameTime();
+
+    // ---- Function-button bar -----------------------------------------------------------------
+    QVector<EventLabel*> picMenus;
+    QVector<EventLabel*> imgMenus;
+    QVector<EventLabel*> lblMenus;
+    QPixmap imgMenusBtn[3];
+    QPixmap imgMenusSmallBtn[3];
+    QVector<QPixmap> imgMenusPic;
+    QVector<QPixmap> imgMenusPicDisable;
+    QPixmap imgOnGame[2];
+
+    void SetMenuButtons(qint16 pIndex, qint16 pStyle);
+
+    // ---- Schedule file -----------------------------------------------------------------------
+    bool WriteScheduleSetFile();
+
+    // ---- Procedures of later windows and parts, as far as these need them --------------------
+    void SetGameTypeButtons(qint16 pIndex, qint16 pStyle);
+    void SetGameType();
+    void SetStatusString(bool pIsQuizNode, const QString& pNodeParentKey);
+    void treMain_NodeClick(QTreeWidgetItem* Node);
+    void picMenus_Click(qint16 Index);
+    void mnuSysSetup_Click();
+    // The code of the course loaded last (registry value "lastCourse") while its folder is there.
+    QString LastCourseCode() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateFrame();
+    void PaintInfoTab(qint16 Index, bool Selected, bool Greyed);
+    void CreateMenus();
+    void SetMenuIcon(const QString& key, const QString& menuName);
+    void StartWithCourse(const QString& code);
+    void ReloadCourse(const QString& code);
+    void CreateTimers();
+    void CreateGameControls();
+    void CreateButtonBar();
+};

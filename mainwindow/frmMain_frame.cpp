@@ -1,0 +1,122 @@
+#include "Artwork.h"
+#include "BrowserView.h"
+#include "MainLayout.h"
+#include "Twips.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+// Design places (twips) that the layout keeps.
+constexpr double kTreeLeft = 750;
+constexpr double kTreeTop = 600;
+constexpr double kWebTop = 540;
+constexpr double kMainAreaTop = 570;
+constexpr double kHintTop = 60;
+constexpr double kInputLeft = 120;
+constexpr double kInputTop = 120;
+constexpr double kMenuHeight = 1190;
+constexpr double kStatusHeight = 330;
+
+EventLabel* pictureBox(QWidget* parent, const QString& name) {
+    auto* box = new EventLabel(parent);
+    box->setObjectName(name);
+    // A picture box shows its picture from the top left corner, unscaled.
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return box;
+}
+
+void fillWith(QWidget* panel, const QColor& color) {
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void frmMain::CreateFrame() {
+    setObjectName("frmMain");
+    setWindowTitle("Frasewell");
+
+    // The client area: the window's own surface, which shows in the splitter gap.
+    auto* client = new QWidget(this);
+    client->setObjectName("frmMainClient");
+    fillWith(client, QColor(0xC8, 0x65, 0x1A));
+    setCentralWidget(client);
+
+    picMenu = pictureBox(client, "picMenu");
+    picMenu->setPicture(Artwork("menu_bar_bg"));
+    SetTwipsGeometry(picMenu, {0, 0, MainLayout::kMinWindowWidth, kMenuHeight});
+
+    picLeft = pictureBox(client, "picLeft");
+    fillWith(picLeft, QColor(0xE6, 0xEE, 0xF7));
+    picLeft->setPicture(Artwork("panel_left_bg"));
+    treMain = new QTreeWidget(picLeft);
+    treMain->setObjectName("treMain");
+    treMain->setHeaderHidden(true);
+    treMain->viewport()->setMouseTracking(true);
+    MoveTwips(treMain, kTreeLeft, kTreeTop);
+
+    picRight = pictureBox(client, "picRight");
+    picInfoArea = pictureBox(picRight, "picInfoArea");
+    fillWith(picInfoArea, Qt::white);
+    webMain = new platform::BrowserView(picInfoArea);
+    webMain->setObjectName("webMain");
+    MoveTwips(webMain, 0, kWebTop);
+    picMainArea = pictureBox(picInfoArea, "picMainArea");
+    fillWith(picMainArea, Qt::white);
+    MoveTwips(picMainArea, 0, kMainAreaTop);
+    picMainArea->hide();
+
+    QFont tabFont("Arial");
+    tabFont.setPointSizeF(9.75);
+    for (qint16 i = 0; i < MainLayout::kInfoTabCount; ++i) {
+        EventLabel* tab = pictureBox(picInfoArea, "picInfoMenu");
+        SetTwipsGeometry(tab,
+                         {0, MainLayout::kInfoTabTop, MainLayout::kInfoTabWidth, MainLayout::kInfoTabHeight});
+        EventLabel* caption = pictureBox(tab, "lblInfoMenu");
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFont(tabFont);
+        caption->setGeometry(tab->rect());
+        connect(tab, &EventLabel::Click, this, [this, i] { picInfoMenu_Click(i); });
+        connect(caption, &EventLabel::Click, this, [this, i] { picInfoMenu_Click(i); });
+        picInfoMenu << tab;
+        lblInfoMenu << caption;
+    }
+
+    picQuizArea = pictureBox(picRight, "picQuizArea");
+    fillWith(picQuizArea, QColor(0xFD, 0xF4, 0xEA));
+    picQuizArea->hide();
+    picHint = pictureBox(picQuizArea, "picHint");
+    MoveTwips(picHint, 0, kHintTop);
+    picAnsArea = pictureBox(picRight, "picAnsArea");
+    fillWith(picAnsArea, QColor(0xF3, 0xE2, 0xD0));
+    picAnsArea->hide();
+    txtInput = new QLineEdit(picAnsArea);
+    txtInput->setObjectName("txtInput");
+    MoveTwips(txtInput, kInputLeft, kInputTop);
+
+    stbStatus = new QStatusBar(client);
+    stbStatus->setObjectName("stbStatus");
+    stbStatus->setSizeGripEnabled(false);
+    fillWith(stbStatus, QColor(0xF7, 0xF1, 0xDC));
+    SetTwipsGeometry(stbStatus, {0, 0, MainLayout::kMinWindowWidth, kStatusHeight});
+
+    imgInfoMenuOn = Artwork("info_tab_on");
+    imgInfoMenuOff = Artwork("info_tab_off");
+    imgCapTmp[0] = Artwork("caption_page");
+    imgCapTmp[1] = Artwork("caption_exercise");
+
+    // Moving onto the bar's background, the info area, the left panel or the tree clears the hover looks.
+    for (EventLabel* box : {picMenu, picInfoArea, picLeft})
+        connect(box, &EventLabel::MouseMove, this, &frmMain::picMenu_MouseMove);
+}
+
+QString frmMain::SelectedNodeKey() const {
+    const QList<QTreeWidgetItem*> selected = treMain->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(0, NodeKeyRole).toString();
+}

@@ -1,0 +1,133 @@
+#include "frmStartup.h"
+
+#include "ProcessRunner.h"
+#include "SharedState.h"
+#include "SingleInstance.h"
+#include "Twips.h"
+#include "VersionCheck.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "frmSplash.h"
+#include "mdlCommon.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+using mdlCommon::State;
+
+namespace {
+
+const QString kConnectFailed = QStringLiteral("ERR_CONNECT_FAILED");
+
+bool endRequested = false;
+
+std::function<void()>& mainFormOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
+void ShowNotConnected() {
+    frmMessage::Ask("1", 1, "OK", "1");
+}
+
+} // namespace
+
+frmStartup::frmStartup() {
+    setObjectName("frmStartup");
+    // Never shown: it neither keeps the program running nor ends it when it closes.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void frmStartup::Form_Load() {
+    endRequested = false;
+    State.Edition = "QEV";
+    // A second instance leaves before it reads or writes anything of the running one's.
+    if (!platform::claimSingleInstance()) {
+        mdlCommon::UnloadAllForms();
+        EndProgram();
+        return;
+    }
+    move(TwipsToPixels(-10000), TwipsToPixels(-10000));
+    State.StartupBusy = true;
+
+    mdlCommon::InitGlobals();
+    mdlCommon::SetConnectionStrings();
+    mdlCommon::PrepareDataFolder();
+    mdlCommon::InstallUpdater();
+    mdlCommon::CheckPublisherNews();
+    mdlCommon::CheckAccessEngine();
+
+    frmSplash::Show();
+    if (CheckVersion())
+        return;
+
+    State.StartupBusy = false;
+    ShowMainForm();
+}
+
+void frmStartup::Form_Activate() {
+    if (frmMain::exists())
+        frmMain::instance().activateWindow();
+}
+
+bool frmStartup::CheckVersion() {
+    const QString versionReply = mdlCommon::GetServerVersion("qev");
+    if (versionReply == kConnectFailed) {
+        ShowNotConnected();
+        return false;
+    }
+    const QString majorReply = mdlCommon::GetServerVersion("qevbig");
+    if (majorReply == kConnectFailed) {
+        ShowNotConnected();
+        return false;
+    }
+    const VersionCheck::Offer offer =
+        VersionCheck::DecideOffer(versionReply, majorReply, VersionCheck::RunningVersion());
+    if (!offer.offered() || frmMessage::Ask(offer.messageId, 2, "YES_NO", "3") != "YES")
+        return false;
+    return HandOver(offer.commandWord);
+}
+
+bool frmStartup::HandOver(const QString& commandWord) {
+    const QString updater = State.DataRoot + "/Varmidor/updater";
+    if (!mdlCommon::FileExists(updater)) {
+        frmMessage::Ask("5", 1, "OK", "1");
+        return false;
+    }
+    platform::releaseSingleInstance();
+    if (!platform::startDetached(updater, {commandWord, State.UpdateHost}, "/"))
+        qWarning("The updater could not be started.");
+    mdlCommon::UnloadAllForms();
+    EndProgram();
+    return true;
+}
+
+bool frmStartup::EndRequested() {
+    return endRequested;
+}
+
+void frmStartup::SetMainFormOpener(std::function<void()> opener) {
+    mainFormOpener() = std::move(opener);
+}
+
+void frmStartup::changeEvent(QEvent* event) {
+    SingleForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmStartup::EndProgram() {
+    endRequested = true;
+    QCoreApplication::quit();
+}
+
+void frmStartup::ShowMainForm() {
+    if (mainFormOpener()) {
+        mainFormOpener()();
+        return;
+    }
+    frmMain::instance();
+    // The main window's own load may already have ended the program.
+    if (frmMain::exists())
+        frmMain::instance().show();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+struct UnpackResult {
+    // True only when every entry of the archive was written.
+    bool complete = false;
+    QString error;
+};
+
+// Unpacks a zip or 7z archive into folder (created when missing), also when a program stub precedes
+// the archive as in a self-extracting package. Window events run between entries. Nothing is ever
+// written outside folder: an entry with an absolute name or a ".." part, a link whose target leads
+// out of the folder, a write through a link on disk, and device or pipe entries are refused and end
+// the unpacking as incomplete; what was unpacked before the refusal stays.
+UnpackResult unpackArchive(const QString& archivePath, const QString& folder);
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWebEngineLoadingInfo;
+
+namespace platform {
+
+// Makes the program's own link schemes "cmd:" and "rem:" known to the browser engine, so that a
+// link to them reaches BeforeNavigate2 as a navigation. Must run before the application object
+// exists; later calls do nothing.
+void registerBrowserSchemes();
+
+// The one browser view of the program. Every navigation (typed, clicked, submitted, redirected, in
+// any frame) is offered to BeforeNavigate2 first, whose handler may cancel it; navigations to the
+// program's own schemes never load, whatever the handler says. A local page (a file, or a document
+// written with a file:/// base) may load the local files it names and open web links, but it cannot
+// send forms to, or load parts of itself from, the web: pages that do write themselves with a web
+// or about:blank base.
+class BrowserView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit BrowserView(QWidget* parent = nullptr);
+    ~BrowserView() override;
+
+    void Navigate(const QString& url);
+
+    // Shows a page built in code. Relative names in it (pictures, style sheets, links) are resolved
+    // against baseUrl; with a file:///<folder>/ base the page may load the local files it names.
+    // Showing it is not a navigation: BeforeNavigate2 is not raised for it. The engine takes pages
+    // of up to 2 MB this way.
+    void WriteDocument(const QString& html, const QUrl& baseUrl = QUrl("about:blank"));
+
+    // Submits the first form of the page as its submit button would; nothing without a form.
+    void SubmitFirstForm();
+
+    // The address of the page shown (or being loaded).
+    QString LocationURL() const;
+
+    // Page commands. SaveAs(path) writes the complete page (with its pictures beside it) without
+    // asking; the others ask with the standard dialogs. Print and PrintPreview use the page set-up
+    // chosen last by PageSetup.
+    void SaveAs();
+    void SaveAs(const QString& path);
+    void Print();
+    void PrintPreview();
+    void PageSetup();
+
+signals:
+    // Raised before a navigation to url; setting cancel keeps the current page.
+    void BeforeNavigate2(const QUrl& url, bool& cancel);
+    // A page (or a written document) has finished loading; ok is false when it failed. A cancelled
+    // or refused navigation completes nothing.
+    void DocumentComplete(bool ok);
+
+private:
+    // A navigation or document the program asked for, kept until it has loaded.
+    struct Request {
+        std::function<void()> start;
+        QUrl target;                 // the address asked for; none for a document
+        bool approved = false;       // BeforeNavigate2 has let it through
+        bool writesDocument = false; // travels as the engine's internal data: address
+        int attempts = 1;
+        quint64 id = 0;
+    };
+    static constexpr int MaxAttempts = 3;
+
+    void startRequest(Request request);
+    void startLater();
+    bool isRequested(const QUrl& url) const;
+    bool offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+    QPrinter& printer();
+    // Prints the page into printer and lets events run until the engine is done.
+    void printInto(QPrinter* target);
+
+    std::optional<Request> m_request;
+    quint64 m_lastRequestId = 0;
+    QUrl m_documentBase;     // of the document written last
+    bool m_deciding = false; // inside the engine's question about a navigation
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace platform

@@ -1,0 +1,221 @@
+#include "ButtonBarLayout.h"
+#include "GameWindowTest.h"
+#include "Twips.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using ButtonBarTest = GameWindowTest;
+
+const int kBarOrder[] = {0, 1, 2, 3, 4, 6, 7, 8, 10};
+
+struct ModeCase {
+    qint16 mode;
+    QSizeF button;
+    std::vector<double> lefts; // in bar order: 0, 1, 2, 3, 4, 6, 7, 8, 10
+    double startLeft;
+    double barHeight;
+};
+
+TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
+    const ModeCase cases[] = {
+        {1, {975, 1110}, {2340, 3315, 4290, 5265, 6240, 7215, 8190, 9165, 10140}, 11615, 1190},
+        {2, {1200, 420}, {2340, 3540, 4740, 5940, 7140, 8340, 9540, 10740, 11940}, 13640, 500},
+        {3, {1200, 420}, {2340, 3540, 4740, 5940, 7140, 8340, 9540, 10740, 11940}, 13640, 500},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        form->ButtonImageMode = c.mode;
+
+        form->SetMenuButtons(100, 0);
+
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(TwipsGeometry(form->picMenus[kBarOrder[k]]).left(), c.lefts[k])
+                << "button " << kBarOrder[k];
+        EXPECT_EQ(TwipsGeometry(form->picMenus[5]).left(), c.startLeft);
+        EXPECT_EQ(TwipsGeometry(form->picMenu).height(), c.barHeight);
+        EXPECT_TRUE(form->picMenus[9]->isHidden());
+        EXPECT_FALSE(form->picMenu->isHidden());
+
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+            SCOPED_TRACE(testing::Message() << "button " << i);
+            const QRectF button = TwipsGeometry(form->picMenus[i]);
+            const QRectF icon = TwipsGeometry(form->imgMenus[i]);
+            const QRectF caption = TwipsGeometry(form->lblMenus[i]);
+            EXPECT_EQ(button.size(), c.button);
+            EXPECT_EQ(button.top(), 60);
+            EXPECT_FALSE(form->picMenus[i]->isHidden());
+            EXPECT_TRUE(samePicture(form->picMenus[i]->pixmap(),
+                                    c.mode == 1 ? form->imgMenusBtn[0] : form->imgMenusSmallBtn[0]));
+            EXPECT_EQ(form->imgMenus[i]->isHidden(), c.mode == 3);
+            if (c.mode == 1) {
+                EXPECT_EQ(icon, QRectF(157.5, (1110 - caption.height() - 675) / 2, 660, 675));
+                EXPECT_EQ(caption.left(), (975 - caption.width()) / 2);
+                EXPECT_EQ(caption.top(), icon.bottom() + 25);
+            } else if (c.mode == 2) {
+                EXPECT_EQ(icon, QRectF(40, 60, 300, 300));
+                EXPECT_EQ(caption.left(), 380);
+                EXPECT_EQ(caption.top(), (420 - caption.height()) / 2);
+            } else {
+                EXPECT_EQ(caption.left(), (1200 - caption.width()) / 2);
+                EXPECT_EQ(caption.top(), (420 - caption.height()) / 2);
+            }
+            // Every caption fits inside its button.
+            EXPECT_TRUE(QRectF(QPointF(), button.size()).contains(caption))
+                << caption.width() << "x" << caption.height();
+        }
+    }
+    EXPECT_EQ(form->lblMenus[0]->text(), "系統設定");
+    EXPECT_EQ(form->lblMenus[3]->text(), "題目搜尋");
+    EXPECT_EQ(form->lblMenus[10]->text(), "結束離開");
+    EXPECT_EQ(form->lblMenus[0]->palette().color(QPalette::Active, QPalette::WindowText), QColor(58, 87, 0));
+}
+
+TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    mdlCommon::State.GameState = 99;
+    form->StartGameProcess(QString());
+    for (qint16 i = 0; i <= 10; ++i)
+        form->SetMenuButtons(i, 3);
+
+    form->SetMenuButtons(100, 0);
+
+    for (int i = 0; i <= 10; ++i) {
+        SCOPED_TRACE(testing::Message() << "button " << i);
+        EXPECT_TRUE(form->picMenus[i]->isEnabled());
+        EXPECT_TRUE(form->lblMenus[i]->isEnabled());
+        EXPECT_TRUE(samePicture(form->imgMenus[i]->pixmap(), form->imgMenusPic[i]));
+    }
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+    EXPECT_EQ(form->lblMenus[5]->text(), "開始");
+}
+
+TEST_F(ButtonBarTest, OneButtonStates) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    mdlCommon::State.GameState = 99;
+    form->StartGameProcess(QString());
+    EventLabel* start = form->picMenus[5];
+
+    form->SetMenuButtons(5, 2);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[2]));
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+
+    form->SetMenuButtons(5, 1);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[1]));
+
+    form->SetMenuButtons(5, 3);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(form->lblMenus[5]->isEnabled());
+
+    form->SetMenuButtons(5, 2);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+
+    form->SetMenuButtons(5, 4);
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(form->lblMenus[5]->isEnabled());
+
+    form->StartGameProcess("OFF");
+    form->SetMenuButtons(5, 0);
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+}
+
+TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
+    for (qint16 mode : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        form->ButtonImageMode = mode;
+        form->SetMenuButtons(100, 0);
+
+        form->SetMenuButtons(2, 2);
+        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[2]));
+        form->SetMenuButtons(2, 3);
+        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[0]));
+        EXPECT_EQ(TwipsGeometry(form->picMenus[2]).size(), QSizeF(1200, 420));
+    }
+}
+
+// A per-button call that changed the look lets pending events through (so that the look is painted
+// at once); one that changed nothing, and the layout, do not.
+TEST_F(ButtonBarTest, ChangedLooksArePaintedAtOnce) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(7, 3);
+    struct Call {
+        qint16 index;
+        qint16 style;
+        bool pumps;
+    };
+    const Call calls[] = {{3, 2, true}, {3, 0, true},   {7, 2, false},
+                          {7, 4, true}, {99, 0, false}, {100, 0, false}};
+    for (const Call& call : calls) {
+        SCOPED_TRACE(testing::Message() << call.index << ", " << call.style);
+        bool ran = false;
+        QTimer::singleShot(0, form, [&] { ran = true; });
+
+        form->SetMenuButtons(call.index, call.style);
+
+        EXPECT_EQ(ran, call.pumps);
+        platform::pumpUntil([&] { return ran; }, 1000);
+    }
+}
+
+TEST_F(ButtonBarTest, GreyedButtonIgnoresTheMouseLooks) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(7, 3);
+
+    for (qint16 style : {0, 1, 2}) {
+        form->SetMenuButtons(7, style);
+        EXPECT_TRUE(samePicture(form->picMenus[7]->pixmap(), form->imgMenusBtn[0]));
+        EXPECT_TRUE(samePicture(form->imgMenus[7]->pixmap(), form->imgMenusPicDisable[7]));
+        EXPECT_FALSE(form->picMenus[7]->isEnabled());
+    }
+}
+
+TEST_F(ButtonBarTest, NoButtonOnlyMarksButtonNineOffTheBar) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(4, 2);
+    form->picMenus[9]->Tag.clear();
+    std::vector<QImage> before;
+    for (EventLabel* button : form->picMenus)
+        before.push_back(button->pixmap().toImage());
+
+    form->SetMenuButtons(99, 0);
+
+    EXPECT_EQ(form->picMenus[9]->Tag, "NONE");
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(form->picMenus[i]->pixmap().toImage(), before[i]) << "button " << i;
+}
+
+// Other pictures give a bar that still fits together: the arithmetic reads the sizes it is given.
+TEST(ButtonBarLayoutTest, FollowsThePictureSizes) {
+    const QVector<double> widths = {1050, 900, 900, 900, 900, 1200, 900, 900, 900, 480, 900};
+    QVector<bool> onBar(11, true);
+    onBar[9] = false;
+
+    const QVector<std::optional<double>> lefts = ButtonBarLayout::lefts(2340, widths, onBar);
+
+    const double expected[] = {2340, 3390, 4290, 5190, 6090, 11090, 6990, 7890, 8790, -1, 9690};
+    for (int i = 0; i < 11; ++i) {
+        if (i == 9)
+            EXPECT_FALSE(lefts[i].has_value());
+        else
+            EXPECT_EQ(lefts[i].value(), expected[i]) << "button " << i;
+    }
+    const auto large = ButtonBarLayout::face(1, {1050, 1200}, {600, 270});
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->icon, QRectF(195, 127.5, 660, 675));
+    EXPECT_EQ(large->caption, QPointF(225, 827.5));
+    EXPECT_FALSE(ButtonBarLayout::face(4, {1050, 1200}, {600, 270}));
+}
+
+} // namespace

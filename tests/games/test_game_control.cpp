@@ -1,0 +1,128 @@
+#include "GameWindowTest.h"
+#include "Twips.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using GameControlTest = GameWindowTest;
+
+TEST_F(GameControlTest, ControlsAsCreated) {
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_FALSE(form->tmrHintFlash->isActive());
+    EXPECT_EQ(form->tmrHintFlash->interval(), 500);
+    EXPECT_EQ(form->imgTimeProgressInner->parentWidget(), form->picTimeProgress);
+
+    // Element 0 of each array is a hidden template in its area.
+    for (const QVector<EventLabel*>* blocks : {&form->lblSelect, &form->lblSelectB, &form->imgSelect}) {
+        ASSERT_EQ(blocks->size(), 1);
+        EXPECT_EQ(blocks->at(0)->parentWidget(), form->picMainArea);
+        EXPECT_TRUE(blocks->at(0)->isHidden());
+    }
+    EXPECT_TRUE(form->lblSelect[0]->font().bold());
+    EXPECT_GT(TwipsGeometry(form->lblSelect[0]).height(), 0);
+    ASSERT_EQ(form->lblHintU.size(), 1);
+    ASSERT_EQ(form->lblHintD.size(), 1);
+    EXPECT_EQ(form->lblHintU[0]->parentWidget(), form->picHint);
+    EXPECT_EQ(TwipsGeometry(form->lblHintU[0]).top(), 150);
+    EXPECT_EQ(TwipsGeometry(form->lblHintD[0]).top(), 540);
+    EXPECT_EQ(form->lblHintD[0]->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
+struct StartCase {
+    const char* name;
+    qint16 before;
+    std::vector<QString> calls;
+    qint16 after;
+};
+
+// Each sequence starts with the controls in the running look, so that a call that should show the
+// paused look has to change every one of them.
+TEST_F(GameControlTest, StartPauseResumeAndStop) {
+    const StartCase cases[] = {
+        {"empty text from idle runs", 99, {""}, 1},
+        {"empty text twice from idle pauses", 99, {"", ""}, 0},
+        {"OFF while idle stays idle", 99, {"OFF"}, 99},
+        {"OFF while running stops", 1, {"OFF"}, 0},
+        {"empty text after OFF resumes", 1, {"OFF", ""}, 1},
+        {"empty text while paused resumes", 0, {""}, 1},
+        {"lower-case off is no OFF", 1, {"off"}, 0},
+        {"lower-case off from idle runs", 99, {"off"}, 1},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlCommon::State.GameState = 0;
+        form->StartGameProcess(QString());
+        mdlCommon::State.GameState = c.before;
+
+        for (const QString& call : c.calls)
+            form->StartGameProcess(call);
+
+        const bool running = c.after == 1;
+        EXPECT_EQ(mdlCommon::State.GameState, c.after);
+        EXPECT_EQ(form->lblMenus[5]->text(), running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+        EXPECT_TRUE(
+            samePicture(form->imgMenus[5]->pixmap(), running ? form->imgOnGame[1] : form->imgMenusPic[5]));
+        EXPECT_EQ(form->imgMenus[5]->Tag, running ? "11" : "1");
+        EXPECT_EQ(form->tmrFallControl->isActive(), running);
+        EXPECT_EQ(form->picMainArea->isEnabled(), running);
+        for (QMenu* menu : {form->mnuFile, form->mnuSetup, form->mnuHelp}) {
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->isEnabled(), !running);
+            EXPECT_EQ(menu->menuAction()->isEnabled(), !running);
+        }
+    }
+}
+
+TEST_F(GameControlTest, RunningKeepsTheTickInterval) {
+    form->tmrFallControl->setInterval(250);
+    mdlCommon::State.GameState = 99;
+
+    form->StartGameProcess(QString());
+
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+    EXPECT_EQ(form->tmrFallControl->interval(), 250);
+}
+
+struct TimeCase {
+    qint16 fallSpeed;
+    qint16 wordCount;
+    qint16 seconds;
+    const char* shown;
+};
+
+TEST_F(GameControlTest, TimeLimitFollowsWordCountAndFallSpeed) {
+    const TimeCase cases[] = {
+        {30, 7, 24, "00:00:24"}, // 24.5 rounds to the even 24
+        {30, 9, 32, "00:00:32"}, // 31.5 rounds to the even 32
+        {30, 5, 18, "00:00:18"}, // 17.5 rounds to 18
+        {10, 3, 6, "00:00:06"},     {80, 4, 20, "00:00:20"}, {250, 3, 21, "00:00:21"},
+        {800, 12, 120, "00:02:00"}, {55, 4, 20, "00:00:20"}, // not offered: counts as the default speed
+        {0, 7, 35, "00:00:35"},
+    };
+    for (const TimeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fallSpeed << " with " << c.wordCount);
+        mdlCommon::State.FallSpeed = c.fallSpeed;
+        mdlCommon::State.WordCount = c.wordCount;
+        mdlCommon::State.TimeLeft = 3;
+        form->tmrFallControl->setInterval(80);
+        // A bar run half down by the last game.
+        const QRectF bar = TwipsGeometry(form->picTimeProgress);
+        ResizeTwips(form->imgTimeProgressInner, bar.width() / 2, bar.height());
+
+        form->SetGameTime();
+
+        EXPECT_EQ(mdlCommon::State.TimeLeft, c.seconds);
+        EXPECT_EQ(mdlCommon::State.TimeTotal, c.seconds);
+        EXPECT_EQ(form->lblTimer->text(), c.shown);
+        EXPECT_EQ(form->tmrFallControl->interval(), 1000);
+        EXPECT_FALSE(form->tmrFallControl->isActive());
+        const QRectF inner = TwipsGeometry(form->imgTimeProgressInner);
+        EXPECT_EQ(inner.left(), 0);
+        EXPECT_EQ(inner.width(), bar.width());
+    }
+}
+
+} // namespace

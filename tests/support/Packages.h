@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace testsupport {
+
+// One entry of a package made in a test. Names go in as given, hostile ones ("../x", "/x")
+// included.
+struct PackageEntry {
+    enum class Kind { File, Folder, Symlink };
+    QString name;
+    QByteArray content; // a file's bytes, or a link's target
+    Kind kind = Kind::File;
+};
+
+enum class PackageFormat { Zip, SevenZip };
+
+// Writes an archive of the entries, in their order. stub: bytes before the archive, as the program
+// part of a self-extracting package. False when the file cannot be written.
+bool writePackage(const QString& path, const QList<PackageEntry>& entries,
+                  PackageFormat format = PackageFormat::Zip, const QByteArray& stub = {});
+
+} // namespace testsupport
