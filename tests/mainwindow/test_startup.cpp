@@ -16,15 +16,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QUrlQuery>
-#include <arpa/inet.h>
-#include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using mdlCommon::State;
+
+using testsupport::FakeWebService;
 
 namespace {
 
@@ -66,86 +61,25 @@ TEST(VersionCheckTest, TheServiceRepliesDecideTheOffer) {
     EXPECT_EQ(VersionCheck::RunningVersion(), "2.3903.201");
 }
 
-// The web service on 127.0.0.1 as the start-up meets it. It answers the version page by the "type"
-// asked for, which the shared fake service (one answer per page) cannot: the start-up asks that page
-// twice. Offline, the connection check gets no answer.
-class VersionService {
-public:
-    VersionService(bool online, QByteArray versionReply, QByteArray majorReply)
-        : m_online(online), m_replies{{"qev", versionReply}, {"qevbig", majorReply}} {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listener, 8);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~VersionService() {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
+// The web service as the start-up meets it: the version page answers by the "type" asked for;
+// offline, the connection check gets no "ONLINE".
+void scriptVersionService(FakeWebService& service, bool online, const QByteArray& version,
+                          const QByteArray& major) {
+    if (online)
+        service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+    service.replyWhen("p_getversion.asp", "type", "qev", version);
+    service.replyWhen("p_getversion.asp", "type", "qevbig", major);
+}
 
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
-    // Each request as its page, and the type asked for when there is one.
-    QStringList requests() const {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        return m_requests;
+// Each request as its page, and the type asked for when there is one.
+QStringList pagesAsked(const FakeWebService& service) {
+    QStringList pages;
+    for (const auto& request : service.requests()) {
+        const QString type = request.field("type");
+        pages << request.path.mid(1) + (type.isEmpty() ? QString() : ' ' + type);
     }
-
-private:
-    void serve() {
-        for (int client; (client = ::accept(m_listener, nullptr, nullptr)) >= 0; ::close(client))
-            answer(client);
-    }
-
-    void answer(int client) {
-        QByteArray request;
-        char buffer[4096];
-        qsizetype headerEnd = -1;
-        qsizetype length = 0;
-        for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;) {
-            request.append(buffer, got);
-            if (headerEnd < 0 && (headerEnd = request.indexOf("\r\n\r\n")) >= 0)
-                for (const QByteArray& line : request.left(headerEnd).split('\n'))
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-            if (headerEnd >= 0 && request.size() >= headerEnd + 4 + length)
-                break;
-        }
-        const QString page = QString::fromLatin1(request.split(' ').value(1)).mid(1);
-        const QString type =
-            QUrlQuery(QString::fromLatin1(request.mid(headerEnd + 4))).queryItemValue("type");
-        {
-            const std::lock_guard<std::mutex> guard(m_lock);
-            m_requests << (type.isEmpty() ? page : page + ' ' + type);
-        }
-        QByteArray status = "200 OK";
-        QByteArray body = m_replies.value(type);
-        if (page == "p_getconn.asp" && m_online) {
-            body = "ONLINE 2012/01/31";
-        } else if (page != "p_getversion.asp") {
-            status = "404 Not Found";
-            body = "not found";
-        }
-        const QByteArray reply = "HTTP/1.1 " + status +
-                                 "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
-        ::write(client, reply.constData(), reply.size());
-    }
-
-    bool m_online;
-    QMap<QString, QByteArray> m_replies;
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_lock;
-    QStringList m_requests;
-};
+    return pages;
+}
 
 // Closes what a start-up left open.
 void closeStartupWindows() {
@@ -219,7 +153,8 @@ TEST_F(StartupSequenceTest, TheVersionCheckOffersAndHandsOverOrShowsTheMainWindo
         SCOPED_TRACE(c.name);
         testsupport::Sandbox sandbox;
         const InstallFolder install(sandbox);
-        VersionService service(c.online, c.version, c.major);
+        FakeWebService service;
+        scriptVersionService(service, c.online, c.version, c.major);
         sandbox.writeSettings(
             {{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", "k"}, {"UpdateHost", kHost}});
         const QString report = sandbox.root() + "/updater-report";
@@ -252,7 +187,7 @@ TEST_F(StartupSequenceTest, TheVersionCheckOffersAndHandsOverOrShowsTheMainWindo
         EXPECT_EQ(State.Edition, "QEV");
         EXPECT_EQ(script.shown(), c.messages);
         EXPECT_EQ(splashAlphaAtMessages, QList<qint16>(c.messages.size(), 240));
-        EXPECT_EQ(service.requests(), c.online ? online : online.mid(0, 2));
+        EXPECT_EQ(pagesAsked(service), c.online ? online : online.mid(0, 2));
         EXPECT_FALSE(frmMain::exists());
         const bool handedOver = !c.updaterArguments.isEmpty();
         EXPECT_EQ(frmStartup::EndRequested(), handedOver);

@@ -164,11 +164,29 @@ QList<RecordedRequest> FakeWebService::requests() const {
     return m_requests;
 }
 
+QString FakeWebService::fieldKey(const QString& path, const QString& field, const QString& value) {
+    return path + '\n' + field + '=' + value;
+}
+
+void FakeWebService::replyWhen(const QString& path, const QString& field, const QString& value,
+                               const QByteArray& body, int status) {
+    const QMutexLocker guard(&m_lock);
+    m_fieldScripts[fieldKey(normalized(path), field, value)] =
+        Script{body, status, Framing::ContentLength, false};
+}
+
 FakeWebService::Script FakeWebService::receive(RecordedRequest request) {
     const QMutexLocker guard(&m_lock);
     const QString path = request.path;
+    std::optional<Script> script;
+    for (const auto& [name, value] : request.fields) {
+        const auto found = m_fieldScripts.constFind(fieldKey(path, name, value));
+        if (found != m_fieldScripts.constEnd())
+            script = *found;
+    }
     m_requests.append(std::move(request));
-    return m_scripts.value(path, Script{QByteArray("not found"), 404, Framing::ContentLength, false});
+    return script.value_or(
+        m_scripts.value(path, Script{QByteArray("not found"), 404, Framing::ContentLength, false}));
 }
 
 QString FakeWebService::refusedUrl() {

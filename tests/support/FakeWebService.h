@@ -55,6 +55,10 @@ public:
     // Scripts the answer of a path (with or without its leading "/") for every later request.
     void reply(const QString& path, const QByteArray& body, int status = 200,
                Framing framing = Framing::ContentLength);
+    // Scripts the answer of a path for the requests whose form field `field` holds `value` (a page
+    // asked twice with different fields); it wins over the path's own script.
+    void replyWhen(const QString& path, const QString& field, const QString& value, const QByteArray& body,
+                   int status = 200);
     // The path answers nothing until the service stops (or a minute passes), longer than any client
     // time-out a test uses.
     void hang(const QString& path);
@@ -76,6 +80,7 @@ private:
         bool hang = false;
     };
     static QString normalized(const QString& path);
+    static QString fieldKey(const QString& path, const QString& field, const QString& value);
     // Records the request and hands back the script of its path.
     Script receive(RecordedRequest request);
     void waitForStop();
@@ -86,6 +91,7 @@ private:
 
     mutable QMutex m_lock;
     QMap<QString, Script> m_scripts;
+    QMap<QString, Script> m_fieldScripts; // by path, field and value
     QList<RecordedRequest> m_requests;
 
     std::mutex m_stopLock;
