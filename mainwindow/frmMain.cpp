@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -26,6 +27,9 @@ frmMain::frmMain() {
     // The splitter, the panels' resizes, the hover reset over the tree and the exit shortcut.
     qApp->installEventFilter(this);
     mdlCommon::SetMainForm(this);
+    CreateGameTypeButtons();
+    ConnectMenuHandlers();
+    ConnectCourseMenus();
 }
 
 void frmMain::Form_Load() {
@@ -54,7 +58,11 @@ void frmMain::Form_Load() {
 
     SetRightAreaStyle(State.QuizNodeSelected, true);
     ReadSetupFile();
-    showMaximized();
+    Maximize();
+    show();
+    // The splash stays in front of the main window until it has faded out.
+    if (frmSplash::exists())
+        frmSplash::instance().raise();
     tmrFormMoveControl->start();
     State.MainFormLoaded = true;
     State.StartupBusy = false;
@@ -80,10 +88,18 @@ void frmMain::Form_Resize() {
     if (!State.MainFormLoaded)
         Form_Load();
     if (windowState() == Qt::WindowNoState)
-        setWindowState(Qt::WindowMaximized);
+        Maximize();
     if (isMinimized())
         StartGameProcess("OFF");
     ArrangeMainWindow();
+}
+
+void frmMain::Maximize() {
+    // A desktop without a window manager ignores the maximised state: the window then takes the
+    // screen's free area itself.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

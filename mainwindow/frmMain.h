@@ -4,6 +4,7 @@
 #include "SingleForm.h"
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QVector>
 
@@ -13,6 +14,7 @@ class QMenu;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CourseTree;
 namespace platform {
 class BrowserView;
 }
@@ -156,9 +158,91 @@ public:
     // ---- Schedule file -----------------------------------------------------------------------
     bool WriteScheduleSetFile();
 
-    // ---- Procedures of later windows and parts, as far as these need them --------------------
+    // ---- Course loading and package installation (frmMain_install.cpp) -----------------------
+    // Installs a course package, a signed archive, into the product folder and tells the learner
+    // how it went; false when it was refused or did not unpack whole.
+    bool InstallCourseProc(const QString& pCourseFile);
+    void mnuFileInstall_Click();
+    void mnuFileOpen_Click();
+
+private:
+    void ConnectCourseMenus();
+
+public:
+    // ---- Game modes (games/frmMain_gametype.cpp) ----------------------------------------------
+    // The three mode buttons (index = GameType - 1), their pictures in the large mode, the
+    // decoration of the exercise area and the view that describes the current mode.
+    QVector<EventLabel*> picGameType;
+    QVector<EventLabel*> imgGameType;
+    QVector<EventLabel*> lblGameType;
+    QPixmap imgGameTypeOff[3];
+    QPixmap imgGameTypeOn[3];
+    QPixmap imgGameTypeOver[3];
+    EventLabel* picTemp = nullptr;
+    platform::BrowserView* webGameTypeDesc = nullptr;
+
     void SetGameTypeButtons(qint16 pIndex, qint16 pStyle);
     void SetGameType();
+    // Clears what was drawn on the exercise area and paints picTemp's picture into its lower right
+    // corner (also when a game starts).
+    void PaintMainAreaDecoration();
+    void picGameType_Click(qint16 Index);
+    void picGameType_MouseDown(qint16 Index);
+    void picGameType_MouseMove(qint16 Index);
+    void lblGameType_Click(qint16 Index);
+    void lblGameType_MouseDown(qint16 Index);
+    void lblGameType_MouseMove(qint16 Index);
+
+private:
+    void CreateGameTypeButtons();
+    void PlaceGameTypeDescription();
+    // The exercise area shows the decoration (kept in its corner when the area is resized).
+    bool m_mainAreaDecorated = false;
+
+public:
+    // ---- Menu handlers (frmMain_menuhandlers.cpp) ---------------------------------------------
+    void mnuLearnWeb_Click();
+    void mnuWeb_Click();
+    void mnuAbout_Click();
+    void mnuDownloadCourse_Click();
+    void mnuFileSave_Click();
+    void mnuPrint_Click();
+    void mnuPrintPreview_Click();
+    void mnuPrintSetup_Click();
+    void mnuSchedule_Click();
+    void mnuFontSizes_Click(qint16 Index);
+
+private:
+    void ConnectMenuHandlers();
+
+public:
+    // ---- Course tree (frmMain_tree.cpp) and node click (frmMain_nodeclick.cpp) ----------------
+    // A tree node's tag (its unit id) and the numbers of its pictures, in column 0.
+    static constexpr int NodeTagRole = Qt::UserRole + 2;
+    static constexpr int NodeImageRole = Qt::UserRole + 3;
+    static constexpr int NodeSelectedImageRole = Qt::UserRole + 4;
+    // The tree's pictures, numbered 1 to 8.
+    static QPixmap istTree(qint16 Index);
+    void GetListTree();
+    void SetTreeIcon(qint16 pTreeIndex, qint16 pImageIndex, qint16 pSelectedImageIndex);
+    // Nodes by their number in the order the tree was built (the root is 1): nullptr and 0 for none.
+    QTreeWidgetItem* TreeNode(int pIndex) const;
+    int TreeNodeIndex(const QTreeWidgetItem* Node) const;
+
+private:
+    void FillTree(const CourseTree& tree);
+    void ShowUnitPage(const QString& pTag);
+    QVector<QTreeWidgetItem*> m_treeNodes;
+    // The root of the tree that m_treeNodes numbers; invalid once the view removed it.
+    QPersistentModelIndex m_treeRoot;
+
+public:
+    // ---- Question building (later) -----------------------------------------------------------
+    void StartGameProcessInit1(const QString& pCallControl);
+    void StartGameProcessInit2(const QString& pCallControl);
+    void GetQuizHint(const QString& pQuizCode);
+
+    // ---- Procedures of later windows and parts, as far as these need them --------------------
     void SetStatusString(bool pIsQuizNode, const QString& pNodeParentKey);
     void treMain_NodeClick(QTreeWidgetItem* Node);
     void picMenus_Click(qint16 Index);
@@ -173,6 +257,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Maximize();
     void CreateFrame();
     void PaintInfoTab(qint16 Index, bool Selected, bool Greyed);
     void CreateMenus();

@@ -3,6 +3,7 @@
 #include "BrowserView.h"
 #include "InstallSettings.h"
 #include "SharedState.h"
+#include "frmClassSelect.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
 #include "mdlRegistry.h"
@@ -11,19 +12,21 @@
 
 using mdlCommon::State;
 
-void frmMain::SetGameTypeButtons(qint16, qint16) {}
-void frmMain::SetGameType() {}
-void frmMain::SetStatusString(bool, const QString&) {}
-void frmMain::treMain_NodeClick(QTreeWidgetItem*) {}
 void frmMain::picMenus_Click(qint16) {}
 void frmMain::mnuSysSetup_Click() {}
 
-// With a code: frmClassSelect::ReloadClass(code) loads that course; without one the course
-// chooser frmClassSelect is shown modally. Both come with the course chooser.
-void frmMain::StartWithCourse(const QString&) {}
+// With a code that course is loaded; without one, or when it cannot be loaded, the learner
+// chooses in the course chooser.
+void frmMain::StartWithCourse(const QString& code) {
+    if (code.isEmpty())
+        frmClassSelect::ShowChooser();
+    else
+        frmClassSelect::LoadCourse(code);
+}
 
-// The reload of the current course: frmClassSelect::ReloadClass(code), with the course chooser.
-void frmMain::ReloadCourse(const QString&) {}
+void frmMain::ReloadCourse(const QString& code) {
+    frmClassSelect::LoadCourse(code);
+}
 
 QString frmMain::LastCourseCode() const {
     using mdlRegistry::HKEY_LOCAL_MACHINE;

@@ -20,7 +20,8 @@ constexpr qint16 kFadeOutStep = -20;
 
 } // namespace
 
-frmSplash::frmSplash() : SingleForm(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+frmSplash::frmSplash()
+    : SingleForm(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
     imgSplash = Artwork("splash");
 

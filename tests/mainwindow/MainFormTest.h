@@ -1,8 +1,10 @@
 #pragma once
 
+#include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "frmClassSelect.h"
 #include "frmMain.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
@@ -11,6 +13,25 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+
+// A course that cannot be loaded is told (messages 2982, 2983...) and the course chooser is shown
+// modally, at the main window's set-up when no course is installed too: while this object lives,
+// the messages are answered and the chooser is closed as the learner would do it.
+class CourseChooserCloser {
+public:
+    CourseChooserCloser() {
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
+            if (frmClassSelect::exists() && frmClassSelect::instance().isVisible())
+                frmClassSelect::unload();
+        });
+        m_poll.start(10);
+    }
+
+private:
+    testsupport::MessageBoxScript m_answers;
+    QTimer m_poll;
+};
 
 // A main window that went through its whole set-up, as after the start-up: maximised on the
 // offscreen screen, no course loaded, its settings file written in the sandbox.
@@ -19,7 +40,10 @@ protected:
     void SetUp() override {
         mdlCommon::InitGlobals();
         QDir().mkpath(mdlCommon::CourseRoot());
-        form = &frmMain::instance();
+        {
+            const CourseChooserCloser closer;
+            form = &frmMain::instance();
+        }
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         platform::pumpUntil([&] { return form->isMaximized() && form->frameGeometry() == screen; }, 5000);
     }

@@ -488,6 +488,7 @@ TEST_F(EarlyMainFormTest, SetUpWaitsForTheStartUpAndRunsOnce) {
 
     // The first resize after the start-up runs the set-up.
     State.StartupBusy = false;
+    const CourseChooserCloser closer;
     form.show();
     EXPECT_TRUE(State.MainFormLoaded);
     EXPECT_TRUE(form.isMaximized());

@@ -88,6 +88,7 @@ TEST_F(TimersTest, OneShotTimersTickOnce) {
     // The caller's protocol of the reload: clear the flag, arm the timer, wait for the flag.
     State.CourseCode = "A0";
     State.CourseReloaded = false;
+    const CourseChooserCloser closer;
     form->tmrReloadClassWaitProc->setInterval(5);
     form->tmrReloadClassWaitProc->start();
     EXPECT_TRUE(platform::pumpUntil([] { return State.CourseReloaded; }, 5000));
@@ -227,8 +228,10 @@ TEST_F(TimersTest, CancellingTheExitGivesTheWindowBack) {
 TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
     for (Game game : {Game::Running, Game::Paused, Game::Idle}) {
         SCOPED_TRACE(static_cast<int>(game));
-        if (!form)
+        if (!form) {
+            const CourseChooserCloser closer;
             form = &frmMain::instance();
+        }
         QWidget other;
         other.show();
         startIn(*form, game);

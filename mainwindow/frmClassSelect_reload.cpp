@@ -1,0 +1,63 @@
+// Loading a course: the chooser's ReloadClass, which makes an installed course the loaded one.
+#include "BrowserView.h"
+#include "InstalledCourses.h"
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "frmClassSelect.h"
+#include "frmMain.h"
+#include "mdlCommon.h"
+#include "mdlRegistry.h"
+
+#include <QTreeWidget>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kNoGame = 99;
+constexpr qint16 kExplainButton = 8;
+
+} // namespace
+
+void frmClassSelect::ReloadClass(const QString& pCourseId) {
+    s_downloadRequested = false;
+    // Codes differ from the names on disk only in case: a package's "a1" is course "A1".
+    State.SelectedCourseCode = (pCourseId.isEmpty() ? SelectedListCode() : pCourseId).toUpper();
+    InstalledCourses::normalizeNames(mdlCommon::CourseRoot(), State.SelectedCourseCode);
+    State.SelectedCourseTitle = mdlCommon::GetCourseTitle(State.SelectedCourseCode);
+
+    // Missing or outdated files: the learner has been told; the loaded course stays as it was.
+    if (!mdlCommon::CheckCourseFiles(State.SelectedCourseCode)) {
+        unload();
+        s_downloadRequested = true;
+        return;
+    }
+
+    frmMain& main = frmMain::instance();
+    main.picMainArea->clear();
+    main.webGameTypeDesc->hide();
+    main.treMain->hide();
+    main.treMain->clear();
+    main.treMain->show();
+
+    // The remembered exercise of another course is not this course's, even with the same id.
+    if (State.CourseCode != State.SelectedCourseCode)
+        State.CurrentUnitId.clear();
+    State.CourseCode = State.SelectedCourseCode;
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.ProductRegKey,
+                             "lastCourse", State.CourseCode);
+
+    main.GetListTree();
+    platform::pumpPending();
+    State.CourseTitle = State.SelectedCourseTitle;
+
+    main.DisableAllButtonMenus(main.treMain->topLevelItemCount() == 0);
+    State.GameState = kNoGame;
+    main.InvisableAllObject("HOLD_HINT");
+    main.picInfoMenu_Click(0);
+    if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == "QUIZ") {
+        main.picMenus_Click(kExplainButton);
+        platform::pumpPending();
+    }
+    main.SetGameType();
+}

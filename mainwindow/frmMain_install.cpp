@@ -1,0 +1,82 @@
+// Installing course packages and opening the course chooser from the File menu.
+#include "ArchiveUnpacker.h"
+#include "InstallSettings.h"
+#include "InstalledCourses.h"
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "Signature.h"
+#include "frmClassSelect.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "mdlCommon.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QScopeGuard>
+
+namespace {
+
+// Only a package signed with a trusted key is unpacked, and only when it unpacks whole does it
+// count as installed. What a refused or broken archive wrote before it stopped lies inside the
+// product folder, where the next installation of that course replaces it.
+bool InstallPackage(const QString& package) {
+    const QString root = mdlCommon::CourseRoot();
+    if (!QDir().mkpath(root))
+        return false;
+    if (!platform::verifyFileSignature(package, platform::InstallSettings::load().TrustedKeys)) {
+        qWarning("course package refused: no valid signature of a trusted key");
+        return false;
+    }
+    const platform::UnpackResult unpacked = platform::unpackArchive(package, root);
+    if (!unpacked.complete) {
+        qWarning("course package not installed: %s", qPrintable(unpacked.error));
+        return false;
+    }
+    InstalledCourses::normalizeAll(root);
+    return true;
+}
+
+} // namespace
+
+void frmMain::ConnectCourseMenus() {
+    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(mnuFileInstall, &QAction::triggered, this, &frmMain::mnuFileInstall_Click);
+}
+
+bool frmMain::InstallCourseProc(const QString& pCourseFile) {
+    frmMessage::instance().ProgressMsgBox("4000", 0, "", "0");
+    const bool installed = InstallPackage(pCourseFile);
+    if (frmMessage::exists())
+        frmMessage::instance().closeForm();
+    if (installed)
+        frmMessage::Ask("2986", 0, "OK", "0");
+    else
+        frmMessage::Ask("2987", 1, "OK", "1");
+    return installed;
+}
+
+void frmMain::mnuFileInstall_Click() {
+    setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { setEnabled(true); });
+
+    // A window of its own, so that the disabled main window does not disable it.
+    QFileDialog dialog(nullptr, QString::fromUtf8("請選擇課程安裝檔"), QString(),
+                       QString::fromUtf8("課程安裝檔(*.giz)"));
+    dialog.setObjectName("dlgFileOpen");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.open();
+    platform::pumpUntil([&dialog] { return !dialog.isVisible(); });
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return;
+
+    if (InstallCourseProc(dialog.selectedFiles().value(0)))
+        mnuFileOpen_Click();
+}
+
+void frmMain::mnuFileOpen_Click() {
+    CloseOtherUpForm();
+    frmClassSelect::ShowChooser();
+}

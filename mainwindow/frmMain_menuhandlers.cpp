@@ -1,0 +1,76 @@
+#include "BrowserView.h"
+#include "InstallSettings.h"
+#include "SharedState.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "mdlCommon.h"
+
+#include <QAction>
+
+using mdlCommon::State;
+
+namespace {
+
+// An address of the installation's settings; a setting left empty names no page, so nothing opens.
+void openConfiguredPage(const QString& url) {
+    if (!url.isEmpty())
+        mdlCommon::OpenWebPage(url);
+}
+
+} // namespace
+
+void frmMain::ConnectMenuHandlers() {
+    connect(mnuLearnWeb, &QAction::triggered, this, &frmMain::mnuLearnWeb_Click);
+    connect(mnuWeb, &QAction::triggered, this, &frmMain::mnuWeb_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(mnuDownloadCourse, &QAction::triggered, this, &frmMain::mnuDownloadCourse_Click);
+    connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnuPrintPreview, &QAction::triggered, this, &frmMain::mnuPrintPreview_Click);
+    connect(mnuPrintSetup, &QAction::triggered, this, &frmMain::mnuPrintSetup_Click);
+    connect(mnuSchedule, &QAction::triggered, this, &frmMain::mnuSchedule_Click);
+    for (qint16 i = 0; i < mnuFontSizes.size(); ++i)
+        connect(mnuFontSizes[i], &QAction::triggered, this, [this, i] { mnuFontSizes_Click(i); });
+}
+
+void frmMain::mnuLearnWeb_Click() {
+    openConfiguredPage(platform::InstallSettings::load().LearningSiteUrl);
+}
+
+void frmMain::mnuWeb_Click() {
+    openConfiguredPage(platform::InstallSettings::load().WebSiteUrl);
+}
+
+void frmMain::mnuAbout_Click() {
+    frmSplash::Show();
+}
+
+void frmMain::mnuDownloadCourse_Click() {
+    if (!State.ServerBaseUrl.isEmpty())
+        openConfiguredPage(State.ServerBaseUrl + QStringLiteral("zub_download/"));
+}
+
+void frmMain::mnuFileSave_Click() {
+    webMain->SaveAs();
+}
+
+void frmMain::mnuPrint_Click() {
+    webMain->Print();
+}
+
+void frmMain::mnuPrintPreview_Click() {
+    webMain->PrintPreview();
+}
+
+void frmMain::mnuPrintSetup_Click() {
+    webMain->PageSetup();
+}
+
+void frmMain::mnuSchedule_Click() {
+    CloseOtherUpForm();
+}
+
+void frmMain::mnuFontSizes_Click(qint16 Index) {
+    for (qint16 i = 0; i < mnuFontSizes.size(); ++i)
+        mnuFontSizes[i]->setChecked(i == Index);
+}

@@ -1,0 +1,150 @@
+#include "BrowserView.h"
+#include "CourseTree.h"
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "frmMain.h"
+#include "mdlCommon.h"
+#include "mdlHtmlEncrypt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kNoTab = 99;
+constexpr qint16 kNoGame = 99;
+constexpr qint16 kExplainButton = 8;
+const QString kQuizPrefix = QStringLiteral("QUIZ_");
+
+QString UnitIdOf(const QString& key) {
+    return QString(key).remove(kQuizPrefix);
+}
+
+bool IsQuizKey(const QString& key) {
+    return key.startsWith(QLatin1String("QUIZ"));
+}
+
+// The page's name comes from the course data: only a plain name of a file in the course folder.
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\\') &&
+           !name.contains(QLatin1String(".."));
+}
+
+// Where the "pic/" references of a unit page point: the course's picture folder, or the manual's
+// for the program's own course.
+QString PictureFolderUrl() {
+    const QString folder = State.CourseCode == QLatin1String("A0") ? State.ManualFolder : State.CourseCode;
+    return QUrl::fromLocalFile(mdlCommon::CourseRoot() + '/' + folder + "/pic/").toString(QUrl::FullyEncoded);
+}
+
+void FocusSearchBox() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("frmSearch"))
+            if (auto* box = window->findChild<QWidget*>(QStringLiteral("txtSearch")))
+                box->setFocus();
+}
+
+} // namespace
+
+void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
+    const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
+    if (!Node || TreeNodeIndex(Node) == 1 || !selected)
+        return;
+    // What the handling needs of the nodes is taken at once: the steps below let events through.
+    const QString selectedKey = selected->data(0, NodeKeyRole).toString();
+    const QString selectedTag = selected->data(0, NodeTagRole).toString();
+    const QString clickedKey = Node->data(0, NodeKeyRole).toString();
+    const QString clickedTag = Node->data(0, NodeTagRole).toString();
+    const bool notAUnitPage = Node->text(0).startsWith(QLatin1String("unit")) || clickedTag.isEmpty();
+    const QString parentKey = Node->parent() ? Node->parent()->data(0, NodeKeyRole).toString() : QString();
+    const bool quiz = IsQuizKey(selectedKey);
+
+    picInfoMenu_Click(0);
+    // The node in play is already shown.
+    if (UnitIdOf(selectedKey) == State.CurrentUnitId)
+        return;
+
+    treMain->setEnabled(false);
+    {
+        const auto enableTree = qScopeGuard([this] { treMain->setEnabled(true); });
+        State.CurrentNodeKey = selectedKey;
+        State.SelectedNodeTag = selectedTag;
+        State.ParentNodeKey = notAUnitPage ? QString() : parentKey;
+        CurrentInfoTab = kNoTab;
+
+        if (!quiz) {
+            State.QuizNodeSelected = false;
+            SetRightAreaStyle(false, true);
+            for (qint16 i = 4; i <= 8; ++i)
+                SetMenuButtons(i, 3);
+            if (notAUnitPage)
+                stbStatus->showMessage(QStringLiteral("請選擇一個單元或練習內容"));
+            else
+                SetStatusString(false, clickedKey);
+        } else {
+            State.QuizNodeSelected = true;
+            SetRightAreaStyle(true, true);
+            if (!TreeLoading)
+                for (qint16 i = 4; i <= 8; ++i)
+                    SetMenuButtons(i, 4);
+            SetStatusString(true, parentKey);
+            txtInput->clear();
+            txtInput->setFocus();
+        }
+        SetInfoMenu(0, CurrentInfoTab, false);
+
+        if (!clickedTag.isEmpty())
+            ShowUnitPage(State.SelectedNodeTag);
+        const QString courseFolder = mdlCommon::CourseRoot() + '/' + State.CourseCode;
+        mdlCommon::WriteTextLines(courseFolder + "/node.set",
+                                  {CourseTree::nodeSetLine(State.CurrentNodeKey)});
+        treMain->viewport()->update();
+        if (State.SearchFormOpen)
+            FocusSearchBox();
+    }
+
+    State.CurrentUnitId = UnitIdOf(selectedKey);
+    StartGameProcess("OFF");
+    State.GameState = kNoGame;
+    InvisableAllObject("");
+    if (State.GameType == 1)
+        StartGameProcessInit1("SHOWONLY");
+    else if (State.GameType == 2 || State.GameType == 3)
+        StartGameProcessInit2("SHOWONLY");
+    if (quiz)
+        GetQuizHint(State.CurrentUnitId);
+
+    if (!TreeLoading && State.AutoExplain == 1 && quiz) {
+        picMenus_Click(kExplainButton);
+        platform::pumpPending();
+    }
+}
+
+// The page of the unit named by the tag, decoded, written to the manual folder's tmp.htm and shown
+// from there; a page that is missing or cannot be read shows empty.
+void frmMain::ShowUnitPage(const QString& pTag) {
+    const QString pageName = QString(pTag).replace(QLatin1String(".htm"), QLatin1String(".xtm"));
+    QString page;
+    if (IsPlainFileName(pageName)) {
+        QString text =
+            mdlCommon::ReadBig5FileIfExists(mdlCommon::CourseRoot() + '/' + State.CourseCode + '/' + pageName)
+                .value_or(QString());
+        page = mdlHtmlEncrypt::DecodeHtmlText(text).replace(QLatin1String("pic/"), PictureFolderUrl());
+    }
+
+    const QString manualFolder = mdlCommon::CourseRoot() + '/' + State.ManualFolder;
+    QDir().mkpath(manualFolder);
+    const QString shown = manualFolder + "/tmp.htm";
+    mdlCommon::WriteBig5File(shown, page);
+    // A fresh query each time, so that the view never shows an older copy.
+    QUrl address = QUrl::fromLocalFile(shown);
+    address.setQuery(QStringLiteral("tid=") + mdlCommon::MakeRequestToken());
+    webMain->Navigate(address.toString(QUrl::FullyEncoded));
+}

@@ -1,0 +1,370 @@
+#include "CourseTree.h"
+#include "FakeWebService.h"
+#include "Files.h"
+#include "InstalledCourseFiles.h"
+#include "MainFormTest.h"
+#include "MessageBoxScript.h"
+#include "Packages.h"
+#include "Signature.h"
+#include "frmClassSelect.h"
+#include "mdlRegistry.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+using testsupport::PackageEntry;
+
+namespace {
+
+QString lastCourse() {
+    return mdlRegistry::RegGetValue(mdlRegistry::HKEY_LOCAL_MACHINE, State.ProductRegKey, "lastCourse")
+        .toString();
+}
+
+QString rootText(const frmMain& form) {
+    return form.treMain->topLevelItemCount() ? form.treMain->topLevelItem(0)->text(0) : QString();
+}
+
+QStringList entriesOf(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// Runs the handler for each window the code under test opens, while it waits for that window.
+class WindowDriver : public QObject {
+public:
+    explicit WindowDriver(std::function<void()> handle) : m_handle(std::move(handle)) {
+        connect(&m_poll, &QTimer::timeout, this, [this] { m_handle(); });
+        m_poll.start(20);
+    }
+
+private:
+    std::function<void()> m_handle;
+    QTimer m_poll;
+};
+
+bool chooserShown() {
+    return frmClassSelect::exists() && frmClassSelect::instance().isVisible();
+}
+
+class CourseLoadingTest : public MainFormTest {
+protected:
+    void TearDown() override {
+        frmClassSelect::unload();
+        MainFormTest::TearDown();
+    }
+
+    // A course whose tree has the root text given, so that a test can tell the trees apart.
+    static testsupport::CourseFixture course(const QString& name, const QString& title,
+                                             const QString& rootText) {
+        return coursefiles::install(name, title,
+                                    {{"R", "NONE", rootText, "F", "", 0},
+                                     {"U1", "R", "Unit one", "F", "", 1},
+                                     {"Q1", "U1", "first", "T", "1", 2},
+                                     {"Q2", "U1", "second", "T", "3", 3}});
+    }
+};
+
+TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
+    const testsupport::CourseFixture a1 = course("A1", "Alpha", "Alpha course");
+    mdlCommon::WriteTextLines(a1.folder + "/node.set", {CourseTree::nodeSetLine("QUIZ_Q1")});
+    // The previous course's exercise had the same id as the one remembered for this course.
+    State.CourseCode = "B2";
+    State.CurrentUnitId = "Q1";
+    State.CurrentNodeKey = "QUIZ_Q1 of B2";
+    State.GameState = 0;
+
+    testsupport::MessageBoxScript script;
+    frmClassSelect::ReloadClass("A1");
+
+    EXPECT_EQ(State.CourseCode, "A1");
+    EXPECT_EQ(State.SelectedCourseCode, "A1");
+    EXPECT_EQ(State.CourseTitle, "Alpha");
+    EXPECT_EQ(lastCourse(), "A1");
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(rootText(*form), "Alpha course");
+    EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_Q1");
+    EXPECT_EQ(State.CurrentNodeKey, "QUIZ_Q1") << "the remembered exercise was clicked";
+    EXPECT_TRUE(form->mnuCleanSchedule->isEnabled());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_FALSE(frmClassSelect::DownloadRequested());
+}
+
+TEST_F(CourseLoadingTest, ARefusedCourseChangesNothing) {
+    testsupport::FakeWebService service;
+    service.reply("p_getconn.asp", "ONLINE 2024/01/31");
+    service.reply("p_qev_getcoursever.asp", "2");
+    State.ServerBaseUrl = service.baseUrl();
+    course("B2", "Beta", "Beta course");
+    {
+        testsupport::MessageBoxScript script;
+        frmClassSelect::ReloadClass("B2");
+        ASSERT_EQ(State.CourseCode, "B2");
+    }
+
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        const char* message;
+    } cases[] = {
+        {"a course without its user database",
+         [] { QFile::remove(course("A1", "Alpha", "Alpha course").userDb); }, "2983"},
+        {"a course whose version changed",
+         [] { mdlCommon::WriteTextLines(course("A1", "Alpha", "Alpha course").folder + "/A1.ver", {"1"}); },
+         "2974"},
+        {"no such course", [] {}, "2983"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot() + "/A1").removeRecursively();
+        c.place();
+        frmClassSelect::instance();
+
+        testsupport::MessageBoxScript script;
+        frmClassSelect::ReloadClass("A1");
+
+        EXPECT_EQ(script.shown(), QStringList({c.message}));
+        EXPECT_EQ(State.CourseCode, "B2");
+        EXPECT_EQ(lastCourse(), "B2");
+        EXPECT_EQ(rootText(*form), "Beta course");
+        EXPECT_FALSE(frmClassSelect::exists()) << "the chooser is closed";
+        EXPECT_TRUE(frmClassSelect::DownloadRequested());
+    }
+}
+
+TEST_F(CourseLoadingTest, ACourseThatCannotBeLoadedLeadsToTheChooser) {
+    course("B2", "Beta", "Beta course");
+    testsupport::MessageBoxScript script;
+    QStringList listed;
+    WindowDriver driver([&] {
+        if (!chooserShown())
+            return;
+        listed << entriesOf(frmClassSelect::instance().lstClass);
+        frmClassSelect::unload();
+    });
+
+    frmClassSelect::LoadCourse("A1");
+
+    EXPECT_EQ(script.shown(), QStringList({"2983"}));
+    EXPECT_EQ(listed, QStringList({"(B2)Beta"}));
+    EXPECT_TRUE(State.CourseCode.isEmpty());
+}
+
+TEST_F(CourseLoadingTest, LoadButtonLoadsTheSelectedCourseAndKeepsTheChooserForNextTime) {
+    course("A1", "Alpha", "Alpha course");
+    course("B2", "Beta", "Beta course");
+    testsupport::MessageBoxScript script;
+    {
+        WindowDriver driver([] {
+            if (!chooserShown() || frmClassSelect::instance().alpha() < 240)
+                return;
+            frmClassSelect& chooser = frmClassSelect::instance();
+            chooser.lstClass->setCurrentRow(1);
+            chooser.cmdLoad->click();
+        });
+        form->mnuFileOpen->trigger();
+    }
+    EXPECT_EQ(State.CourseCode, "B2");
+    EXPECT_EQ(rootText(*form), "Beta course");
+    ASSERT_TRUE(frmClassSelect::exists());
+    EXPECT_FALSE(frmClassSelect::instance().isVisible());
+    EXPECT_TRUE(form->isEnabled());
+
+    // Opened again: at once at full alpha, listing anew.
+    qint16 alpha = 0;
+    bool fading = true;
+    QStringList listed;
+    {
+        WindowDriver driver([&] {
+            if (!chooserShown() || !listed.isEmpty())
+                return;
+            frmClassSelect& chooser = frmClassSelect::instance();
+            alpha = chooser.alpha();
+            fading = chooser.tmrTransparentForm->isActive();
+            listed = entriesOf(chooser.lstClass);
+            chooser.imgClose_Click();
+        });
+        form->mnuFileOpen_Click();
+    }
+    EXPECT_EQ(alpha, 240);
+    EXPECT_FALSE(fading);
+    EXPECT_EQ(listed, QStringList({"(A1)Alpha", "(B2)Beta"}));
+    EXPECT_EQ(State.CourseCode, "B2");
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(CourseLoadingTest, ACourseUnpackedInLowerCaseLoadsByItsUpperCaseCode) {
+    course("a1", "Alpha", "Alpha course");
+    testsupport::MessageBoxScript script;
+    frmClassSelect::ReloadClass("A1");
+
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(State.CourseCode, "A1");
+    EXPECT_EQ(rootText(*form), "Alpha course");
+    const QStringList files = coursefiles::listing();
+    EXPECT_TRUE(files.contains("A1.wox"));
+    EXPECT_TRUE(files.contains("A1/frasewell.mdb"));
+    EXPECT_TRUE(files.contains("A1/userData.mdb"));
+    EXPECT_TRUE(files.filter(QRegularExpression("^a1")).isEmpty()) << files.join(' ').toStdString();
+}
+
+// Packages as the download or the learner brings them: a zip archive with its signature beside it.
+class CourseInstallTest : public CourseLoadingTest {
+protected:
+    void SetUp() override {
+        CourseLoadingTest::SetUp();
+        sandbox.writeSettings({{"TrustedKeys", trusted.publicKey}});
+        const QString scratch = sandbox.root() + "/scratch";
+        testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
+        testsupport::createDatabase(scratch + "/user.db", testsupport::Schema::User);
+        courseDb = *testsupport::readFile(scratch + "/course.db");
+        userDb = *testsupport::readFile(scratch + "/user.db");
+    }
+
+    QList<PackageEntry> courseEntries(const QString& name) const {
+        return {{name + ".wox", "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+                {name + "/frasewell.mdb", courseDb},
+                {name + "/userData.mdb", userDb}};
+    }
+
+    QString package(const QList<PackageEntry>& entries) const {
+        const QString path = sandbox.root() + "/downloads/A1.giz";
+        QDir().mkpath(sandbox.root() + "/downloads");
+        EXPECT_TRUE(testsupport::writePackage(path, entries));
+        return path;
+    }
+
+    platform::SigningKey trusted = platform::generateSigningKey();
+    platform::SigningKey other = platform::generateSigningKey();
+    QByteArray courseDb;
+    QByteArray userDb;
+};
+
+TEST_F(CourseInstallTest, OnlyASignedWholePackageIsInstalled) {
+    const QStringList installed = {"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"};
+    const struct {
+        const char* name;
+        QString trustedKey;
+        std::function<void(const QString&)> prepare; // given the package's path
+        bool installs;
+    } cases[] = {
+        {"signed by the trusted key", trusted.publicKey,
+         [&](const QString& p) { platform::signFile(p, trusted.privateKey); }, true},
+        {"no signature", trusted.publicKey, [](const QString&) {}, false},
+        {"signed by another key", trusted.publicKey,
+         [&](const QString& p) { platform::signFile(p, other.privateKey); }, false},
+        {"a byte changed after signing", trusted.publicKey,
+         [&](const QString& p) {
+             platform::signFile(p, trusted.privateKey);
+             QByteArray bytes = *testsupport::readFile(p);
+             bytes[bytes.size() / 2] = bytes[bytes.size() / 2] ^ 1;
+             testsupport::writeFile(p, bytes);
+         },
+         false},
+        {"no trusted key configured", "",
+         [&](const QString& p) { platform::signFile(p, trusted.privateKey); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot()).removeRecursively();
+        sandbox.writeSettings({{"TrustedKeys", c.trustedKey}});
+        const QString path = package(courseEntries("A1"));
+        QFile::remove(path + ".sig");
+        c.prepare(path);
+
+        testsupport::MessageBoxScript script;
+        EXPECT_EQ(form->InstallCourseProc(path), c.installs);
+
+        EXPECT_EQ(script.progressShown(), QStringList({"4000"}));
+        EXPECT_EQ(script.shown(), QStringList({c.installs ? "2986" : "2987"}));
+        EXPECT_EQ(coursefiles::listing(), c.installs ? installed : QStringList());
+        EXPECT_FALSE(frmMessage::exists()) << "no box stays open";
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_TRUE(QFile::exists(path)) << "the package itself is left to its caller";
+    }
+}
+
+TEST_F(CourseInstallTest, APackageLeadingOutOfTheProductFolderIsRefused) {
+    for (const QString& hostile : {QString("../escaped.txt"), QString("A1/../../escaped.txt")}) {
+        SCOPED_TRACE(hostile.toStdString());
+        QList<PackageEntry> entries = courseEntries("A1");
+        entries.insert(1, {hostile, "outside"});
+        const QString path = package(entries);
+        platform::signFile(path, trusted.privateKey);
+        const QStringList before = coursefiles::listing();
+
+        testsupport::MessageBoxScript script;
+        EXPECT_FALSE(form->InstallCourseProc(path));
+
+        EXPECT_EQ(script.shown(), QStringList({"2987"}));
+        EXPECT_FALSE(QFile::exists(State.DataRoot + "/escaped.txt"));
+        EXPECT_FALSE(QFile::exists(sandbox.root() + "/escaped.txt"));
+        for (const QString& entry : coursefiles::listing())
+            EXPECT_TRUE(before.contains(entry) || entry.startsWith("A1")) << entry.toStdString();
+    }
+}
+
+TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {
+    const QString path = package(courseEntries("a1"));
+    platform::signFile(path, trusted.privateKey);
+    const struct {
+        const char* name;
+        bool accept;
+        QStringList messages;
+        QStringList chooserListed;
+        QStringList files;
+    } cases[] = {
+        {"a lower-case package chosen",
+         true,
+         {"2986"},
+         {"(A1)Alpha"},
+         {"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}},
+        {"the dialog cancelled", false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot()).removeRecursively();
+        testsupport::MessageBoxScript script;
+        QString title;
+        QStringList listed;
+        {
+            WindowDriver driver([&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QFileDialog*>(window);
+                        dialog && dialog->objectName() == "dlgFileOpen" && dialog->isVisible()) {
+                        title = dialog->windowTitle();
+                        if (c.accept) {
+                            dialog->selectFile(path);
+                            static_cast<QDialog*>(dialog)->accept();
+                        } else {
+                            dialog->reject();
+                        }
+                    }
+                if (chooserShown()) {
+                    listed = entriesOf(frmClassSelect::instance().lstClass);
+                    frmClassSelect::unload();
+                }
+            });
+            form->mnuFileInstall_Click();
+        }
+        EXPECT_EQ(title, QString::fromUtf8("請選擇課程安裝檔"));
+        EXPECT_EQ(script.shown(), c.messages);
+        EXPECT_EQ(script.progressShown().isEmpty(), !c.accept);
+        EXPECT_EQ(listed, c.chooserListed);
+        EXPECT_EQ(coursefiles::listing(), c.files) << "names as the program opens them";
+        EXPECT_TRUE(form->isEnabled());
+    }
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "BrowserView.h"
+#include "MainFormTest.h"
+#include "frmMenu.h"
+#include "frmSplash.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using mdlCommon::State;
+
+// Takes the addresses the desktop would open in a browser.
+class BrowserStandIn : public QObject {
+    Q_OBJECT
+public:
+    BrowserStandIn() {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserStandIn() override {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+// Answers each modal dialog that opens by cancelling it, and notes which dialog it was and whether
+// it belonged to the given widget.
+class DialogCanceller {
+public:
+    explicit DialogCanceller(const QWidget* owner) : m_owner(owner) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_last)
+                return;
+            m_last = dialog;
+            seen << QString::fromLatin1(dialog->metaObject()->className());
+            ownedByView = false;
+            for (const QWidget* w = dialog->parentWidget(); w; w = w->parentWidget())
+                ownedByView = ownedByView || w == m_owner;
+            dialog->reject();
+        });
+        m_poll.start(20);
+    }
+    QStringList seen;
+    bool ownedByView = false;
+
+private:
+    const QWidget* m_owner;
+    QTimer m_poll;
+    QPointer<QDialog> m_last;
+};
+
+class MenuTest : public MainFormTest {
+protected:
+    void TearDown() override {
+        frmMenu::unload();
+        MainFormTest::TearDown();
+    }
+};
+
+TEST_F(MenuTest, TheFontSizeTickMovesToTheChoice) {
+    ASSERT_EQ(form->mnuFontSizes.size(), 2);
+    EXPECT_TRUE(form->mnuFontSizes[0]->isChecked());
+    for (const int choice : {1, 0, 1}) {
+        form->mnuFontSizes[choice]->trigger();
+        EXPECT_EQ(form->mnuFontSizes[0]->isChecked(), choice == 0);
+        EXPECT_EQ(form->mnuFontSizes[1]->isChecked(), choice == 1);
+    }
+    // The handler ticks exactly its own choice, also when called directly.
+    form->mnuFontSizes_Click(0);
+    EXPECT_TRUE(form->mnuFontSizes[0]->isChecked());
+    EXPECT_FALSE(form->mnuFontSizes[1]->isChecked());
+}
+
+TEST_F(MenuTest, AboutShowsTheSplashWindow) {
+    ASSERT_FALSE(frmSplash::exists());
+    form->mnuAbout->trigger();
+    ASSERT_TRUE(frmSplash::exists());
+    EXPECT_TRUE(frmSplash::instance().isVisible());
+    EXPECT_EQ(frmSplash::instance().alpha(), 240);
+    frmSplash::instance().closeForm();
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmSplash::exists(); }, 5000));
+}
+
+TEST_F(MenuTest, SaveAndPrintItemsOpenThePageViewsDialogs) {
+    // A loaded course frees these items.
+    form->DisableAllButtonMenus(false);
+    const std::pair<QAction*, const char*> items[] = {{form->mnuFileSave, "QFileDialog"},
+                                                      {form->mnuPrint, "QPrintDialog"},
+                                                      {form->mnuPrintSetup, "QPageSetupDialog"},
+                                                      {form->mnuPrintPreview, "QPrintPreviewDialog"}};
+    for (const auto& [item, dialog] : items) {
+        SCOPED_TRACE(dialog);
+        DialogCanceller canceller(form->webMain);
+        item->trigger();
+        EXPECT_EQ(canceller.seen, QStringList{dialog});
+        EXPECT_TRUE(canceller.ownedByView);
+    }
+}
+
+TEST_F(MenuTest, WebItemsOpenTheInstallationsAddresses) {
+    sandbox.writeSettings({{"ServerBaseUrl", "https://service.example.test/qev"},
+                           {"WebSiteUrl", "https://www.example.test"},
+                           {"LearningSiteUrl", "https://learn.example.test/start.htm"}});
+    mdlCommon::InitGlobals();
+    BrowserStandIn browser;
+    form->mnuLearnWeb->trigger();
+    form->mnuWeb->trigger();
+    form->mnuDownloadCourse->trigger();
+    EXPECT_EQ(browser.opened,
+              (QStringList{"https://learn.example.test/start.htm", "https://www.example.test/",
+                           "https://service.example.test/qev/zub_download/"}));
+}
+
+TEST_F(MenuTest, WebItemsWithoutAnAddressOpenNothingAndShowNothing) {
+    BrowserStandIn browser;
+    DialogCanceller canceller(form);
+    for (QAction* item : {form->mnuLearnWeb, form->mnuWeb, form->mnuDownloadCourse})
+        item->trigger();
+    platform::pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(canceller.seen.isEmpty());
+}
+
+TEST_F(MenuTest, TheScheduleItemClosesTheSideWindows) {
+    form->DisableAllButtonMenus(false);
+    State.SearchFormOpen = true;
+    State.ErrSentenceFormOpen = true;
+    form->mnuSchedule->trigger();
+    EXPECT_FALSE(State.SearchFormOpen);
+    EXPECT_FALSE(State.ErrSentenceFormOpen);
+}
+
+TEST_F(MenuTest, TheAnswerBoxMenuOffersCopyOnly) {
+    frmMenu& menu = frmMenu::instance();
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(menu.mnuTextPopup->title(), "mnuTextPopup");
+    EXPECT_EQ(menu.mnuTextPopup->actions(),
+              (QList<QAction*>{menu.mnuTextCopy, menu.mnuTextCut, menu.mnuTextPaste}));
+    EXPECT_EQ(menu.mnuTextCopy->text(), "複製(&C)");
+    EXPECT_TRUE(menu.mnuTextCopy->isVisible());
+    EXPECT_EQ(menu.mnuTextCopy->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_EQ(menu.mnuTextCut->text(), "剪下(&X)");
+    EXPECT_EQ(menu.mnuTextPaste->text(), "貼上(&V)");
+    for (QAction* hidden : {menu.mnuTextCut, menu.mnuTextPaste}) {
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_TRUE(hidden->shortcut().isEmpty());
+    }
+}
+
+TEST_F(MenuTest, TheAnswerBoxMenuWorksOnTheSelectionAndTheClipboard) {
+    frmMenu& menu = frmMenu::instance();
+    QLineEdit* box = form->txtInput;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    struct Case {
+        const char* what;
+        QAction* item;
+        int selectionStart; // -1: nothing selected
+        const char* clipboardBefore;
+        const char* boxAfter;
+        const char* clipboardAfter;
+    };
+    const Case cases[] = {
+        {"copy", menu.mnuTextCopy, 2, "old", "I get up", "get"},
+        {"copy of no selection", menu.mnuTextCopy, -1, "old", "I get up", ""},
+        {"cut", menu.mnuTextCut, 2, "old", "I  up", "get"},
+        {"paste", menu.mnuTextPaste, 2, "got", "I got up", "got"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->setText("I get up");
+        if (c.selectionStart >= 0)
+            box->setSelection(c.selectionStart, 3);
+        else
+            box->deselect();
+        clipboard->setText(c.clipboardBefore);
+        c.item->trigger();
+        EXPECT_EQ(box->text(), c.boxAfter);
+        EXPECT_EQ(clipboard->text(), c.clipboardAfter);
+    }
+}
+
+} // namespace
+
+#include "test_menus.moc"

@@ -1,0 +1,236 @@
+#include "BrowserView.h"
+#include "Cp950.h"
+#include "Fixtures.h"
+#include "MainFormTest.h"
+#include "MessageBoxScript.h"
+#include "Random.h"
+#include "ScheduleFile.h"
+#include "mdlHtmlEncrypt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+
+namespace {
+
+const QString kPage =
+    QString::fromUtf8("<html><body><img src=\"pic/a.gif\">單元 one<img src='pic/b.gif'></body></html>");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A course "C1" (or "A0") whose tree the window has built, the first unit handled by the build.
+class NodeClickTest : public MainFormTest {
+protected:
+    void loadCourse(const QString& code) {
+        State.CourseCode = code;
+        folder = mdlCommon::CourseRoot() + '/' + code;
+        const testsupport::CourseFixture course(sandbox.dataRoot(), code);
+        testsupport::insertRows(course.courseDb, "unittree",
+                                {{"R", "NONE", "Course", "F", QVariant(), 1},
+                                 {"P1.htm", "R", "Page unit", "F", QVariant(), 2},
+                                 {"E1", "P1.htm", "Ex one", "T", "1", 3},
+                                 {"E2", "P1.htm", "Ex two", "T", "3", 4},
+                                 {"U2.htm", "R", "unit two", "F", QVariant(), 5},
+                                 {"E3", "U2.htm", "unit practice", "T", "2", 6},
+                                 {"V", "R", "No page", "F", QVariant(), 7}});
+        ScheduleFile::CourseSchedule schedule;
+        schedule.start = schedule.end = QDateTime(QDate(2012, 3, 5), QTime(0, 0));
+        ASSERT_TRUE(ScheduleFile::write(mdlCommon::CourseRoot() + '/' + code + ".wox", schedule));
+        // Two bytes before the text, as the course pages have them.
+        writeFile(folder + "/P1.xtm",
+                  "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(kPage, {90, 60, 30, 5})));
+        form->GetListTree();
+        ASSERT_EQ(State.CurrentNodeKey, "P1.htm");
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTreeWidgetItem* node(const QString& key) const {
+        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
+            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+
+    // Selects the node and clicks it, as the tree view does.
+    void click(const QString& key) {
+        QTreeWidgetItem* item = node(key);
+        ASSERT_TRUE(item) << key.toStdString();
+        form->treMain->setCurrentItem(item);
+        form->treMain_NodeClick(item);
+    }
+
+    // The local page the view goes to because of the action.
+    QUrl addressShownBy(const std::function<void()>& action) const {
+        const QString before = form->webMain->LocationURL();
+        action();
+        platform::pumpUntil(
+            [&] {
+                const QString now = form->webMain->LocationURL();
+                return now != before && QUrl(now).isLocalFile();
+            },
+            10000);
+        return QUrl(form->webMain->LocationURL());
+    }
+
+    QString tmpPage() const { return mdlCommon::CourseRoot() + "/manual/tmp.htm"; }
+    QString nodeSet() const { return folder + "/node.set"; }
+
+    testsupport::MessageBoxScript script;
+    QString folder;
+};
+
+TEST_F(NodeClickTest, RecordsTheChosenNode) {
+    loadCourse("C1");
+    const struct {
+        const char* key;
+        const char* tag;
+        const char* parent;
+        bool quiz;
+        const char* unitId;
+        const char* status;
+    } cases[] = {
+        {"QUIZ_E1", "E1", "P1.htm", true, "E1", "Page unit，題數共 2 題，已完成 1 題，本題目《Ex one》"},
+        {"V", "V", "R", false, "V", " No page，題數共 0 題，已完成 0 題。"},
+        {"U2.htm", "U2.htm", "", false, "U2.htm", "請選擇一個單元或練習內容"},
+        {"QUIZ_E3", "E3", "", true, "E3", "unit two，題數共 1 題，已完成 0 題，本題目《unit practice》"},
+        {"P1.htm", "P1.htm", "R", false, "P1.htm", " Page unit，題數共 2 題，已完成 1 題。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        click(c.key);
+        EXPECT_EQ(State.CurrentNodeKey, c.key);
+        EXPECT_EQ(State.SelectedNodeTag, c.tag);
+        EXPECT_EQ(State.ParentNodeKey, c.parent);
+        EXPECT_EQ(State.QuizNodeSelected, c.quiz);
+        EXPECT_EQ(State.CurrentUnitId, c.unitId);
+        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->CurrentInfoTab, 99);
+        EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(c.status));
+        EXPECT_EQ(ReadBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
+        // Exercise style with the exercise buttons restored, or page style with them greyed.
+        EXPECT_EQ(form->picQuizArea->isVisibleTo(form), c.quiz);
+        for (int i = 4; i <= 8; ++i)
+            EXPECT_EQ(form->picMenus[i]->isEnabledTo(form->picMenu), c.quiz) << i;
+        EXPECT_TRUE(form->treMain->isEnabled());
+    }
+}
+
+TEST_F(NodeClickTest, TheLearnersClickHandlesTheNode) {
+    loadCourse("C1");
+    QWidget* viewport = form->treMain->viewport();
+    const QPoint at = form->treMain->visualItemRect(node("V")).center();
+    ASSERT_TRUE(viewport->rect().contains(at));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    EXPECT_EQ(State.CurrentNodeKey, "V");
+    EXPECT_EQ(ReadBytes(nodeSet()), "\"V\"\r\n");
+}
+
+TEST_F(NodeClickTest, AnExerciseEmptiesTheAnswerBox) {
+    loadCourse("C1");
+    form->txtInput->setText("typed");
+    click("QUIZ_E1");
+    EXPECT_EQ(form->txtInput->text(), "");
+}
+
+TEST_F(NodeClickTest, ShowsTheDecodedUnitPage) {
+    // Draws that differ from one token to the next.
+    double draw = 0;
+    platform::Random::replace([&draw] { return draw = draw < 0.9 ? draw + 0.01 : 0; });
+    const struct {
+        const char* code;
+        const char* pictures; // below the product folder
+    } cases[] = {
+        {"C1", "/C1/pic/"},
+        {"A0", "/manual/pic/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QUrl shown = addressShownBy([&] { loadCourse(c.code); });
+        const QString pictures = QUrl::fromLocalFile(mdlCommon::CourseRoot() + c.pictures).toString();
+        QString expected = kPage;
+        expected.replace("pic/", pictures);
+        EXPECT_EQ(ReadBytes(tmpPage()), platform::cp950Encode(expected));
+
+        EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
+        const QString token = QUrlQuery(shown).queryItemValue("tid");
+        EXPECT_FALSE(token.isEmpty());
+
+        // A fresh address each time the page is shown again.
+        click("V");
+        const QUrl again = addressShownBy([&] { click("P1.htm"); });
+        EXPECT_EQ(again.toLocalFile().toStdString(), tmpPage().toStdString());
+        EXPECT_NE(QUrlQuery(again).queryItemValue("tid").toStdString(), token.toStdString());
+        State.CurrentUnitId.clear();
+    }
+}
+
+TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
+    loadCourse("C1");
+    // Pages that a name leading elsewhere would reach.
+    const QByteArray page =
+        "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(kPage, {1, 2, 3, 4}));
+    writeFile(mdlCommon::CourseRoot() + "/escape.xtm", page);
+    QDir().mkpath(folder + "/sub");
+    writeFile(folder + "/sub/escape.xtm", page);
+    QTreeWidgetItem* item = node("V");
+    for (const char* tag : {"../escape.htm", "sub/escape.htm", "sub\\escape.htm", "..escape.htm"}) {
+        SCOPED_TRACE(tag);
+        item->setData(0, frmMain::NodeTagRole, QString(tag));
+        State.CurrentUnitId.clear();
+        const QUrl shown = addressShownBy([&] { click("V"); });
+        EXPECT_EQ(ReadBytes(tmpPage()), "");
+        EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
+    }
+}
+
+TEST_F(NodeClickTest, ClicksThatDoNothing) {
+    loadCourse("C1");
+    click("QUIZ_E1");
+    form->SetInfoMenu(3, 99, false);
+    QFile::remove(nodeSet());
+    QFile::remove(tmpPage());
+    const QPixmap practiceTabBefore = form->picInfoMenu[0]->pixmap();
+
+    // The course root.
+    click("R");
+    EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
+    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), practiceTabBefore));
+
+    // Nothing selected: the node passed in is not taken for the selection.
+    form->treMain->clearSelection();
+    form->treMain_NodeClick(node("V"));
+    EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
+    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), practiceTabBefore));
+
+    // The node in play only selects the practice tab.
+    click("QUIZ_E1");
+    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
+    EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
+    EXPECT_FALSE(QFile::exists(nodeSet()));
+    EXPECT_FALSE(QFile::exists(tmpPage()));
+}
+
+} // namespace
