@@ -345,8 +345,14 @@ TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {
                         dialog && dialog->objectName() == "dlgFileOpen" && dialog->isVisible()) {
                         title = dialog->windowTitle();
                         if (c.accept) {
+                            // As the learner's choice reaches the program: the file named, the dialog
+                            // ended with OK. The dialog does not retype the name of a file it has not
+                            // listed yet into a name box that has the focus.
+                            if (QWidget* focused = dialog->focusWidget())
+                                focused->clearFocus();
                             dialog->selectFile(path);
-                            static_cast<QDialog*>(dialog)->accept();
+                            if (dialog->selectedFiles() == QStringList(path))
+                                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
                         } else {
                             dialog->reject();
                         }
