@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -24,7 +25,8 @@ frmMain::frmMain() {
     CreateTimers();
     CreateGameControls();
     CreateButtonBar();
-    // The splitter, the panels' resizes, the hover reset over the tree and the exit shortcut.
+    // The splitter, the panels' resizes, the hover reset over the tree, the exit shortcut and the
+    // answer box's right-button menu.
     qApp->installEventFilter(this);
     mdlCommon::SetMainForm(this);
     CreateGameTypeButtons();
@@ -157,6 +159,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (watched == client)
             Form_MouseUp();
+        else if (watched == txtInput)
+            txtInput_MouseUp(static_cast<QMouseEvent*>(event)->button());
         return false;
     case QEvent::Resize:
         if (watched == client)

@@ -211,6 +211,8 @@ public:
     void mnuPrintSetup_Click();
     void mnuSchedule_Click();
     void mnuFontSizes_Click(qint16 Index);
+    // A right-button release in the answer box offers the text menu of frmMenu.
+    void txtInput_MouseUp(Qt::MouseButton Button);
 
 private:
     void ConnectMenuHandlers();

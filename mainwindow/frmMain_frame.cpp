@@ -98,6 +98,8 @@ void frmMain::CreateFrame() {
     picAnsArea->hide();
     txtInput = new QLineEdit(picAnsArea);
     txtInput->setObjectName("txtInput");
+    // The answer box's own text menu would offer editing; the learner gets frmMenu's on release.
+    txtInput->setContextMenuPolicy(Qt::PreventContextMenu);
     MoveTwips(txtInput, kInputLeft, kInputTop);
 
     stbStatus = new QStatusBar(client);

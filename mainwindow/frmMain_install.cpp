@@ -24,11 +24,13 @@ bool InstallPackage(const QString& package) {
     const QString root = mdlCommon::CourseRoot();
     if (!QDir().mkpath(root))
         return false;
-    if (!platform::verifyFileSignature(package, platform::InstallSettings::load().TrustedKeys)) {
+    const std::optional<QByteArray> signedPackage =
+        platform::readSignedFile(package, platform::InstallSettings::load().TrustedKeys);
+    if (!signedPackage) {
         qWarning("course package refused: no valid signature of a trusted key");
         return false;
     }
-    const platform::UnpackResult unpacked = platform::unpackArchive(package, root);
+    const platform::UnpackResult unpacked = platform::unpackArchiveData(*signedPackage, root);
     if (!unpacked.complete) {
         qWarning("course package not installed: %s", qPrintable(unpacked.error));
         return false;

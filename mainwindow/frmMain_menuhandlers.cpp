@@ -2,10 +2,13 @@
 #include "InstallSettings.h"
 #include "SharedState.h"
 #include "frmMain.h"
+#include "frmMenu.h"
 #include "frmSplash.h"
 #include "mdlCommon.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 
 using mdlCommon::State;
 
@@ -73,4 +76,9 @@ void frmMain::mnuSchedule_Click() {
 void frmMain::mnuFontSizes_Click(qint16 Index) {
     for (qint16 i = 0; i < mnuFontSizes.size(); ++i)
         mnuFontSizes[i]->setChecked(i == Index);
+}
+
+void frmMain::txtInput_MouseUp(Qt::MouseButton Button) {
+    if (Button == Qt::RightButton)
+        frmMenu::instance().mnuTextPopup->popup(QCursor::pos());
 }

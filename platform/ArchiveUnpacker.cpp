@@ -96,9 +96,8 @@ archive* copyData(archive* in, archive* out) {
     }
 }
 
-} // namespace
-
-UnpackResult unpackArchive(const QString& archivePath, const QString& folder) {
+// Unpacks what the opened reader holds; open is called on the configured reader.
+template <typename Open> UnpackResult unpackFrom(const QString& folder, Open open) {
     if (!QDir().mkpath(folder))
         return {false, "cannot create the folder " + folder};
     // Without links in the folder's own path, libarchive's link guard only sees what lies inside.
@@ -110,8 +109,7 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& folder) {
     const Writer out(archive_write_disk_new());
     archive_write_disk_set_options(out.get(), kExtractFlags);
 
-    if (archive_read_open_filename(in.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) !=
-        ARCHIVE_OK)
+    if (open(in.get()) != ARCHIVE_OK)
         return failure(in.get());
     for (;;) {
         archive_entry* entry = nullptr;
@@ -137,6 +135,21 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& folder) {
     if (archive_write_close(out.get()) != ARCHIVE_OK)
         return failure(out.get());
     return {true, {}};
+}
+
+} // namespace
+
+UnpackResult unpackArchive(const QString& archivePath, const QString& folder) {
+    const QByteArray name = QFile::encodeName(archivePath);
+    return unpackFrom(
+        folder, [&name](archive* in) { return archive_read_open_filename(in, name.constData(), 64 * 1024); });
+}
+
+UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& folder) {
+    return unpackFrom(folder, [&archiveBytes](archive* in) {
+        return archive_read_open_memory(in, archiveBytes.constData(),
+                                        static_cast<size_t>(archiveBytes.size()));
+    });
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -16,5 +17,7 @@ struct UnpackResult {
 // out of the folder, a write through a link on disk, and device or pipe entries are refused and end
 // the unpacking as incomplete; what was unpacked before the refusal stays.
 UnpackResult unpackArchive(const QString& archivePath, const QString& folder);
+// The same for an archive held in memory, such as a package whose signature was checked on these bytes.
+UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& folder);
 
 } // namespace platform

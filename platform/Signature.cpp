@@ -62,12 +62,14 @@ bool verifySignature(const QByteArray& data, const QByteArray& signature, const 
     return false;
 }
 
-bool verifyFileSignature(const QString& path, const QStringList& trustedKeys) {
+std::optional<QByteArray> readSignedFile(const QString& path, const QStringList& trustedKeys) {
     const std::optional<QByteArray> signature = readAll(path + ".sig");
     if (!signature || signature->size() != kSignatureSize)
-        return false;
-    const std::optional<QByteArray> data = readAll(path);
-    return data && verifySignature(*data, *signature, trustedKeys);
+        return std::nullopt;
+    std::optional<QByteArray> data = readAll(path);
+    if (!data || !verifySignature(*data, *signature, trustedKeys))
+        return std::nullopt;
+    return data;
 }
 
 SigningKey generateSigningKey() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 
@@ -17,8 +18,10 @@ constexpr int kPublicKeySize = 32;
 // that are no valid base64 32-byte key are passed over; no usable key verifies nothing.
 bool verifySignature(const QByteArray& data, const QByteArray& signature, const QStringList& trustedKeys);
 
-// The file checked against "<file>.sig" beside it; false when either cannot be read.
-bool verifyFileSignature(const QString& path, const QStringList& trustedKeys);
+// The file's bytes when "<file>.sig" beside it is a valid signature of them by a trusted key; none
+// when it is not or either cannot be read. The file is read once, so that what was checked is what
+// the caller uses even when the file is replaced afterwards.
+std::optional<QByteArray> readSignedFile(const QString& path, const QStringList& trustedKeys);
 
 // Making signatures, for content builds and tests.
 struct SigningKey {

@@ -227,7 +227,7 @@ TEST_F(BuildContentTest, TheDemoPackageIsSignedWithTheKeyTheDevelopmentSettingsT
     qputenv("FRASEWELL_CONF", QFile::encodeName(sandbox.settingsFile()));
     EXPECT_TRUE(settings.ServerBaseUrl.isEmpty());
     ASSERT_EQ(settings.TrustedKeys.size(), 1);
-    EXPECT_TRUE(platform::verifyFileSignature(demoPackage(), settings.TrustedKeys));
+    EXPECT_TRUE(platform::readSignedFile(demoPackage(), settings.TrustedKeys));
 
     // One changed byte and the signature no longer holds.
     QByteArray package = readFile(demoPackage()).value_or(QByteArray());
@@ -236,7 +236,7 @@ TEST_F(BuildContentTest, TheDemoPackageIsSignedWithTheKeyTheDevelopmentSettingsT
     const QString copy = sandbox.root() + "/B1.giz";
     testsupport::writeFile(copy, package);
     testsupport::writeFile(copy + ".sig", readFile(demoPackage() + ".sig").value_or(QByteArray()));
-    EXPECT_FALSE(platform::verifyFileSignature(copy, settings.TrustedKeys));
+    EXPECT_FALSE(platform::readSignedFile(copy, settings.TrustedKeys));
 }
 
 TEST_F(BuildContentTest, TheProgramsOwnPackageHoldsTheProgressTemplateWithEveryMarker) {

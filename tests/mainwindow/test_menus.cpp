@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -159,6 +160,30 @@ TEST_F(MenuTest, TheAnswerBoxMenuOffersCopyOnly) {
         EXPECT_FALSE(hidden->isVisible());
         EXPECT_TRUE(hidden->shortcut().isEmpty());
     }
+}
+
+TEST_F(MenuTest, ARightButtonReleaseInTheAnswerBoxPopsTheMenuUp) {
+    QMenu* popup = frmMenu::instance().mnuTextPopup;
+    const struct {
+        const char* what;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool shown;
+    } cases[] = {
+        {"right press", QEvent::MouseButtonPress, Qt::RightButton, false},
+        {"left release", QEvent::MouseButtonRelease, Qt::LeftButton, false},
+        {"right release", QEvent::MouseButtonRelease, Qt::RightButton, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        popup->hide();
+        const QPointF inside(5, 5);
+        QMouseEvent event(c.type, inside, form->txtInput->mapToGlobal(inside), c.button,
+                          c.type == QEvent::MouseButtonPress ? c.button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->txtInput, &event);
+        EXPECT_EQ(popup->isVisible(), c.shown);
+    }
+    popup->hide();
 }
 
 TEST_F(MenuTest, TheAnswerBoxMenuWorksOnTheSelectionAndTheClipboard) {

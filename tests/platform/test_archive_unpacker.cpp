@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <string>
 
 using platform::unpackArchive;
 using testsupport::PackageEntry;
@@ -30,6 +31,11 @@ protected:
         const QString path = sandbox.root() + "/package.giz";
         EXPECT_TRUE(testsupport::writePackage(path, entries, format, stub));
         return path;
+    }
+
+    // The archive unpacked from its file, or from its bytes as a checked package is.
+    static platform::UnpackResult unpack(const QString& path, const QString& folder, bool inMemory) {
+        return inMemory ? platform::unpackArchiveData(readAll(path), folder) : unpackArchive(path, folder);
     }
 
     // Everything in the sandbox outside the target folder, links not followed.
@@ -56,10 +62,13 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipSevenZipAndSelfExtractingPackages) {
         const char* name;
         PackageFormat format;
         QByteArray stub;
+        bool inMemory;
     } cases[] = {
-        {"zip", PackageFormat::Zip, {}},
-        {"zip after a program stub", PackageFormat::Zip, programStub},
-        {"7z", PackageFormat::SevenZip, {}},
+        {"zip", PackageFormat::Zip, {}, false},
+        {"zip after a program stub", PackageFormat::Zip, programStub, false},
+        {"7z", PackageFormat::SevenZip, {}, false},
+        {"zip in memory", PackageFormat::Zip, {}, true},
+        {"7z in memory", PackageFormat::SevenZip, {}, true},
     };
     const QList<PackageEntry> entries = {
         {"manual/", {}, Kind::Folder},
@@ -72,7 +81,8 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipSevenZipAndSelfExtractingPackages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(target()).removeRecursively();
-        const platform::UnpackResult result = unpackArchive(package(entries, c.format, c.stub), target());
+        const platform::UnpackResult result =
+            unpack(package(entries, c.format, c.stub), target(), c.inMemory);
         EXPECT_TRUE(result.complete) << result.error.toStdString();
         EXPECT_EQ(readAll(target() + "/manual/tempdb.mdb"), QByteArray(100000, 'd'));
         EXPECT_EQ(readAll(target() + QString::fromUtf8("/manual/圖片/課程 一.png")), "picture");
@@ -101,21 +111,22 @@ TEST_F(ArchiveUnpackerTest, RefusesEverythingThatLeadsOutOfTheFolder) {
          {{"self", ".", Kind::Symlink}, {"up", "self/..", Kind::Symlink}}},
         {"write through a link on disk", {{"docs/planted.txt", "x"}}, "docs"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(work()).removeRecursively();
-        QDir().mkpath(target());
-        QDir().mkpath(work() + "/victim");
-        if (!c.linkOnDisk.isEmpty())
-            QFile::link(work() + "/victim", target() + '/' + c.linkOnDisk);
-        const QStringList before = outsideTarget();
+    for (const Case& c : cases)
+        for (const bool inMemory : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inMemory ? " (in memory)" : ""));
+            QDir(work()).removeRecursively();
+            QDir().mkpath(target());
+            QDir().mkpath(work() + "/victim");
+            if (!c.linkOnDisk.isEmpty())
+                QFile::link(work() + "/victim", target() + '/' + c.linkOnDisk);
+            const QStringList before = outsideTarget();
 
-        const platform::UnpackResult result = unpackArchive(package(c.entries), target());
+            const platform::UnpackResult result = unpack(package(c.entries), target(), inMemory);
 
-        EXPECT_FALSE(result.complete);
-        EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_EQ(outsideTarget(), before);
-    }
+            EXPECT_FALSE(result.complete);
+            EXPECT_FALSE(result.error.isEmpty());
+            EXPECT_EQ(outsideTarget(), before);
+        }
 }
 
 TEST_F(ArchiveUnpackerTest, ReplacesFilesThatAreThere) {

@@ -49,16 +49,16 @@ TEST_F(SignatureTest, AcceptsOnlyAnUnchangedMessageSignedByATrustedKey) {
 TEST_F(SignatureTest, FileIsCheckedAgainstTheSignatureBesideIt) {
     const QString path = sandbox.root() + "/A1.giz";
     testsupport::writeFile(path, data);
-    EXPECT_FALSE(verifyFileSignature(path, {signer.publicKey})) << "no signature file";
+    EXPECT_FALSE(readSignedFile(path, {signer.publicKey})) << "no signature file";
 
     ASSERT_TRUE(signFile(path, signer.privateKey));
     EXPECT_EQ(testsupport::readFile(path + ".sig")->size(), kSignatureSize);
-    EXPECT_TRUE(verifyFileSignature(path, {signer.publicKey}));
-    EXPECT_FALSE(verifyFileSignature(path, {other.publicKey}));
+    EXPECT_EQ(readSignedFile(path, {signer.publicKey}), data);
+    EXPECT_FALSE(readSignedFile(path, {other.publicKey}));
 
     testsupport::writeFile(path, data + "x");
-    EXPECT_FALSE(verifyFileSignature(path, {signer.publicKey})) << "file changed after signing";
-    EXPECT_FALSE(verifyFileSignature(sandbox.root() + "/missing.giz", {signer.publicKey}));
+    EXPECT_FALSE(readSignedFile(path, {signer.publicKey})) << "file changed after signing";
+    EXPECT_FALSE(readSignedFile(sandbox.root() + "/missing.giz", {signer.publicKey}));
 }
 
 TEST_F(SignatureTest, SigningNeedsAUsableKey) {
