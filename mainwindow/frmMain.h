@@ -23,10 +23,12 @@ class BrowserView;
 // the exercise area on the right. Its procedures are split by concern over several files:
 //   frmMain.cpp            construction, Form_Load, Form_Resize, window close
 //   frmMain_frame.cpp      the frame's controls; frmMain_layout.cpp the layout arithmetic and tabs
-//   frmMain_menus.cpp      the menu bar;  frmMain_timers.cpp the timers, UI state helpers and exit
-//   frmMain_setupfile.cpp  the settings file
+//   frmMain_menus.cpp      the menu bar;  frmMain_menuhandlers.cpp the menu handlers and info tabs
+//   frmMain_timers.cpp     the timers, UI state helpers and exit
+//   frmMain_setupfile.cpp  the settings file;  frmMain_install.cpp courses loaded and installed
+//   frmMain_tree.cpp       the course tree;  frmMain_nodeclick.cpp the node click and unit page
 //   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
-//   games/frmMain_schedule.cpp the schedule file
+//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes
 class frmMain : public SingleForm<frmMain, QMainWindow> {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
-// Installing course packages and opening the course chooser from the File menu.
+// Courses from the main window: the one loaded at start-up, packages installed from a file and
+// the course chooser of the File menu.
 #include "ArchiveUnpacker.h"
 #include "InstallSettings.h"
 #include "InstalledCourses.h"
@@ -9,11 +10,14 @@
 #include "frmMain.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
+#include "mdlRegistry.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QScopeGuard>
+
+using mdlCommon::State;
 
 namespace {
 
@@ -81,4 +85,29 @@ void frmMain::mnuFileInstall_Click() {
 void frmMain::mnuFileOpen_Click() {
     CloseOtherUpForm();
     frmClassSelect::ShowChooser();
+}
+
+// With a code that course is loaded; without one, or when it cannot be loaded, the learner
+// chooses in the course chooser.
+void frmMain::StartWithCourse(const QString& code) {
+    if (code.isEmpty())
+        frmClassSelect::ShowChooser();
+    else
+        frmClassSelect::LoadCourse(code);
+}
+
+void frmMain::ReloadCourse(const QString& code) {
+    frmClassSelect::LoadCourse(code);
+}
+
+QString frmMain::LastCourseCode() const {
+    using mdlRegistry::HKEY_LOCAL_MACHINE;
+    if (!mdlRegistry::RegKeyExists(HKEY_LOCAL_MACHINE, State.ProductRegKey))
+        return {};
+    const QString code =
+        mdlRegistry::RegGetValue(HKEY_LOCAL_MACHINE, State.ProductRegKey, "lastCourse").toString();
+    // The value names a course folder: anything but a plain folder name of the product folder counts as none.
+    const bool plainName =
+        !code.isEmpty() && code != "." && code != ".." && !code.contains('/') && !code.contains('\\');
+    return plainName && mdlCommon::FolderExists(mdlCommon::CourseRoot() + '/' + code) ? code : QString();
 }

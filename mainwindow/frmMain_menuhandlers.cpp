@@ -1,3 +1,4 @@
+// Menu handlers and the info tabs.
 #include "BrowserView.h"
 #include "InstallSettings.h"
 #include "SharedState.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QTreeWidget>
 
 using mdlCommon::State;
 
@@ -81,4 +83,54 @@ void frmMain::mnuFontSizes_Click(qint16 Index) {
 void frmMain::txtInput_MouseUp(Qt::MouseButton Button) {
     if (Button == Qt::RightButton)
         frmMenu::instance().mnuTextPopup->popup(QCursor::pos());
+}
+
+void frmMain::picInfoMenu_Click(qint16 Index) {
+    if (Index == CurrentInfoTab)
+        return;
+    const bool treeEmpty = treMain->topLevelItemCount() == 0;
+    if (treeEmpty && Index != 3)
+        return;
+
+    if (treeEmpty) {
+        // Only the manual can be shown before a course is loaded.
+        for (qint16 i = 0; i <= 2; ++i)
+            PaintInfoTab(i, false, true);
+        PaintInfoTab(3, true, false);
+    } else {
+        SetInfoMenu(Index, CurrentInfoTab, false);
+        if (Index == 0) {
+            if (State.GameState != 99)
+                StartGameProcess("");
+            if (State.CurrentNodeKey.startsWith("QUIZ") && !TreeLoading)
+                for (qint16 i = 4; i <= 8; ++i)
+                    SetMenuButtons(i, 4);
+        } else {
+            StartGameProcess("OFF");
+            for (qint16 i = 4; i <= 8; ++i)
+                SetMenuButtons(i, 3);
+        }
+    }
+
+    switch (Index) {
+    case 0:
+        SetRightAreaStyle(SelectedNodeKey().contains("QUIZ"), false);
+        break;
+    case 1:
+        picMenus_Click(2);
+        break;
+    case 2:
+        SetRightAreaStyle(false, false);
+        picMenus_Click(1);
+        break;
+    case 3: {
+        SetRightAreaStyle(false, false);
+        // The online manual lies on the maker's web site; without one configured there is nothing to show.
+        const QString site = platform::InstallSettings::load().WebSiteUrl;
+        webMain->Navigate(site.isEmpty() ? QString("about:blank") : site + "vukWeb/_manuals/qev/index.htm");
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -1,11 +1,5 @@
-#include "BrowserView.h"
-#include "Cp950.h"
-#include "Fixtures.h"
-#include "MainFormTest.h"
-#include "MessageBoxScript.h"
+#include "CourseWindowTest.h"
 #include "Random.h"
-#include "ScheduleFile.h"
-#include "mdlHtmlEncrypt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,79 +18,7 @@ using mdlCommon::State;
 
 namespace {
 
-const QString kPage =
-    QString::fromUtf8("<html><body><img src=\"pic/a.gif\">單元 one<img src='pic/b.gif'></body></html>");
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-// A course "C1" (or "A0") whose tree the window has built, the first unit handled by the build.
-class NodeClickTest : public MainFormTest {
-protected:
-    void loadCourse(const QString& code) {
-        State.CourseCode = code;
-        folder = mdlCommon::CourseRoot() + '/' + code;
-        const testsupport::CourseFixture course(sandbox.dataRoot(), code);
-        testsupport::insertRows(course.courseDb, "unittree",
-                                {{"R", "NONE", "Course", "F", QVariant(), 1},
-                                 {"P1.htm", "R", "Page unit", "F", QVariant(), 2},
-                                 {"E1", "P1.htm", "Ex one", "T", "1", 3},
-                                 {"E2", "P1.htm", "Ex two", "T", "3", 4},
-                                 {"U2.htm", "R", "unit two", "F", QVariant(), 5},
-                                 {"E3", "U2.htm", "unit practice", "T", "2", 6},
-                                 {"V", "R", "No page", "F", QVariant(), 7}});
-        ScheduleFile::CourseSchedule schedule;
-        schedule.start = schedule.end = QDateTime(QDate(2012, 3, 5), QTime(0, 0));
-        ASSERT_TRUE(ScheduleFile::write(mdlCommon::CourseRoot() + '/' + code + ".wox", schedule));
-        // Two bytes before the text, as the course pages have them.
-        writeFile(folder + "/P1.xtm",
-                  "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(kPage, {90, 60, 30, 5})));
-        form->GetListTree();
-        ASSERT_EQ(State.CurrentNodeKey, "P1.htm");
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    QTreeWidgetItem* node(const QString& key) const {
-        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-
-    // Selects the node and clicks it, as the tree view does.
-    void click(const QString& key) {
-        QTreeWidgetItem* item = node(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        form->treMain->setCurrentItem(item);
-        form->treMain_NodeClick(item);
-    }
-
-    // The local page the view goes to because of the action.
-    QUrl addressShownBy(const std::function<void()>& action) const {
-        const QString before = form->webMain->LocationURL();
-        action();
-        platform::pumpUntil(
-            [&] {
-                const QString now = form->webMain->LocationURL();
-                return now != before && QUrl(now).isLocalFile();
-            },
-            10000);
-        return QUrl(form->webMain->LocationURL());
-    }
-
-    QString tmpPage() const { return mdlCommon::CourseRoot() + "/manual/tmp.htm"; }
-    QString nodeSet() const { return folder + "/node.set"; }
-
-    testsupport::MessageBoxScript script;
-    QString folder;
-};
+using NodeClickTest = CourseWindowTest;
 
 TEST_F(NodeClickTest, RecordsTheChosenNode) {
     loadCourse("C1");
@@ -125,7 +47,7 @@ TEST_F(NodeClickTest, RecordsTheChosenNode) {
         EXPECT_EQ(State.GameState, 99);
         EXPECT_EQ(form->CurrentInfoTab, 99);
         EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(c.status));
-        EXPECT_EQ(ReadBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
+        EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
         // Exercise style with the exercise buttons restored, or page style with them greyed.
         EXPECT_EQ(form->picQuizArea->isVisibleTo(form), c.quiz);
         for (int i = 4; i <= 8; ++i)
@@ -145,7 +67,7 @@ TEST_F(NodeClickTest, TheLearnersClickHandlesTheNode) {
         QApplication::sendEvent(viewport, &event);
     }
     EXPECT_EQ(State.CurrentNodeKey, "V");
-    EXPECT_EQ(ReadBytes(nodeSet()), "\"V\"\r\n");
+    EXPECT_EQ(readBytes(nodeSet()), "\"V\"\r\n");
 }
 
 TEST_F(NodeClickTest, AnExerciseEmptiesTheAnswerBox) {
@@ -170,9 +92,9 @@ TEST_F(NodeClickTest, ShowsTheDecodedUnitPage) {
         SCOPED_TRACE(c.code);
         const QUrl shown = addressShownBy([&] { loadCourse(c.code); });
         const QString pictures = QUrl::fromLocalFile(mdlCommon::CourseRoot() + c.pictures).toString();
-        QString expected = kPage;
+        QString expected = unitPage();
         expected.replace("pic/", pictures);
-        EXPECT_EQ(ReadBytes(tmpPage()), platform::cp950Encode(expected));
+        EXPECT_EQ(readBytes(tmpPage()), platform::cp950Encode(expected));
 
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
         const QString token = QUrlQuery(shown).queryItemValue("tid");
@@ -191,7 +113,7 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
     loadCourse("C1");
     // Pages that a name leading elsewhere would reach.
     const QByteArray page =
-        "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(kPage, {1, 2, 3, 4}));
+        "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(unitPage(), {1, 2, 3, 4}));
     writeFile(mdlCommon::CourseRoot() + "/escape.xtm", page);
     QDir().mkpath(folder + "/sub");
     writeFile(folder + "/sub/escape.xtm", page);
@@ -201,7 +123,7 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
         item->setData(0, frmMain::NodeTagRole, QString(tag));
         State.CurrentUnitId.clear();
         const QUrl shown = addressShownBy([&] { click("V"); });
-        EXPECT_EQ(ReadBytes(tmpPage()), "");
+        EXPECT_EQ(readBytes(tmpPage()), "");
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
     }
 }

@@ -1,0 +1,148 @@
+#include "CourseWindowTest.h"
+#include "FakeWebService.h"
+
+#include <QLabel>
+#include <optional>
+#include <vector>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kIdle = 99;
+constexpr qint16 kRunning = 1;
+constexpr qint16 kPaused = 0;
+constexpr qint16 kNone = -1; // no tab drawn as selected
+
+const char* const kManualPath = "/vukWeb/_manuals/qev/index.htm";
+
+class InfoTabTest : public CourseWindowTest {
+protected:
+    void SetUp() override {
+        CourseWindowTest::SetUp();
+        web.reply(kManualPath, "<html><body>manual</body></html>");
+        sandbox.writeSettings({{"WebSiteUrl", web.baseUrl()}});
+    }
+
+    // A game in the state the game control leaves it in; a node click leaves none.
+    void putGameInto(qint16 state) {
+        if (state == kIdle)
+            return;
+        State.GameState = kPaused;
+        form->StartGameProcess("");
+        if (state == kPaused)
+            form->StartGameProcess("");
+        ASSERT_EQ(State.GameState, state);
+    }
+
+    qint16 selectedTab() const {
+        qint16 selected = kNone;
+        for (qint16 i = 0; i < form->picInfoMenu.size(); ++i)
+            if (samePicture(form->picInfoMenu[i]->pixmap(), form->imgInfoMenuOn))
+                selected = selected == kNone ? i : qint16(-2);
+        return selected;
+    }
+
+    bool exerciseButtonsUsable() const {
+        for (int i = 4; i <= 8; ++i)
+            if (!form->picMenus[i]->isEnabledTo(form->picMenu))
+                return false;
+        return true;
+    }
+
+    qsizetype manualRequests() const {
+        qsizetype count = 0;
+        for (const testsupport::RecordedRequest& request : web.requests())
+            count += request.path == kManualPath;
+        return count;
+    }
+
+    testsupport::FakeWebService web;
+};
+
+// The tabs over the window's states: no course (as the set-up leaves the window), a unit node or an
+// exercise node, and a game idle, running or paused. The statistics tab leaves the right panel to its
+// function button.
+TEST_F(InfoTabTest, TabsActOnTheNodeAndTheGame) {
+    const struct {
+        const char* what;
+        const char* node; // nullptr: no course loaded
+        qint16 gameBefore;
+        std::vector<qint16> tabs;
+        qint16 gameAfter;
+        qint16 selected;
+        std::optional<bool> exerciseStyle;
+        bool exerciseButtons;
+        bool manual;
+    } cases[] = {
+        {"no course: practice tab", nullptr, kIdle, {0}, kIdle, 3, false, false, false},
+        {"no course: statistics and progress tabs", nullptr, kIdle, {1, 2}, kIdle, 3, false, false, false},
+        {"no course: manual tab", nullptr, kIdle, {3}, kIdle, 3, false, false, true},
+        {"unit: practice tab", "V", kIdle, {0}, kIdle, 0, false, false, false},
+        {"unit: statistics tab", "V", kIdle, {1}, kIdle, 1, std::nullopt, false, false},
+        {"unit: manual tab", "V", kIdle, {3}, kIdle, 3, false, false, true},
+        {"exercise waiting: practice tab", "QUIZ_E1", kIdle, {0}, kIdle, 0, true, true, false},
+        {"exercise running: practice tab pauses", "QUIZ_E1", kRunning, {0}, kPaused, 0, true, true, false},
+        {"exercise paused: practice tab resumes", "QUIZ_E1", kPaused, {0}, kRunning, 0, true, true, false},
+        {"exercise running: practice tab twice", "QUIZ_E1", kRunning, {0, 0}, kRunning, 0, true, true, false},
+        {"exercise running: statistics tab pauses",
+         "QUIZ_E1",
+         kRunning,
+         {1},
+         kPaused,
+         1,
+         std::nullopt,
+         false,
+         false},
+        {"exercise running: progress tab pauses", "QUIZ_E1", kRunning, {2}, kPaused, 2, false, false, false},
+        {"exercise running: manual tab pauses", "QUIZ_E1", kRunning, {3}, kPaused, 3, false, false, true},
+        {"exercise paused: manual tab keeps it paused",
+         "QUIZ_E1",
+         kPaused,
+         {3},
+         kPaused,
+         3,
+         false,
+         false,
+         true},
+        {"exercise running: away and back resumes",
+         "QUIZ_E1",
+         kRunning,
+         {2, 0},
+         kRunning,
+         0,
+         true,
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.node) {
+            if (form->treMain->topLevelItemCount() == 0)
+                loadCourse("C1");
+            State.CurrentUnitId.clear();
+            click(c.node);
+        } else {
+            ASSERT_EQ(form->treMain->topLevelItemCount(), 0) << "the cases without a course come first";
+        }
+        putGameInto(c.gameBefore);
+        const qsizetype manualBefore = manualRequests();
+
+        for (const qint16 tab : c.tabs)
+            form->picInfoMenu_Click(tab);
+
+        EXPECT_EQ(State.GameState, c.gameAfter);
+        EXPECT_EQ(selectedTab(), c.selected);
+        if (c.exerciseStyle) {
+            EXPECT_EQ(form->picQuizArea->isVisibleTo(form), *c.exerciseStyle);
+            EXPECT_EQ(form->webMain->isVisibleTo(form), !*c.exerciseStyle);
+        }
+        EXPECT_EQ(exerciseButtonsUsable(), c.exerciseButtons);
+        if (c.manual)
+            EXPECT_TRUE(platform::pumpUntil([&] { return manualRequests() > manualBefore; }, 10000));
+        else
+            EXPECT_EQ(manualRequests(), manualBefore);
+    }
+}
+
+} // namespace
