@@ -182,6 +182,11 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
         picGameType[pIndex]->setPicture(imgMenusSmallBtn[hover ? 2 : 1]);
 }
 
+void frmMain::ClearMainArea() {
+    m_mainAreaDecorated = false;
+    picMainArea->clear();
+}
+
 void frmMain::PaintMainAreaDecoration() {
     m_mainAreaDecorated = true;
     const QSize area = picMainArea->size();

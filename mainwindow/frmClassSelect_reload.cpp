@@ -34,7 +34,7 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     }
 
     frmMain& main = frmMain::instance();
-    main.picMainArea->clear();
+    main.ClearMainArea();
     main.webGameTypeDesc->hide();
     main.treMain->hide();
     main.treMain->clear();

@@ -188,6 +188,8 @@ public:
     // Clears what was drawn on the exercise area and paints picTemp's picture into its lower right
     // corner (also when a game starts).
     void PaintMainAreaDecoration();
+    // Clears what was drawn on the exercise area, the decoration too.
+    void ClearMainArea();
     void picGameType_Click(qint16 Index);
     void picGameType_MouseDown(qint16 Index);
     void picGameType_MouseMove(qint16 Index);

@@ -1,6 +1,7 @@
 #include "Artwork.h"
 #include "BrowserView.h"
 #include "MainLayout.h"
+#include "SharedState.h"
 #include "Twips.h"
 #include "frmMain.h"
 
@@ -66,6 +67,15 @@ void frmMain::CreateFrame() {
     fillWith(picInfoArea, Qt::white);
     webMain = new platform::BrowserView(picInfoArea);
     webMain->setObjectName("webMain");
+    // Unit pages come from course data: of the local files they may show only the course's own and
+    // those of the manual folder, where the pages are written.
+    webMain->RestrictLocalFiles([] {
+        const QString root = mdlCommon::CourseRoot();
+        QStringList folders{root + "/manual"};
+        if (!mdlCommon::State.CourseCode.isEmpty())
+            folders << root + '/' + mdlCommon::State.CourseCode;
+        return folders;
+    });
     MoveTwips(webMain, 0, kWebTop);
     picMainArea = pictureBox(picInfoArea, "picMainArea");
     fillWith(picMainArea, Qt::white);

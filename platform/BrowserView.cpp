@@ -3,6 +3,7 @@
 #include "PumpUntil.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -11,6 +12,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -69,6 +72,36 @@ void refuseOwnSchemes(QWebEngineProfile* profile) {
             profile->installUrlSchemeHandler(own, new OwnSchemeRefuser(profile));
 }
 
+// Refuses every local file outside the allowed folders, whatever asks for it: the page, a frame, a
+// picture, a script.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    LocalFileGuard(std::function<QStringList()> allowedFolders, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_allowedFolders(std::move(allowedFolders)) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (url.isLocalFile() && !isAllowed(url.toLocalFile()))
+            info.block(true);
+    }
+
+private:
+    bool isAllowed(const QString& path) const {
+        // Both sides with their links resolved; a file that is not there is refused.
+        const QString file = QFileInfo(path).canonicalFilePath();
+        if (file.isEmpty())
+            return false;
+        for (const QString& folder : m_allowedFolders()) {
+            const QString root = QFileInfo(folder).canonicalFilePath();
+            if (!root.isEmpty() && file.startsWith(root + '/'))
+                return true;
+        }
+        return false;
+    }
+
+    std::function<QStringList()> m_allowedFolders;
+};
+
 } // namespace
 
 void registerBrowserSchemes() {
@@ -95,6 +128,10 @@ BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
 }
 
 BrowserView::~BrowserView() = default;
+
+void BrowserView::RestrictLocalFiles(std::function<QStringList()> allowedFolders) {
+    page()->setUrlRequestInterceptor(new LocalFileGuard(std::move(allowedFolders), page()));
+}
 
 void BrowserView::Navigate(const QString& url) {
     const QUrl address(url);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -36,6 +37,11 @@ public:
     // Showing it is not a navigation: BeforeNavigate2 is not raised for it. The engine takes pages
     // of up to 2 MB this way.
     void WriteDocument(const QString& html, const QUrl& baseUrl = QUrl("about:blank"));
+
+    // From now on the view loads local files, pages as well as their parts, only from inside the
+    // folders that allowedFolders names when each file is asked for; a link on disk counts where it
+    // leads. Web addresses are not affected. Without this any local file may be loaded.
+    void RestrictLocalFiles(std::function<QStringList()> allowedFolders);
 
     // Submits the first form of the page as its submit button would; nothing without a form.
     void SubmitFirstForm();

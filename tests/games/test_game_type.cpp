@@ -238,7 +238,7 @@ TEST_F(GameTypeTest, AnUnknownModeLeavesTheTimeDisplayAndSelectsNoButton) {
     }
 }
 
-TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdge) {
+TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdgeUntilTheAreaIsCleared) {
     ASSERT_TRUE(applyMode(1));
     const QSize before = form->picMainArea->size();
     SetTwipsGeometry(form->picMainArea, QRectF(0, 570, 15000, 7500));
@@ -247,6 +247,14 @@ TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdge) {
     QCoreApplication::sendEvent(form->picMainArea, &resized);
     EXPECT_TRUE(decorationInCorner());
     EXPECT_EQ(TwipsGeometry(form->webGameTypeDesc), QRectF(100, 7500 - 4500 - 100, 6000, 4500));
+
+    // An area cleared for the next course stays empty when it is resized.
+    form->ClearMainArea();
+    const QSize cleared = form->picMainArea->size();
+    SetTwipsGeometry(form->picMainArea, QRectF(0, 570, 14000, 7000));
+    QResizeEvent resizedAgain(form->picMainArea->size(), cleared);
+    QCoreApplication::sendEvent(form->picMainArea, &resizedAgain);
+    EXPECT_TRUE(form->picMainArea->pixmap().isNull());
 }
 
 TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {

@@ -31,7 +31,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    void loadCourse(const QString& code) {
+    // The course with its tree built; P1.htm shows page.
+    void loadCourse(const QString& code, const QString& page = unitPage()) {
         mdlCommon::State.CourseCode = code;
         folder = mdlCommon::CourseRoot() + '/' + code;
         const testsupport::CourseFixture course(sandbox.dataRoot(), code);
@@ -47,8 +48,8 @@ protected:
         schedule.start = schedule.end = QDateTime(QDate(2012, 3, 5), QTime(0, 0));
         ASSERT_TRUE(ScheduleFile::write(mdlCommon::CourseRoot() + '/' + code + ".wox", schedule));
         // Two bytes before the text, as the course pages have them.
-        writeFile(folder + "/P1.xtm", "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(
-                                                   unitPage(), {90, 60, 30, 5})));
+        writeFile(folder + "/P1.xtm",
+                  "\r\n" + platform::cp950Encode(mdlHtmlEncrypt::EncodeHtmlText(page, {90, 60, 30, 5})));
         form->GetListTree();
         ASSERT_EQ(mdlCommon::State.CurrentNodeKey, "P1.htm");
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -107,6 +108,36 @@ TEST_F(NodeClickTest, ShowsTheDecodedUnitPage) {
         EXPECT_NE(QUrlQuery(again).queryItemValue("tid").toStdString(), token.toStdString());
         State.CurrentUnitId.clear();
     }
+}
+
+TEST_F(NodeClickTest, TheUnitPageShowsTheCoursesPicturesAndNoOtherLocalFile) {
+    State.CourseCode = "C1";
+    folder = mdlCommon::CourseRoot() + "/C1";
+    QDir().mkpath(folder + "/pic");
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString elsewhere = sandbox.dataRoot() + "/private.png";
+    ASSERT_TRUE(picture.save(folder + "/pic/a.png", "PNG"));
+    ASSERT_TRUE(picture.save(elsewhere, "PNG"));
+    const QString page = "<img id='own' src='pic/a.png'><img id='other' src='" +
+                         QUrl::fromLocalFile(elsewhere).toString() + "'>";
+
+    addressShownBy([&] { loadCourse("C1", page); });
+    const auto width = [&](const char* id) {
+        int value = -1;
+        bool done = false;
+        form->webMain->page()->runJavaScript(QString("document.getElementById('%1') ? "
+                                                     "document.getElementById('%1').naturalWidth : -1")
+                                                 .arg(id),
+                                             [&](const QVariant& result) {
+                                                 value = result.toInt();
+                                                 done = true;
+                                             });
+        platform::pumpUntil([&] { return done; }, 10000);
+        return value;
+    };
+    EXPECT_TRUE(platform::pumpUntil([&] { return width("own") == 7; }, 10000));
+    EXPECT_EQ(width("other"), 0);
 }
 
 TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {

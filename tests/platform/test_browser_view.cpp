@@ -2,6 +2,7 @@
 #include "PumpUntil.h"
 #include "Sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTcpServer>
@@ -266,6 +267,43 @@ TEST_F(BrowserViewTest, WrittenDocumentLoadsTheLocalPicturesItNames) {
 
     // The load event of the page waits for its pictures.
     EXPECT_EQ(js("document.getElementById('p').naturalWidth").toInt(), 7);
+}
+
+TEST_F(BrowserViewTest, RestrictedViewLoadsOnlyTheLocalFilesOfItsFolders) {
+    const QString inside = sandbox.dataRoot() + "/course";
+    const QString outside = sandbox.dataRoot() + "/private";
+    QDir().mkpath(inside);
+    QDir().mkpath(outside);
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(inside + "/in.png"));
+    ASSERT_TRUE(picture.save(outside + "/out.png"));
+    ASSERT_TRUE(QFile::link(outside + "/out.png", inside + "/link.png"));
+    const QString outsidePage = writeFile("private/page.htm", "<p id='secret'>secret</p>");
+    view.RestrictLocalFiles([inside] { return QStringList{inside}; });
+
+    ASSERT_TRUE(write("<img id='in' src='in.png'><img id='out' src='" +
+                          QUrl::fromLocalFile(outside + "/out.png").toString() +
+                          "'><img id='link' src='link.png'><img id='up' src='../private/out.png'>",
+                      QUrl::fromLocalFile(inside + "/")));
+    const struct {
+        const char* id;
+        int width;
+    } pictures[] = {{"in", 7}, {"out", 0}, {"link", 0}, {"up", 0}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(js(QString("document.getElementById('%1').naturalWidth").arg(p.id)).toInt(), p.width)
+            << p.id;
+
+    // Neither a frame of the page nor the view itself shows a page from elsewhere.
+    ASSERT_TRUE(
+        write("<iframe id='f' src='" + outsidePage + "'></iframe>", QUrl::fromLocalFile(inside + "/")));
+    EXPECT_FALSE(js("(function() { try { return document.getElementById('f').contentDocument"
+                    ".getElementById('secret') !== null; } catch (e) { return false; } })()")
+                     .toBool());
+    const int before = completed;
+    view.Navigate(outsidePage);
+    EXPECT_FALSE(waitForLoad(before));
+    EXPECT_FALSE(js("document.getElementById('secret') !== null").toBool());
 }
 
 TEST_F(BrowserViewTest, SaveAsWritesThePageToTheGivenFile) {
