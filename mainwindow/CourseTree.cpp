@@ -101,7 +101,7 @@ std::optional<QVector<CourseTree::Row>> CourseTree::readRows(const QString& conn
     // In text order as Access sorts it, without regard to case. The marks are compared exactly and
     // come as one number, the unit mark times 4 plus the progress, to keep the fields read few.
     platform::Recordset rs(connectionString,
-                           QStringLiteral("SELECT UNITID, PARENT, TEXT, "
+                           QStringLiteral("SELECT TRIM(UNITID), TRIM(PARENT), TRIM(TEXT), "
                                           "CASE WHEN TRIM(EXERCISE) = 'F' COLLATE BINARY THEN 4 ELSE 0 END + "
                                           "CASE TRIM(VISITED) COLLATE BINARY WHEN '1' THEN 1 WHEN '2' THEN 2 "
                                           "WHEN '3' THEN 3 ELSE 0 END "
@@ -109,8 +109,7 @@ std::optional<QVector<CourseTree::Row>> CourseTree::readRows(const QString& conn
     QVector<Row> rows;
     for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
         const int marks = rs.value(3).toInt();
-        rows.append({rs.field(0).trimmed(), rs.field(1).trimmed(), rs.field(2).trimmed(), marks >= 4,
-                     static_cast<qint16>(marks % 4)});
+        rows.append({rs.field(0), rs.field(1), rs.field(2), marks >= 4, static_cast<qint16>(marks % 4)});
     }
     if (!rs.isOpen())
         return std::nullopt;

@@ -166,6 +166,8 @@ public:
     bool InstallCourseProc(const QString& pCourseFile);
     void mnuFileInstall_Click();
     void mnuFileOpen_Click();
+    // The code of the course loaded last (registry value "lastCourse") while its folder is there.
+    QString LastCourseCode() const;
 
 private:
     void ConnectCourseMenus();
@@ -234,6 +236,8 @@ public:
     // Nodes by their number in the order the tree was built (the root is 1): nullptr and 0 for none.
     QTreeWidgetItem* TreeNode(int pIndex) const;
     int TreeNodeIndex(const QTreeWidgetItem* Node) const;
+    void SetStatusString(bool pIsQuizNode, const QString& pNodeParentKey);
+    void treMain_NodeClick(QTreeWidgetItem* Node);
 
 private:
     void FillTree(const CourseTree& tree);
@@ -248,13 +252,9 @@ public:
     void StartGameProcessInit2(const QString& pCallControl);
     void GetQuizHint(const QString& pQuizCode);
 
-    // ---- Procedures of later windows and parts, as far as these need them --------------------
-    void SetStatusString(bool pIsQuizNode, const QString& pNodeParentKey);
-    void treMain_NodeClick(QTreeWidgetItem* Node);
+    // ---- Function buttons and settings dialog (later; frmMain_pending.cpp) ---------------------
     void picMenus_Click(qint16 Index);
     void mnuSysSetup_Click();
-    // The code of the course loaded last (registry value "lastCourse") while its folder is there.
-    QString LastCourseCode() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -59,6 +59,14 @@ void frmMain::CreateFrame() {
     treMain = new QTreeWidget(picLeft);
     treMain->setObjectName("treMain");
     treMain->setHeaderHidden(true);
+    // The course's texts are Traditional Chinese: the Ming face they were written for, else its
+    // nearest on this system.
+    QFont treeFont;
+    treeFont.setFamilies({QString::fromUtf8("新細明體"), QStringLiteral("Noto Serif CJK TC")});
+    treeFont.setPointSizeF(11.25);
+    treMain->setFont(treeFont);
+    treMain->setIconSize(QSize(24, 24));
+    connect(treMain, &QTreeWidget::itemClicked, this, &frmMain::treMain_NodeClick);
     treMain->viewport()->setMouseTracking(true);
     MoveTwips(treMain, kTreeLeft, kTreeTop);
 
@@ -108,7 +116,9 @@ void frmMain::CreateFrame() {
     picAnsArea->hide();
     txtInput = new QLineEdit(picAnsArea);
     txtInput->setObjectName("txtInput");
-    // The answer box's own text menu would offer editing; the learner gets frmMenu's on release.
+    // The answer box takes no edits: its text comes from the chosen words. Its own text menu would
+    // offer editing; the learner gets frmMenu's on release.
+    txtInput->setReadOnly(true);
     txtInput->setContextMenuPolicy(Qt::PreventContextMenu);
     MoveTwips(txtInput, kInputLeft, kInputTop);
 

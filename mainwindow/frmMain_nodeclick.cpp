@@ -54,20 +54,22 @@ void FocusSearchBox() {
 } // namespace
 
 void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
-    const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
-    if (!Node || TreeNodeIndex(Node) == 1 || !selected)
+    if (!Node || TreeNodeIndex(Node) == 1)
         return;
     // What the handling needs of the nodes is taken at once: the steps below let events through.
-    const QString selectedKey = selected->data(0, NodeKeyRole).toString();
-    const QString selectedTag = selected->data(0, NodeTagRole).toString();
     const QString clickedKey = Node->data(0, NodeKeyRole).toString();
     const QString clickedTag = Node->data(0, NodeTagRole).toString();
     const bool notAUnitPage = Node->text(0).startsWith(QLatin1String("unit")) || clickedTag.isEmpty();
     const QString parentKey = Node->parent() ? Node->parent()->data(0, NodeKeyRole).toString() : QString();
-    const bool quiz = IsQuizKey(selectedKey);
 
     picInfoMenu_Click(0);
-    // The node in play is already shown.
+    // Without a selected node there is nothing to handle; the node in play is already shown.
+    const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
+    if (!selected)
+        return;
+    const QString selectedKey = selected->data(0, NodeKeyRole).toString();
+    const QString selectedTag = selected->data(0, NodeTagRole).toString();
+    const bool quiz = IsQuizKey(selectedKey);
     if (UnitIdOf(selectedKey) == State.CurrentUnitId)
         return;
 

@@ -72,7 +72,6 @@ void frmMain::GetListTree() {
         SetMenuButtons(i, 3);
     frmMessage::instance().ProgressMsgBox("4001", 0, "", "0");
 
-    connect(treMain, &QTreeWidget::itemClicked, this, &frmMain::treMain_NodeClick, Qt::UniqueConnection);
     setEnabled(false);
     treMain->hide();
     treMain->clear();

@@ -33,7 +33,7 @@ Key publicKeyFromBase64(const QString& text) {
 }
 
 Key privateKeyFromSeed(const QByteArray& seed) {
-    if (seed.size() != kPublicKeySize)
+    if (seed.size() != kPrivateKeySize)
         return nullptr;
     return Key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes(seed), seed.size()));
 }
@@ -79,7 +79,7 @@ SigningKey generateSigningKey() {
     if (!context || EVP_PKEY_keygen_init(context.get()) != 1 || EVP_PKEY_keygen(context.get(), &made) != 1)
         return {};
     const Key key(made);
-    QByteArray seed(kPublicKeySize, '\0');
+    QByteArray seed(kPrivateKeySize, '\0');
     QByteArray pub(kPublicKeySize, '\0');
     size_t seedSize = seed.size();
     size_t pubSize = pub.size();

@@ -13,6 +13,7 @@ namespace platform {
 
 constexpr int kSignatureSize = 64;
 constexpr int kPublicKeySize = 32;
+constexpr int kPrivateKeySize = 32; // the seed the key pair is made from
 
 // True when signature is a valid signature of data made with the key of one of trustedKeys. Keys
 // that are no valid base64 32-byte key are passed over; no usable key verifies nothing.

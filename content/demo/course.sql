@@ -210,4 +210,5 @@ INSERT INTO errpoint (ERRCODE, ERRNOTES, err_id) VALUES
     ('1501', 'books 是可數名詞，問數量用 How many。', 14),
     ('1501', '不可數名詞，例如 water、money，問數量用 How much。', 15),
     ('1601', 'when 引導的時間子句即使說的是未來，也用現在式，例如 when I arrive。', 16),
-    ('1601', '主要子句才用 will 表示未來，例如 I''ll call you。', 17);
+    ('1601', '主要子句才用 will 表示未來，例如 I''ll call you。', 17),
+    ('990001', '先看懂整句的意思，再想想這個位置需要哪一種詞：主詞、動詞還是介系詞。', 18);

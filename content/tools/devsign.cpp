@@ -35,7 +35,7 @@ bool readKey(const QString& path, QByteArray& seed, QString& publicKey) {
         return fail(path + " holds no key");
     seed = QByteArray::fromBase64(lines.at(0).trimmed());
     publicKey = QString::fromLatin1(lines.at(1).trimmed());
-    return seed.size() == platform::kPublicKeySize || fail(path + " holds no key");
+    return seed.size() == platform::kPrivateKeySize || fail(path + " holds no key");
 }
 
 bool makeKey(const QString& path) {

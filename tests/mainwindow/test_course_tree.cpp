@@ -180,11 +180,12 @@ TEST_F(CourseTreeDatabaseTest, ReadsValuesAsTheTableHoldsThem) {
         {"the lowest root row, whatever the table's order",
          {{"R2", "NONE", "", "F", null}, {"R1", "NONE", "", "F", null}, {"U", "R1", "", "F", null}},
          "R1 7/0\n  U 8/0"},
-        {"parents match exactly",
+        {"parents match exactly; only blanks are taken off",
          {{"R", "NONE", "", "F", null},
           {"U", "R", "", "F", null},
           {"x", "u", "", "T", "1"},
-          {"y", "r", "", "F", null}},
+          {"y", "r", "", "F", null},
+          {"z", "U\t", "", "T", "1"}},
          "R 7/0\n  U 8/0"},
     };
     for (const auto& c : cases) {
@@ -328,10 +329,10 @@ TEST_F(GetListTreeTest, BuildsTheTreeAndReadsTheSchedule) {
     EXPECT_EQ(form->TreeNode(1), form->treMain->topLevelItem(0));
     EXPECT_EQ(form->TreeNode(7), nullptr);
     const QIcon icon = exercise->icon(0);
-    EXPECT_TRUE(samePicture(icon.pixmap(16, QIcon::Normal), frmMain::istTree(3)));
-    EXPECT_TRUE(samePicture(icon.pixmap(16, QIcon::Selected), frmMain::istTree(4)));
+    EXPECT_TRUE(samePicture(icon.pixmap(24, QIcon::Normal), frmMain::istTree(3)));
+    EXPECT_TRUE(samePicture(icon.pixmap(24, QIcon::Selected), frmMain::istTree(4)));
     // A node without a selected picture of its own keeps its picture when selected.
-    EXPECT_TRUE(samePicture(form->TreeNode(1)->icon(0).pixmap(16, QIcon::Selected), frmMain::istTree(7)));
+    EXPECT_TRUE(samePicture(form->TreeNode(1)->icon(0).pixmap(24, QIcon::Selected), frmMain::istTree(7)));
 }
 
 TEST_F(GetListTreeTest, SelectsAndClicksTheNodeChosenLast) {
@@ -469,7 +470,7 @@ TEST_F(GetListTreeTest, SetTreeIconChangesBothPicturesOfANode) {
     EXPECT_EQ(exercise->data(0, frmMain::NodeImageRole).toInt(), 5);
     EXPECT_EQ(exercise->data(0, frmMain::NodeSelectedImageRole).toInt(), 5);
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected})
-        EXPECT_TRUE(samePicture(exercise->icon(0).pixmap(16, mode), frmMain::istTree(5)));
+        EXPECT_TRUE(samePicture(exercise->icon(0).pixmap(24, mode), frmMain::istTree(5)));
 
     // Numbers outside the tree change nothing.
     form->SetTreeIcon(0, 6, 6);

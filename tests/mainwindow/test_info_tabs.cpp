@@ -133,6 +133,11 @@ TEST_F(InfoTabTest, TabsActOnTheNodeAndTheGame) {
 
         EXPECT_EQ(State.GameState, c.gameAfter);
         EXPECT_EQ(selectedTab(), c.selected);
+        // Without a course the other tabs' captions stay grey.
+        for (int i = 0; i <= 2; ++i)
+            EXPECT_EQ(form->lblInfoMenu[i]->palette().color(QPalette::WindowText) == QColor(100, 100, 100),
+                      c.node == nullptr)
+                << "tab " << i;
         if (c.exerciseStyle) {
             EXPECT_EQ(form->picQuizArea->isVisibleTo(form), *c.exerciseStyle);
             EXPECT_EQ(form->webMain->isVisibleTo(form), !*c.exerciseStyle);

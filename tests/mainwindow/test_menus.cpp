@@ -1,5 +1,5 @@
 #include "BrowserView.h"
-#include "MainFormTest.h"
+#include "CourseWindowTest.h"
 #include "frmMenu.h"
 #include "frmSplash.h"
 
@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -64,11 +65,11 @@ private:
     QPointer<QDialog> m_last;
 };
 
-class MenuTest : public MainFormTest {
+class MenuTest : public CourseWindowTest {
 protected:
     void TearDown() override {
         frmMenu::unload();
-        MainFormTest::TearDown();
+        CourseWindowTest::TearDown();
     }
 };
 
@@ -84,6 +85,20 @@ TEST_F(MenuTest, TheFontSizeTickMovesToTheChoice) {
     form->mnuFontSizes_Click(0);
     EXPECT_TRUE(form->mnuFontSizes[0]->isChecked());
     EXPECT_FALSE(form->mnuFontSizes[1]->isChecked());
+}
+
+TEST_F(MenuTest, ButtonImagesWithACourseLoadedBringEveryButtonBack) {
+    loadCourse("C1");
+    click("V"); // a unit: the exercise buttons are greyed
+    for (const qint16 mode : {2, 1, 0}) {
+        SCOPED_TRACE(mode);
+        form->mnuButtonImages[mode]->trigger();
+        for (int i = 0; i <= 10; ++i)
+            EXPECT_TRUE(form->picMenus[i]->isEnabled()) << "button " << i;
+        // The mode buttons take the look of the chosen size.
+        const QPixmap& look = mode == 0 ? form->imgGameTypeOn[0] : form->imgMenusSmallBtn[1];
+        EXPECT_TRUE(samePicture(form->picGameType[0]->pixmap(), look));
+    }
 }
 
 TEST_F(MenuTest, AboutShowsTheSplashWindow) {
@@ -184,6 +199,32 @@ TEST_F(MenuTest, ARightButtonReleaseInTheAnswerBoxPopsTheMenuUp) {
         EXPECT_EQ(popup->isVisible(), c.shown);
     }
     popup->hide();
+}
+
+// Its text comes from the chosen words alone, also while a game runs and the File menu with its
+// exit shortcut is off.
+TEST_F(MenuTest, TheAnswerBoxTakesNoEdits) {
+    QLineEdit* box = form->txtInput;
+    form->mnuFile->setEnabled(false);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    } keys[] = {
+        {"cut", Qt::Key_X, Qt::ControlModifier, ""},    {"paste", Qt::Key_V, Qt::ControlModifier, ""},
+        {"a letter", Qt::Key_A, Qt::NoModifier, "a"},   {"backspace", Qt::Key_Backspace, Qt::NoModifier, ""},
+        {"delete", Qt::Key_Delete, Qt::NoModifier, ""},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        box->setText("I get up");
+        box->selectAll();
+        QGuiApplication::clipboard()->setText("pasted");
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(box, &press);
+        EXPECT_EQ(box->text(), "I get up");
+    }
 }
 
 TEST_F(MenuTest, TheAnswerBoxMenuWorksOnTheSelectionAndTheClipboard) {

@@ -159,7 +159,7 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
     }
 }
 
-TEST_F(NodeClickTest, ClicksThatDoNothing) {
+TEST_F(NodeClickTest, ClicksThatHandleNoNode) {
     loadCourse("C1");
     click("QUIZ_E1");
     form->SetInfoMenu(3, 99, false);
@@ -172,11 +172,13 @@ TEST_F(NodeClickTest, ClicksThatDoNothing) {
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
     EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), practiceTabBefore));
 
-    // Nothing selected: the node passed in is not taken for the selection.
+    // Nothing selected: the practice tab is chosen, but the node passed in is not taken for the selection.
     form->treMain->clearSelection();
     form->treMain_NodeClick(node("V"));
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
-    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), practiceTabBefore));
+    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
+    EXPECT_FALSE(QFile::exists(nodeSet()));
+    form->SetInfoMenu(3, 99, false);
 
     // The node in play only selects the practice tab.
     click("QUIZ_E1");

@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(SignatureTest, AcceptsOnlyAnUnchangedMessageSignedByATrustedKey) {
-    ASSERT_EQ(signer.privateKey.size(), kPublicKeySize);
+    ASSERT_EQ(signer.privateKey.size(), kPrivateKeySize);
     const QByteArray good = signData(data, signer.privateKey);
     ASSERT_EQ(good.size(), kSignatureSize);
     QByteArray changedData = data;
