@@ -26,8 +26,10 @@ SkinnedDialogBase::SkinnedDialogBase(const Options& options)
     picBG->installEventFilter(this);
     connect(picBG, &EventLabel::MouseMove, this, &SkinnedDialogBase::picBG_MouseMove);
 
+    // Each dialog places its content panel; until then it covers nothing.
     imgBackground = new EventLabel(this);
     imgBackground->setObjectName("imgBackground");
+    imgBackground->resize(0, 0);
     connect(imgBackground, &EventLabel::MouseMove, this, &SkinnedDialogBase::imgBackground_MouseMove);
 
     imgClose = new EventLabel(this);

@@ -80,7 +80,8 @@ QList<Course> list(const QString& root) {
         const QString code = codeOf(schedule.fileName());
         if (listed.contains(code))
             continue;
-        const QString stem = schedule.fileName().chopped(kScheduleSuffix.size());
+        // The folder is named as the code is made: every ".wox" removed.
+        const QString stem = schedule.fileName().remove(kScheduleSuffix, Qt::CaseInsensitive);
         const QString folderName = findEntry(root, stem);
         const QString folder = root + '/' + folderName;
         if (folderName.isEmpty() || !QFileInfo(folder).isDir())

@@ -6,6 +6,7 @@
 #include "frmMessage.h"
 #include "mdlCommon.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -77,8 +78,17 @@ void frmClassSelect::Form_Activate() {
 
 void frmClassSelect::changeEvent(QEvent* event) {
     SkinnedDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Only a return from another window of the program activates the chooser: coming back from
+    // another program keeps the learner's selection.
+    if (!isActiveWindow()) {
+        m_programLeft = QApplication::activeWindow() == nullptr;
+        return;
+    }
+    if (!m_programLeft)
         Form_Activate();
+    m_programLeft = false;
 }
 
 void frmClassSelect::SetDefaultValue() {

@@ -54,4 +54,6 @@ private:
     static void ShowDownloadWindow();
 
     static inline bool s_downloadRequested = false;
+    // The chooser lost its activation because the whole program did.
+    bool m_programLeft = false;
 };

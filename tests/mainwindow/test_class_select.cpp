@@ -84,6 +84,14 @@ TEST_F(ClassSelectTest, ListsCoursesWhoseFolderHoldsTheCourseDatabase) {
          {"(G7)Gamma"},
          {"G7"},
          "G7,"},
+        {"a schedule file named with its suffix twice: code and folder lose both",
+         [&] {
+             full("h8", "Eta");
+             QFile::rename(mdlCommon::CourseRoot() + "/h8.wox", mdlCommon::CourseRoot() + "/h8.wox.wox");
+         },
+         {"(H8)Eta"},
+         {"H8"},
+         "H8,"},
         {"a schedule file of one line",
          [&] {
              full("F6", "");
@@ -148,6 +156,37 @@ TEST_F(ClassSelectTest, NoCourseIsToldOncePerChooser) {
     frmClassSelect::unload();
     frmClassSelect::instance();
     EXPECT_EQ(script.shown(), QStringList({"2982", "2982"}));
+}
+
+TEST_F(ClassSelectTest, ActivationFromAnotherWindowOfTheProgramListsAgain) {
+    coursefiles::install("A1", "Alpha", {});
+    coursefiles::install("B2", "Beta", {});
+    frmClassSelect& chooser = frmClassSelect::instance();
+    chooser.show();
+    const auto activate = [](QWidget* window) {
+        QApplication::setActiveWindow(window);
+        return platform::pumpUntil([&] { return QApplication::activeWindow() == window; }, 5000);
+    };
+    ASSERT_TRUE(activate(&chooser));
+    QWidget other;
+    other.show();
+
+    const struct {
+        const char* what;
+        QWidget* away; // nullptr: another program is active
+        int rowAfter;
+    } cases[] = {
+        {"back from another program", nullptr, 1},
+        {"back from another window of the program", &other, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chooser.lstClass->setCurrentRow(1);
+        ASSERT_TRUE(activate(c.away));
+        ASSERT_TRUE(activate(&chooser));
+        EXPECT_EQ(chooser.lstClass->currentRow(), c.rowAfter);
+        EXPECT_EQ(shownEntries(), QStringList({"(A1)Alpha", "(B2)Beta"}));
+    }
 }
 
 TEST_F(ClassSelectTest, DownloadButtonUnloadsTheChooserAndAsksForTheDownloadWindow) {

@@ -9,6 +9,7 @@
 #include "frmClassSelect.h"
 #include "mdlRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
@@ -96,9 +97,28 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_Q1");
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_Q1") << "the remembered exercise was clicked";
     EXPECT_TRUE(form->mnuCleanSchedule->isEnabled());
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_TRUE(form->picMenus[i]->isEnabled()) << "button " << i;
+    EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn)) << "the practice tab";
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_FALSE(frmClassSelect::DownloadRequested());
+}
+
+TEST_F(CourseLoadingTest, ACourseWithoutATreeKeepsTheButtonsAndMenusGreyed) {
+    coursefiles::install("A1", "Alpha", {{"U1", "SOMEWHERE", "Unit one", "F", "", 1}});
+    testsupport::MessageBoxScript script;
+    frmClassSelect::ReloadClass("A1");
+
+    EXPECT_EQ(State.CourseCode, "A1");
+    EXPECT_EQ(form->treMain->topLevelItemCount(), 0);
+    // The build greyed every button, and nothing gives them back.
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_FALSE(form->picMenus[i]->isEnabled()) << "button " << i;
+    EXPECT_TRUE(form->mnuExit->isEnabled());
+    for (QAction* item : {form->mnuSync, form->mnuCleanSchedule})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(CourseLoadingTest, ARefusedCourseChangesNothing) {
@@ -317,24 +337,27 @@ TEST_F(CourseInstallTest, APackageLeadingOutOfTheProductFolderIsRefused) {
 
 TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {
     const QString path = package(courseEntries("a1"));
-    platform::signFile(path, trusted.privateKey);
     const struct {
         const char* name;
         bool accept;
+        const platform::SigningKey* signer;
         QStringList messages;
         QStringList chooserListed;
         QStringList files;
     } cases[] = {
         {"a lower-case package chosen",
          true,
+         &trusted,
          {"2986"},
          {"(A1)Alpha"},
          {"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}},
-        {"the dialog cancelled", false, {}, {}, {}},
+        {"a package signed by an unknown key: no chooser", true, &other, {"2987"}, {}, {}},
+        {"the dialog cancelled", false, &trusted, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(mdlCommon::CourseRoot()).removeRecursively();
+        ASSERT_TRUE(platform::signFile(path, c.signer->privateKey));
         testsupport::MessageBoxScript script;
         QString title;
         QStringList listed;
