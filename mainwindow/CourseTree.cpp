@@ -11,6 +11,17 @@ namespace {
 const QString kRootParent = QStringLiteral("NONE");
 const QString kQuizPrefix = QStringLiteral("QUIZ_");
 
+// Leading and trailing blanks removed; other white space stays, as SQL's TRIM leaves it.
+QString withoutBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+}
+
 bool isOpen(qint16 visited) {
     return visited == CourseTree::kNotDone || visited == CourseTree::kAttempted;
 }
@@ -101,7 +112,7 @@ std::optional<QVector<CourseTree::Row>> CourseTree::readRows(const QString& conn
     // In text order as Access sorts it, without regard to case. The marks are compared exactly and
     // come as one number, the unit mark times 4 plus the progress, to keep the fields read few.
     platform::Recordset rs(connectionString,
-                           QStringLiteral("SELECT TRIM(UNITID), TRIM(PARENT), TRIM(TEXT), "
+                           QStringLiteral("SELECT UNITID, PARENT, TEXT, "
                                           "CASE WHEN TRIM(EXERCISE) = 'F' COLLATE BINARY THEN 4 ELSE 0 END + "
                                           "CASE TRIM(VISITED) COLLATE BINARY WHEN '1' THEN 1 WHEN '2' THEN 2 "
                                           "WHEN '3' THEN 3 ELSE 0 END "
@@ -109,7 +120,8 @@ std::optional<QVector<CourseTree::Row>> CourseTree::readRows(const QString& conn
     QVector<Row> rows;
     for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
         const int marks = rs.value(3).toInt();
-        rows.append({rs.field(0), rs.field(1), rs.field(2), marks >= 4, static_cast<qint16>(marks % 4)});
+        rows.append({withoutBlanks(rs.field(0)), withoutBlanks(rs.field(1)), withoutBlanks(rs.field(2)),
+                     marks >= 4, static_cast<qint16>(marks % 4)});
     }
     if (!rs.isOpen())
         return std::nullopt;

@@ -79,3 +79,7 @@ private:
     QVector<Node> m_nodes;
     QHash<QString, int> m_index;
 };
+
+// Moved by their bytes when the lists grow.
+Q_DECLARE_TYPEINFO(CourseTree::Row, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CourseTree::Node, Q_RELOCATABLE_TYPE);
