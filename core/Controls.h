@@ -45,3 +45,9 @@ public:
     using QTimer::QTimer;
     QString Tag;
 };
+
+// A control's colours, as its ForeColor and BackColor. SetCaptionColor sets only the enabled looks,
+// so that a disabled caption keeps the style's greyed text.
+void SetForeColor(QWidget* control, const QColor& color);
+void SetCaptionColor(QWidget* control, const QColor& color);
+void SetBackColor(QWidget* control, const QColor& color);

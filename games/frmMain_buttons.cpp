@@ -35,14 +35,6 @@ protected:
     }
 };
 
-void setCaptionColor(EventLabel* caption, const QColor& color) {
-    // Only the enabled looks: a disabled caption keeps the style's greyed text.
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, color);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    caption->setPalette(palette);
-}
-
 // The background set of the current button-image mode.
 const QPixmap* backgroundSet(const frmMain& form) {
     return ButtonBarLayout::usesLargeBackground(form.ButtonImageMode) ? form.imgMenusBtn
@@ -74,7 +66,7 @@ void layOutButtonBar(frmMain& form) {
         EventLabel* button = form.picMenus[i];
         EventLabel* icon = form.imgMenus[i];
         EventLabel* caption = form.lblMenus[i];
-        setCaptionColor(caption, ColorFromBgr(kCaptionColor));
+        SetCaptionColor(caption, ColorFromBgr(kCaptionColor));
         icon->setPicture(form.imgMenusPic[i]);
         button->setEnabled(true);
         caption->setEnabled(true);

@@ -21,19 +21,6 @@ constexpr qint32 kHintGreen = 0x8000;
 const QRectF kTimerPlace(16650, 60, 1400, 270);
 const QRectF kTimeBarPlace(16650, 345, 1400, 90);
 
-void setTextColor(QWidget* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-void setFillColor(QWidget* control, const QColor& color) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, color);
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
-}
-
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
 EventLabel* makeTemplate(QWidget* parent, const QFont& font, const QPointF& place) {
@@ -59,17 +46,17 @@ void frmMain::CreateGameControls() {
     QFont timerFont = lblTimer->font();
     timerFont.setBold(true);
     lblTimer->setFont(timerFont);
-    setTextColor(lblTimer, QColor(192, 57, 43));
+    SetForeColor(lblTimer, QColor(192, 57, 43));
     lblTimer->setText(mdlCommon::FormatSeconds(0));
     SetTwipsGeometry(lblTimer, kTimerPlace);
     lblTimer->hide();
 
     picTimeProgress = new EventLabel(picMenu);
-    setFillColor(picTimeProgress, QColor(0xE4, 0xDD, 0xBE));
+    SetBackColor(picTimeProgress, QColor(0xE4, 0xDD, 0xBE));
     SetTwipsGeometry(picTimeProgress, kTimeBarPlace);
     picTimeProgress->hide();
     imgTimeProgressInner = new EventLabel(picTimeProgress);
-    setFillColor(imgTimeProgressInner, QColor(0xF0, 0x8A, 0x24));
+    SetBackColor(imgTimeProgressInner, QColor(0xF0, 0x8A, 0x24));
     SetTwipsGeometry(imgTimeProgressInner, QRectF(0, 0, kTimeBarPlace.width(), kTimeBarPlace.height()));
 
     // Word blocks: the rounded shape first, so that the word lies in front of it.
@@ -83,7 +70,7 @@ void frmMain::CreateGameControls() {
     QFont wordFont(QStringLiteral("Arial"), 18);
     wordFont.setBold(true);
     EventLabel* word = makeTemplate(picMainArea, wordFont, QPointF(200, 200));
-    setTextColor(word, Qt::white);
+    SetForeColor(word, Qt::white);
     lblSelect.append(word);
     lblSelectB.append(makeTemplate(picMainArea, wordFont, QPointF(200, 200)));
     SetTwipsGeometry(shape, TwipsGeometry(word).adjusted(-50, -50, 50, 50));
@@ -93,8 +80,8 @@ void frmMain::CreateGameControls() {
     hintFont.setPointSize(12);
     EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, 150));
     EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, 540));
-    setTextColor(upper, ColorFromBgr(kHintGreen));
-    setTextColor(lower, ColorFromBgr(kHintGreen));
+    SetForeColor(upper, ColorFromBgr(kHintGreen));
+    SetForeColor(lower, ColorFromBgr(kHintGreen));
     lblHintU.append(upper);
     lblHintD.append(lower);
 }

@@ -78,13 +78,6 @@ QPixmap withIcon(const QPixmap& background, const QPixmap& icon, const QRectF& i
     return face;
 }
 
-void setCaptionColor(QWidget* caption, const QColor& color) {
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, color);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    caption->setPalette(palette);
-}
-
 } // namespace
 
 void frmMain::CreateGameTypeButtons() {
@@ -153,7 +146,7 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
         EventLabel* caption = lblGameType[i];
         SetMenuCaption(caption, QString::fromUtf8(kCaptions[i]));
         caption->setToolTip(QString::fromUtf8(kToolTips[i]));
-        setCaptionColor(caption, ColorFromBgr(kCaptionColor));
+        SetCaptionColor(caption, ColorFromBgr(kCaptionColor));
         button->setToolTip(caption->toolTip());
         button->setEnabled(true);
         caption->setEnabled(true);

@@ -30,13 +30,6 @@ EventLabel* pictureBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-void fillWith(QWidget* panel, const QColor& color) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, color);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
-
 } // namespace
 
 void frmMain::CreateFrame() {
@@ -46,7 +39,7 @@ void frmMain::CreateFrame() {
     // The client area: the window's own surface, which shows in the splitter gap.
     auto* client = new QWidget(this);
     client->setObjectName("frmMainClient");
-    fillWith(client, QColor(0xC8, 0x65, 0x1A));
+    SetBackColor(client, QColor(0xC8, 0x65, 0x1A));
     setCentralWidget(client);
 
     picMenu = pictureBox(client, "picMenu");
@@ -54,7 +47,7 @@ void frmMain::CreateFrame() {
     SetTwipsGeometry(picMenu, {0, 0, MainLayout::kMinWindowWidth, kMenuHeight});
 
     picLeft = pictureBox(client, "picLeft");
-    fillWith(picLeft, QColor(0xE6, 0xEE, 0xF7));
+    SetBackColor(picLeft, QColor(0xE6, 0xEE, 0xF7));
     picLeft->setPicture(Artwork("panel_left_bg"));
     treMain = new QTreeWidget(picLeft);
     treMain->setObjectName("treMain");
@@ -72,7 +65,7 @@ void frmMain::CreateFrame() {
 
     picRight = pictureBox(client, "picRight");
     picInfoArea = pictureBox(picRight, "picInfoArea");
-    fillWith(picInfoArea, Qt::white);
+    SetBackColor(picInfoArea, Qt::white);
     webMain = new platform::BrowserView(picInfoArea);
     webMain->setObjectName("webMain");
     // Unit pages come from course data: of the local files they may show only the course's own and
@@ -86,7 +79,7 @@ void frmMain::CreateFrame() {
     });
     MoveTwips(webMain, 0, kWebTop);
     picMainArea = pictureBox(picInfoArea, "picMainArea");
-    fillWith(picMainArea, Qt::white);
+    SetBackColor(picMainArea, Qt::white);
     MoveTwips(picMainArea, 0, kMainAreaTop);
     picMainArea->hide();
 
@@ -107,12 +100,12 @@ void frmMain::CreateFrame() {
     }
 
     picQuizArea = pictureBox(picRight, "picQuizArea");
-    fillWith(picQuizArea, QColor(0xFD, 0xF4, 0xEA));
+    SetBackColor(picQuizArea, QColor(0xFD, 0xF4, 0xEA));
     picQuizArea->hide();
     picHint = pictureBox(picQuizArea, "picHint");
     MoveTwips(picHint, 0, kHintTop);
     picAnsArea = pictureBox(picRight, "picAnsArea");
-    fillWith(picAnsArea, QColor(0xF3, 0xE2, 0xD0));
+    SetBackColor(picAnsArea, QColor(0xF3, 0xE2, 0xD0));
     picAnsArea->hide();
     txtInput = new QLineEdit(picAnsArea);
     txtInput->setObjectName("txtInput");
@@ -125,7 +118,7 @@ void frmMain::CreateFrame() {
     stbStatus = new QStatusBar(client);
     stbStatus->setObjectName("stbStatus");
     stbStatus->setSizeGripEnabled(false);
-    fillWith(stbStatus, QColor(0xF7, 0xF1, 0xDC));
+    SetBackColor(stbStatus, QColor(0xF7, 0xF1, 0xDC));
     SetTwipsGeometry(stbStatus, {0, 0, MainLayout::kMinWindowWidth, kStatusHeight});
 
     imgInfoMenuOn = Artwork("info_tab_on");

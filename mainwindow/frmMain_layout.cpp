@@ -19,12 +19,6 @@ constexpr qint16 kNoButton = 99;
 const char* const kInfoTabCaptions[MainLayout::kInfoTabCount] = {"練習主區", "犯錯統計", "進度總覽",
                                                                  "使用手冊"};
 
-void setTextColor(QWidget* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 double clientWidthOf(const QWidget* client) {
     return PixelsToTwips(client->width());
 }
@@ -122,7 +116,7 @@ void frmMain::SetRightAreaStyle(bool pStyle, bool pNeedResize) {
 
 void frmMain::PaintInfoTab(qint16 Index, bool Selected, bool Greyed) {
     picInfoMenu[Index]->setPicture(Selected ? imgInfoMenuOn : imgInfoMenuOff);
-    setTextColor(lblInfoMenu[Index], Greyed ? QColor(100, 100, 100) : QColor(255, 255, 255));
+    SetForeColor(lblInfoMenu[Index], Greyed ? QColor(100, 100, 100) : QColor(255, 255, 255));
 }
 
 void frmMain::SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset) {
