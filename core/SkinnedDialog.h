@@ -47,7 +47,8 @@ public:
 
     void SetMouseIconHand();
     void picButtonsResetImage();
-    void imgClose_Click();
+    // Starts the fade-out; a window whose work must end first may put it off.
+    virtual void imgClose_Click();
     void imgClose_MouseMove();
     void imgBackground_MouseMove();
     void picBG_MouseDown(QMouseEvent* event);

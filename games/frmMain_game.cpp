@@ -61,9 +61,7 @@ void frmMain::CreateGameControls() {
 
     // Word blocks: the rounded shape first, so that the word lies in front of it.
     auto* shape = new EventLabel(picMainArea);
-    const QColor block = ColorFromBgr(kBlockColor);
-    shape->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid %1; border-radius: 8px;").arg(block.name()));
+    SetBlockShapeColor(shape, kBlockColor);
     shape->hide();
     imgSelect.append(shape);
 

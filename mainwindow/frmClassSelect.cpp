@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "InstalledCourses.h"
 #include "SharedState.h"
+#include "frmClassDownload.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 
@@ -145,14 +146,16 @@ void frmClassSelect::LoadCourse(const QString& pCourseId) {
 
 void frmClassSelect::ShowChooser() {
     for (;;) {
-        if (std::exchange(s_downloadRequested, false))
-            ShowDownloadWindow();
+        // A download window that goes away without asking for the chooser (a reinstallation not
+        // confirmed) ends the turns.
+        if (std::exchange(s_downloadRequested, false) && !frmClassDownload::ShowTurn())
+            return;
         ShowModal();
+        frmClassDownload::ChooserClosed();
+        // A download window left open behind the chooser (its download failed) has the next turn.
+        if (frmClassDownload::IsOpen())
+            s_downloadRequested = true;
         if (!s_downloadRequested)
             return;
     }
-}
-
-void frmClassSelect::ShowDownloadWindow() {
-    // There is no download window in the program yet: the learner is back in the chooser at once.
 }

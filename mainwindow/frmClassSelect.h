@@ -51,7 +51,6 @@ protected:
 private:
     // The code of the entry selected in the chooser, "" when there is no chooser or no selection.
     static QString SelectedListCode();
-    static void ShowDownloadWindow();
 
     static inline bool s_downloadRequested = false;
     // The chooser lost its activation because the whole program did.

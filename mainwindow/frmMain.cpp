@@ -25,6 +25,7 @@ frmMain::frmMain() {
     CreateTimers();
     CreateGameControls();
     CreateButtonBar();
+    ConnectFunctionButtons();
     // The splitter, the panels' resizes, the hover reset over the tree, the exit shortcut and the
     // answer box's right-button menu.
     qApp->installEventFilter(this);

@@ -144,6 +144,12 @@ public:
 
     void StartGameProcess(const QString& pSwitch);
     void SetGameTime();
+    // The rounded shape of a word block in a colour (0x00BBGGRR): fill, background and border.
+    static void SetBlockShapeColor(EventLabel* shape, qint32 colour);
+    // Settings just saved, applied to the exercise in play (games/frmMain_setup.cpp): the blocks
+    // still in play take BlockColor, the tick of mode A FallSpeed, and modes B and C start their
+    // time limit again from it.
+    void ApplySetupToGame();
 
     // ---- Function-button bar -----------------------------------------------------------------
     QVector<EventLabel*> picMenus;
@@ -252,8 +258,9 @@ public:
     void StartGameProcessInit2(const QString& pCallControl);
     void GetQuizHint(const QString& pQuizCode);
 
-    // ---- Function buttons and settings dialog (later; frmMain_pending.cpp) ---------------------
+    // ---- Function buttons (frmMain_pending.cpp) and the settings menu --------------------------
     void picMenus_Click(qint16 Index);
+    // Stops the game, disables this window and opens the settings dialog, which gives it back.
     void mnuSysSetup_Click();
 
 protected:
@@ -273,4 +280,5 @@ private:
     void CreateTimers();
     void CreateGameControls();
     void CreateButtonBar();
+    void ConnectFunctionButtons();
 };

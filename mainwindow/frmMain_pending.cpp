@@ -1,5 +1,22 @@
-// The function buttons' actions and the settings dialog, which come with their own windows.
+// The function buttons' actions so far: the settings dialog (0) and the search (3); the others
+// come with their own windows.
 #include "frmMain.h"
+#include "frmSearch.h"
 
-void frmMain::picMenus_Click(qint16) {}
-void frmMain::mnuSysSetup_Click() {}
+void frmMain::ConnectFunctionButtons() {
+    for (qint16 i = 0; i < picMenus.size(); ++i) {
+        connect(picMenus[i], &EventLabel::Click, this, [this, i] { picMenus_Click(i); });
+        connect(lblMenus[i], &EventLabel::Click, this, [this, i] { picMenus_Click(i); });
+    }
+}
+
+void frmMain::picMenus_Click(qint16 Index) {
+    if (Index == 0) {
+        mnuSysSetup_Click();
+    } else if (Index == 3) {
+        frmSearch& search = frmSearch::instance();
+        search.show();
+        search.raise();
+        search.activateWindow();
+    }
+}

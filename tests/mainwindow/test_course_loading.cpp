@@ -168,6 +168,7 @@ TEST_F(CourseLoadingTest, ACourseThatCannotBeLoadedLeadsToTheChooser) {
     testsupport::MessageBoxScript script;
     QStringList listed;
     WindowDriver driver([&] {
+        CloseDownloadWindow();
         if (!chooserShown())
             return;
         listed << entriesOf(frmClassSelect::instance().lstClass);
