@@ -207,13 +207,17 @@ void frmColorPicker::txtH_KeyUp() {
 }
 
 void frmColorPicker::txtS_KeyUp() {
-    if (optH->isChecked())
-        MoveCursorTo(CursorXFromPercent(TypedSaturation()), m_canvas.CursorY);
+    if (!optH->isChecked())
+        return;
+    MoveCursorTo(CursorXFromPercent(TypedSaturation()), m_canvas.CursorY);
+    UpdateSelColor();
 }
 
 void frmColorPicker::txtB_KeyUp() {
-    if (optH->isChecked())
-        MoveCursorTo(m_canvas.CursorX, CursorYFromPercent(TypedBrightness()));
+    if (!optH->isChecked())
+        return;
+    MoveCursorTo(m_canvas.CursorX, CursorYFromPercent(TypedBrightness()));
+    UpdateSelColor();
 }
 
 void frmColorPicker::txtH_LostFocus() {
