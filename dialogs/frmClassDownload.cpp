@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QUrl>
 #include <memory>
 
@@ -109,7 +110,15 @@ void frmClassDownload::webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel) {
 }
 
 void frmClassDownload::FollowLink(const QString& code, bool reinstall) {
+    // One link at a time, also when the page's own script follows links while a download runs.
+    if (m_followingLink)
+        return;
     const QPointer<frmClassDownload> self(this);
+    m_followingLink = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_followingLink = false;
+    });
     if (reinstall) {
         hide();
         if (frmMessage::Ask("2801", 2, "OK_CANCEL", "1") != QLatin1String("OK") || !self)

@@ -58,6 +58,7 @@ private:
     void FollowLink(const QString& code, bool reinstall);
     bool DownloadAndCheck(const QString& url, const QString& localFile);
 
+    bool m_followingLink = false;
     static inline bool s_chooserNext = false;
     static inline bool s_enableMainAfterChooser = false;
 };

@@ -9,6 +9,7 @@
 #include "Packages.h"
 #include "ShineProgress.h"
 #include "Signature.h"
+#include "StandInService.h"
 #include "Twips.h"
 #include "frmClassDownload.h"
 
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -158,6 +160,13 @@ protected:
         QTimer m_poll;
     };
 
+    int requestsFor(const QString& ending) const {
+        int count = 0;
+        for (const testsupport::RecordedRequest& request : service.requests())
+            count += request.path.endsWith(ending);
+        return count;
+    }
+
     QStringList dataRootFiles() const {
         return QDir(State.DataRoot).entryList(QDir::Files | QDir::Hidden);
     }
@@ -261,22 +270,19 @@ TEST_F(DownloadWindowTest, AReinstallationAsksFirst) {
         EXPECT_EQ(script.shown(), QStringList({"2801"}));
         ASSERT_TRUE(frmClassDownload::exists()) << "hidden, still loaded";
         EXPECT_FALSE(frmClassDownload::instance().isVisible());
-        for (const testsupport::RecordedRequest& request : service.requests())
-            EXPECT_FALSE(request.path.endsWith(".giz")) << "nothing downloaded";
+        EXPECT_EQ(requestsFor(".giz"), 0) << "nothing downloaded";
         EXPECT_TRUE(form->isEnabled());
     }
     {
-        // Shown again as it was left: the same window, no new page.
-        const frmClassDownload* left = &frmClassDownload::instance();
-        const int pages = service.requests().size();
+        // Shown again as it was left: no new page.
+        const int pages = requestsFor("default.asp");
         testsupport::MessageBoxScript script;
         EXPECT_TRUE(turnFollowing("cmd:re:A1"));
         EXPECT_EQ(script.shown(), QStringList({"2801", "2986"}));
         EXPECT_FALSE(frmClassDownload::exists());
         EXPECT_TRUE(coursefiles::listing().contains("A1/frasewell.mdb"));
-        EXPECT_NE(left, nullptr);
-        EXPECT_EQ(service.requests().first().path, "/qev_download/default.asp");
-        EXPECT_EQ(service.requests().size(), pages + 2) << "the package and its signature only";
+        EXPECT_EQ(requestsFor("default.asp"), pages);
+        EXPECT_EQ(requestsFor(".giz") + requestsFor(".giz.sig"), 2) << "the package and its signature";
         frmClassDownload::ChooserClosed();
         EXPECT_TRUE(form->isEnabled());
     }
@@ -318,21 +324,33 @@ TEST_F(DownloadWindowTest, AfterAFailedDownloadTheChooserClosesBackToTheDownload
     service.reply("qev_download/A1.giz", "gone", 404);
     QStringList turns;
     WindowDriver driver([&] {
-        const bool downloadOpen = frmClassDownload::IsOpen();
-        if (frmClassSelect::exists() && frmClassSelect::instance().isVisible()) {
-            turns << (downloadOpen ? "chooser over the download window" : "chooser");
-            if (turns.size() == 1)
+        const bool chooser = frmClassSelect::exists() && frmClassSelect::instance().isVisible();
+        const bool download =
+            downloadWindowShown() && frmClassDownload::instance().step() != SkinnedDialogBase::kFadeOutStep;
+        bool cancel = false;
+        switch (turns.size()) {
+        case 0:
+            if (chooser) {
+                turns << "chooser";
                 frmClassSelect::instance().cmdDownload_Click();
-            else
+            }
+            break;
+        case 1:
+        case 3:
+            if (download && !chooser) {
+                turns << "download";
+                if (turns.size() == 2)
+                    frmClassDownload::instance().webMain_BeforeNavigate2(QUrl("cmd:A1"), cancel);
+                else
+                    frmClassDownload::instance().imgClose_Click();
+            }
+            break;
+        default:
+            if (chooser) {
+                turns << (frmClassDownload::IsOpen() ? "chooser over the download window" : "chooser");
                 frmClassSelect::unload();
-        } else if (downloadWindowShown() &&
-                   frmClassDownload::instance().step() != SkinnedDialogBase::kFadeOutStep) {
-            turns << "download";
-            bool cancel = false;
-            if (turns.count("download") == 1)
-                frmClassDownload::instance().webMain_BeforeNavigate2(QUrl("cmd:A1"), cancel);
-            else
-                frmClassDownload::instance().imgClose_Click();
+            }
+            break;
         }
     });
     frmClassSelect::ShowChooser();
@@ -388,6 +406,39 @@ TEST_F(DownloadWindowTest, ThePageIsTheServicesPageForTheInstalledCourses) {
     EXPECT_TRUE(shown.startsWith(service.baseUrl() + "qev_download/default.asp?c=A1,B2,&v=")) << shown.toStdString();
     frmClassDownload::unload();
     EXPECT_NE(shownPage(), shown) << "a fresh request token each time";
+}
+
+// The course page of the local stand-in of the course service, in the real view: its link is
+// followed as the learner clicks it, and the course arrives installed.
+TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse) {
+    const QString offered = sandbox.root() + "/offered/A1.giz";
+    testsupport::writeFile(offered, package);
+    ASSERT_TRUE(platform::signFile(offered, trusted.privateKey));
+    testsupport::StandInService standIn(sandbox.root() + "/records.sqlite", "", {offered});
+    ASSERT_TRUE(standIn.isRunning()) << standIn.output().toStdString();
+    State.ServerBaseUrl = standIn.baseUrl();
+    testsupport::MessageBoxScript script;
+
+    bool clicked = false;
+    bool asking = false;
+    WindowDriver driver([&] {
+        if (clicked || asking || !downloadWindowShown())
+            return;
+        asking = true;
+        frmClassDownload::instance().webMain->page()->runJavaScript(
+            "(function () { var link = document.querySelector(\"a[href^='cmd:']\");"
+            " if (!link) return false; link.click(); return true; })()",
+            [&](const QVariant& found) {
+                clicked = found.toBool();
+                asking = false;
+            });
+    });
+    EXPECT_TRUE(frmClassDownload::ShowTurn());
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(script.shown(), QStringList({"2986"}));
+    EXPECT_TRUE(coursefiles::listing().contains("A1/frasewell.mdb"));
+    EXPECT_EQ(dataRootFiles(), QStringList());
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// devservice: a local stand-in of the course service, for development and tests. It is not the
+// vendor's service: it answers the pages the program asks, on 127.0.0.1 only.
+//   devservice [--port N] [--port-file FILE] [--records FILE] [--key KEY] [--version V]
+//              [--major-version V] [--course PACKAGE.giz]...
+// --port 0 (the default) takes a free port; --port-file receives the port once the service listens.
+#include "CourseService.h"
+#include "FormBody.h"
+#include "RecordStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <httplib.h>
+
+namespace {
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "devservice: %s\n", qPrintable(message));
+    return 1;
+}
+
+QByteArray QueryOf(const std::string& target) {
+    const size_t mark = target.find('?');
+    return mark == std::string::npos ? QByteArray() : QByteArray::fromStdString(target.substr(mark + 1));
+}
+
+bool WritePortFile(const QString& path, int port) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(port) + '\n') > 0 && file.commit();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A local stand-in of the course service, for development.");
+    parser.addHelpOption();
+    const QCommandLineOption port("port", "Port on 127.0.0.1 (0: any free one).", "N", "0");
+    const QCommandLineOption portFile("port-file", "File that receives the port once listening.", "FILE");
+    const QCommandLineOption records("records", "SQLite file of the uploaded records.", "FILE",
+                                     "devservice-records.sqlite");
+    const QCommandLineOption key("key", "Access key every form post must carry.", "KEY", "");
+    const QCommandLineOption version("version", "Program version reported.", "V", FRASEWELL_VERSION);
+    const QCommandLineOption major("major-version", "Major version reported.", "V", FRASEWELL_VERSION_MAJOR);
+    const QCommandLineOption course("course", "A course package to offer (its .sig beside it).", "PACKAGE");
+    parser.addOptions({port, portFile, records, key, version, major, course});
+    parser.process(app);
+
+    QList<CourseService::Course> courses;
+    for (const QString& package : parser.values(course)) {
+        QString error;
+        const std::optional<CourseService::Course> held = CourseService::ReadCourse(package, &error);
+        if (!held)
+            return Fail(error);
+        courses << *held;
+    }
+    QString error;
+    const std::unique_ptr<RecordStore> store = RecordStore::open(parser.value(records), &error);
+    if (!store)
+        return Fail("cannot open " + parser.value(records) + ": " + error);
+    const CourseService service({parser.value(key), parser.value(version), parser.value(major)}, courses, *store);
+
+    httplib::Server server;
+    const auto serve = [&service](const httplib::Request& req, httplib::Response& res) {
+        const CourseService::Reply reply =
+            service.Answer(QString::fromStdString(req.path), platform::decodeFormBody(QueryOf(req.target)),
+                           platform::decodeFormBody(QByteArray::fromStdString(req.body)));
+        res.status = reply.status;
+        if (reply.file.isEmpty()) {
+            res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+            return;
+        }
+        QFile file(reply.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(file.readAll().toStdString(), reply.contentType.toStdString());
+    };
+    server.Get(".*", serve);
+    server.Post(".*", serve);
+
+    const int wanted = parser.value(port).toInt();
+    const int bound = wanted > 0 ? (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1)
+                                 : server.bind_to_any_port("127.0.0.1");
+    if (bound <= 0)
+        return Fail("cannot listen on 127.0.0.1");
+    if (parser.isSet(portFile) && !WritePortFile(parser.value(portFile), bound))
+        return Fail("cannot write " + parser.value(portFile));
+    std::printf("devservice: listening on http://127.0.0.1:%d/ with %lld course(s)\n", bound,
+                static_cast<long long>(courses.size()));
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}
