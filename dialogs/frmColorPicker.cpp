@@ -49,8 +49,8 @@ QLineEdit* valueBox(QWidget* parent, QPoint at, const QString& text, const QStri
     auto* box = new QLineEdit(text, parent);
     box->setGeometry(QRect(at, QSize(25, 19)));
     box->setToolTip(tip);
-    box->setTextMargins(0, 0, 0, 0);
-    box->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px 1px; }"));
+    // Three digits fit the box's 25 pixels only with a thin frame.
+    box->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid palette(mid); }"));
     return box;
 }
 
@@ -84,6 +84,10 @@ frmColorPicker::frmColorPicker()
     Label2 = swatch(Frame1, QRect(57, 24, 48, 29));
 
     Picture1 = place(new QWidget(this), QRect(308, 74, 129, 63));
+    // The panel was laid out for a small dialog font.
+    QFont small = Picture1->font();
+    small.setPixelSize(11);
+    Picture1->setFont(small);
     optH = place(new QRadioButton(Picture1), QRect(2, 2, 34, 17), "H:");
     optS = place(new QRadioButton(Picture1), QRect(2, 22, 34, 17), "S:");
     optB = place(new QRadioButton(Picture1), QRect(2, 42, 34, 17), "B:");
@@ -117,14 +121,14 @@ frmColorPicker::frmColorPicker()
 }
 
 void frmColorPicker::Form_Load() {
-    // Beside the settings dialog when there is room, else in the middle of the screen.
+    // Right of the settings dialog, as far as the screen allows, so that both can be seen; without
+    // the dialog in the middle of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint at = screen.center() - QPoint(kClientSize.width() / 2, kClientSize.height() / 2);
     if (frmSetup::exists()) {
         const QRect setup = frmSetup::instance().frameGeometry();
-        const QPoint beside(setup.right() + kBesideGap, setup.top());
-        if (screen.contains(QRect(beside, kClientSize)))
-            at = beside;
+        at = QPoint(std::max(screen.left(), std::min(setup.right() + kBesideGap, screen.right() - width())),
+                    std::clamp(setup.top(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
     }
     move(at);
     show();

@@ -14,6 +14,7 @@
 #include "frmClassDownload.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -438,6 +439,35 @@ TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse
     EXPECT_TRUE(clicked);
     EXPECT_EQ(script.shown(), QStringList({"2986"}));
     EXPECT_TRUE(coursefiles::listing().contains("A1/frasewell.mdb"));
+    EXPECT_EQ(dataRootFiles(), QStringList());
+}
+
+// A package that arrives slowly: the bar and the percentage grow with it, never past the border.
+TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
+    const QString offered = sandbox.root() + "/offered/A1.giz";
+    testsupport::writeFile(offered, package + QByteArray(120000 - package.size() % 120000, '\0'));
+    ASSERT_TRUE(platform::signFile(offered, platform::generateSigningKey().privateKey));
+    testsupport::StandInService standIn(sandbox.root() + "/records.sqlite", "", {offered}, {"--rate", "240000"});
+    ASSERT_TRUE(standIn.isRunning()) << standIn.output().toStdString();
+    State.ServerBaseUrl = standIn.baseUrl();
+
+    QList<int> percents;
+    double widest = 0;
+    WindowDriver watch([&] {
+        if (!frmClassDownload::exists() || !frmClassDownload::instance().picProgressPanel->isVisible())
+            return;
+        const frmClassDownload& window = frmClassDownload::instance();
+        const int percent = window.lblPercent->text().chopped(1).toInt();
+        if (percents.isEmpty() || percents.last() != percent)
+            percents << percent;
+        widest = std::max(widest, TwipsGeometry(window.progress->picProgressInner).width());
+        EXPECT_NEAR(window.windowOpacity(), 180 / 255.0, 0.01) << "the window is dimmed while it downloads";
+    });
+    EXPECT_TRUE(turnFollowing("cmd:A1")) << "refused for its signature, after the download";
+
+    EXPECT_GE(percents.size(), 4) << "the bar moves in steps";
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_LE(widest, 5220);
     EXPECT_EQ(dataRootFiles(), QStringList());
 }
 

@@ -11,7 +11,11 @@ StandInService::StandInService(const QString& recordsFile, const QString& access
                                const QStringList& moreArguments) {
     QTemporaryDir dir;
     const QString portFile = dir.filePath("port");
-    QStringList arguments = {"--port-file", portFile, "--records", recordsFile, "--key", accessKey};
+    QFile key(dir.filePath("key"));
+    if (!key.open(QIODevice::WriteOnly) || key.write(accessKey.toUtf8() + '\n') < 0)
+        return;
+    key.close();
+    QStringList arguments = {"--port-file", portFile, "--records", recordsFile, "--key-file", key.fileName()};
     for (const QString& package : packages)
         arguments << "--course" << package;
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,8 +1,10 @@
 // devservice: a local stand-in of the course service, for development and tests. It is not the
 // vendor's service: it answers the pages the program asks, on 127.0.0.1 only.
-//   devservice [--port N] [--port-file FILE] [--records FILE] [--key KEY] [--version V]
-//              [--major-version V] [--course PACKAGE.giz]...
+//   devservice [--port N] [--port-file FILE] [--records FILE] [--key-file FILE] [--version V]
+//              [--major-version V] [--rate BYTES] [--course PACKAGE.giz]...
 // --port 0 (the default) takes a free port; --port-file receives the port once the service listens.
+// The access key comes from a file, so that it shows in no list of processes. --rate sends packages
+// at that many bytes a second, so that a download's progress can be watched.
 #include "CourseService.h"
 #include "FormBody.h"
 #include "RecordStore.h"
@@ -11,7 +13,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <httplib.h>
 
 namespace {
@@ -42,12 +47,23 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption portFile("port-file", "File that receives the port once listening.", "FILE");
     const QCommandLineOption records("records", "SQLite file of the uploaded records.", "FILE",
                                      "devservice-records.sqlite");
-    const QCommandLineOption key("key", "Access key every form post must carry.", "KEY", "");
+    const QCommandLineOption keyFile("key-file", "File whose first line is the access key every form post must "
+                                                 "carry (none: an empty key).",
+                                     "FILE");
     const QCommandLineOption version("version", "Program version reported.", "V", FRASEWELL_VERSION);
     const QCommandLineOption major("major-version", "Major version reported.", "V", FRASEWELL_VERSION_MAJOR);
     const QCommandLineOption course("course", "A course package to offer (its .sig beside it).", "PACKAGE");
-    parser.addOptions({port, portFile, records, key, version, major, course});
+    const QCommandLineOption rate("rate", "Bytes a second at which packages are sent (0: at once).", "BYTES", "0");
+    parser.addOptions({port, portFile, records, keyFile, version, major, rate, course});
     parser.process(app);
+
+    QString key;
+    if (parser.isSet(keyFile)) {
+        QFile file(parser.value(keyFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail("cannot read " + parser.value(keyFile));
+        key = QString::fromUtf8(file.readLine()).trimmed();
+    }
 
     QList<CourseService::Course> courses;
     for (const QString& package : parser.values(course)) {
@@ -61,10 +77,11 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<RecordStore> store = RecordStore::open(parser.value(records), &error);
     if (!store)
         return Fail("cannot open " + parser.value(records) + ": " + error);
-    const CourseService service({parser.value(key), parser.value(version), parser.value(major)}, courses, *store);
+    const CourseService service({key, parser.value(version), parser.value(major)}, courses, *store);
+    const qint64 bytesPerSecond = parser.value(rate).toLongLong();
 
     httplib::Server server;
-    const auto serve = [&service](const httplib::Request& req, httplib::Response& res) {
+    const auto serve = [&service, bytesPerSecond](const httplib::Request& req, httplib::Response& res) {
         const CourseService::Reply reply =
             service.Answer(QString::fromStdString(req.path), platform::decodeFormBody(QueryOf(req.target)),
                            platform::decodeFormBody(QByteArray::fromStdString(req.body)));
@@ -78,7 +95,18 @@ int main(int argc, char* argv[]) {
             res.status = 404;
             return;
         }
-        res.set_content(file.readAll().toStdString(), reply.contentType.toStdString());
+        if (bytesPerSecond <= 0) {
+            res.set_content(file.readAll().toStdString(), reply.contentType.toStdString());
+            return;
+        }
+        const auto bytes = std::make_shared<QByteArray>(file.readAll());
+        res.set_content_provider(static_cast<size_t>(bytes->size()), reply.contentType.toStdString(),
+                                 [bytes, bytesPerSecond](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t piece = std::min<size_t>(length, 4096);
+                                     std::this_thread::sleep_for(std::chrono::microseconds(
+                                         static_cast<qint64>(piece) * 1000000 / bytesPerSecond));
+                                     return sink.write(bytes->constData() + offset, piece);
+                                 });
     };
     server.Get(".*", serve);
     server.Post(".*", serve);
