@@ -1,6 +1,5 @@
 #include "ShineProgress.h"
 
-#include "Artwork.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -13,21 +12,23 @@ constexpr double kFlashWidth = 1215;
 constexpr double kFlashStep = 200;
 constexpr int kFlashInterval = 30;
 
-QLabel* picture(QWidget* parent, const char* name, const char* artwork) {
+QLabel* part(QWidget* parent, const char* name, const QString& style) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setPixmap(Artwork(artwork));
-    label->setScaledContents(true);
+    label->setStyleSheet(style);
     return label;
 }
 
 } // namespace
 
 ShineProgress::ShineProgress(QWidget* parent, const QRectF& place) : QObject(parent) {
-    picProgress = picture(parent, "picProgress", "progress_bar");
+    // A light frame, a filling in the windows' orange and a white shine that shows on both.
+    picProgress = part(parent, "picProgress", "#picProgress { background: #F3E2D0; border: 1px solid #D06A10; }");
     SetTwipsGeometry(picProgress, place);
-    picProgressInner = picture(picProgress, "picProgressInner", "progress_inner");
-    imgProgressFlash = picture(picProgress, "imgProgressFlash", "progress_flash");
+    picProgressInner = part(picProgress, "picProgressInner", "background: #F08A24;");
+    imgProgressFlash = part(picProgress, "imgProgressFlash",
+                            "background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 rgba(255, 255, 255, 0),"
+                            " stop: 0.5 rgba(255, 255, 255, 200), stop: 1 rgba(255, 255, 255, 0));");
     SetTwipsGeometry(imgProgressFlash, QRectF(-kFlashWidth, kBorder, kFlashWidth, place.height() - 2 * kBorder));
     SetFilled(place.width() - 2 * kBorder);
     tmrProgressFlash = new QTimer(this);

@@ -79,6 +79,7 @@ frmClassDownload::frmClassDownload() : SkinnedDialog(Options{"class_download_bg"
     lblPercent->setObjectName("lblPercent");
     lblPercent->setGeometry(kPercent);
     lblPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPercent->setStyleSheet("color: rgb(0, 64, 64);");
     picProgressPanel->hide();
 
     imgClose->raise();
@@ -136,7 +137,9 @@ void frmClassDownload::FollowLink(const QString& code, bool reinstall) {
 
 void frmClassDownload::StartDownloadProc(const QString& url, const QString& localFile) {
     const QPointer<frmClassDownload> self(this);
-    setEnabled(false);
+    // Neither the page nor the close image takes input meanwhile; the window itself is not
+    // disabled, so that its background is not drawn greyed.
+    SetDownloading(true);
     mdlSkin::SetFormAlpha(this, kDownloadAlpha);
     picProgressPanel->show();
     lblProgressMessage->setText(QString::fromUtf8("正在下載課程安裝檔中...請稍候"));
@@ -188,7 +191,7 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
         return false;
     }
     picProgressPanel->hide();
-    setEnabled(true);
+    SetDownloading(false);
 
     const bool trusted =
         downloaded &&
@@ -205,6 +208,17 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
         return false;
     }
     return true;
+}
+
+void frmClassDownload::SetDownloading(bool downloading) {
+    webMain->setEnabled(!downloading);
+    imgClose->setEnabled(!downloading);
+}
+
+void frmClassDownload::imgClose_Click() {
+    // A download link is followed to its end first.
+    if (!m_followingLink)
+        SkinnedDialog::imgClose_Click();
 }
 
 void frmClassDownload::tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes) {

@@ -39,6 +39,8 @@ public:
     void StartDownloadProc(const QString& url, const QString& localFile);
 
     void webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel);
+    // The close image and the window manager's close do nothing while a link is followed.
+    void imgClose_Click() override;
     void tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
 
     // The window's turn: shown modally (loaded first when needed; a window that was only hidden
@@ -57,6 +59,7 @@ private:
     // What a download link asks for, once the view has refused to go there.
     void FollowLink(const QString& code, bool reinstall);
     bool DownloadAndCheck(const QString& url, const QString& localFile);
+    void SetDownloading(bool downloading);
 
     bool m_followingLink = false;
     static inline bool s_chooserNext = false;

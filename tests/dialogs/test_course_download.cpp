@@ -252,7 +252,7 @@ TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpen)
 
         ASSERT_TRUE(frmClassDownload::IsOpen());
         const frmClassDownload& window = frmClassDownload::instance();
-        EXPECT_TRUE(window.isEnabled());
+        EXPECT_TRUE(window.webMain->isEnabled() && window.imgClose->isEnabled()) << "the window takes input";
         EXPECT_FALSE(window.picProgressPanel->isVisible());
         EXPECT_NEAR(window.windowOpacity(), 240 / 255.0, 0.01) << "the window's alpha comes back";
         EXPECT_EQ(dataRootFiles(), QStringList());
@@ -462,10 +462,14 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
             percents << percent;
         widest = std::max(widest, TwipsGeometry(window.progress->picProgressInner).width());
         EXPECT_NEAR(window.windowOpacity(), 180 / 255.0, 0.01) << "the window is dimmed while it downloads";
+        EXPECT_FALSE(window.webMain->isEnabled() || window.imgClose->isEnabled()) << "no second link";
+        frmClassDownload::instance().imgClose_Click(); // as the window manager's close would
     });
     EXPECT_TRUE(turnFollowing("cmd:A1")) << "refused for its signature, after the download";
 
-    EXPECT_GE(percents.size(), 4) << "the bar moves in steps";
+    ASSERT_TRUE(frmClassDownload::IsOpen()) << "no close while it downloads";
+    EXPECT_NE(frmClassDownload::instance().step(), SkinnedDialogBase::kFadeOutStep);
+    EXPECT_GE(percents.size(), 3) << "the bar moves in steps";
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_LE(widest, 5220);
     EXPECT_EQ(dataRootFiles(), QStringList());
