@@ -55,10 +55,7 @@ bool FolderExists(const QString& path) {
 }
 
 QString MakeRequestToken() {
-    // Local clock readings compared as plain date and time, as a date difference of the two does.
-    const QDateTime now = platform::Clock::now();
-    const QDateTime start(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC);
-    const qint64 seconds = start.secsTo(QDateTime(now.date(), now.time(), Qt::UTC));
+    const qint64 seconds = platform::Clock::secondsSince(QDateTime(QDate(2006, 1, 1), QTime(0, 0)));
     const long long n = platform::roundHalfEven(platform::Random::next() * 99998);
     return QString::number(seconds) + QString::number(100000 + n + 1).right(5);
 }
