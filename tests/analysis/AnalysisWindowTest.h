@@ -54,7 +54,7 @@ protected:
         ScheduleFile::CourseSchedule schedule{"R", "Course", "Plan", 30, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
                                               QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59))};
         ASSERT_TRUE(ScheduleFile::write(mdlCommon::CourseRoot() + "/C1.wox", schedule));
-        form->GetListTree();
+        frmClassSelect::ReloadClass("C1");
         ASSERT_TRUE(form->treMain->topLevelItemCount() > 0);
     }
 
