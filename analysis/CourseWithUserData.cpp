@@ -7,7 +7,8 @@ std::unique_ptr<platform::Database> OpenCourseWithUserData(const QString& course
     if (!platform::Database::open(userConnection))
         return nullptr;
     std::unique_ptr<platform::Database> db = platform::Database::open(courseConnection);
-    if (!db || !db->exec(QStringLiteral("ATTACH DATABASE ? AS userdata"), {platform::databasePath(userConnection)}))
+    if (!db ||
+        !db->exec(QStringLiteral("ATTACH DATABASE ? AS userdata"), {platform::databasePath(userConnection)}))
         return nullptr;
     return db;
 }

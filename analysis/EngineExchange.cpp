@@ -75,8 +75,8 @@ bool EngineExchange::Store(const QString& userConnection, const Verdict& verdict
         if (!db->exec(QStringLiteral("INSERT INTO errsentence VALUES (?, ?, ?, ?, 'N')"),
                       {recordId, verdict.marked, verdict.errcode, date}))
             return false;
-        const bool counted =
-            countOf(*db, QStringLiteral("SELECT COUNT(*) FROM mistakes WHERE errcode = ?"), {verdict.errcode}) > 0;
+        const bool counted = countOf(*db, QStringLiteral("SELECT COUNT(*) FROM mistakes WHERE errcode = ?"),
+                                     {verdict.errcode}) > 0;
         const bool raised =
             counted ? db->exec(QStringLiteral("UPDATE mistakes SET times = times + 1 WHERE errcode = ?"),
                                {verdict.errcode})

@@ -1,5 +1,7 @@
 #include "ErrorRecordString.h"
 
+#include "ServiceList.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -37,12 +39,7 @@ QString ErrorRecordString::build(const QList<Item>& items) {
 
 std::optional<QList<ErrorRecordString::Item>> ErrorRecordString::parse(const QString& reply) {
     QList<Item> items;
-    const QString text = reply.trimmed();
-    if (text.isEmpty())
-        return items;
-    for (const QString& part : text.split(kItemSeparator)) {
-        if (part.isEmpty())
-            break;
+    for (const QString& part : ServiceListItems(reply, kItemSeparator)) {
         const QStringList pieces = part.split(kCountSeparator);
         if (pieces.size() != 2)
             return std::nullopt;

@@ -16,18 +16,21 @@ const QString kLineEnd = QStringLiteral("\r\n");
 QString ScriptString(const QString& code) {
     QString escaped;
     for (const QChar c : code) {
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
             (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             escaped += c;
         else
-            escaped += QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0'));
+            escaped +=
+                QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0'));
     }
     return escaped;
 }
 
 QString Picture(const QString& installFolder, const char* file) {
     return mdlCommon::EscapeHtml(
-        QUrl::fromLocalFile(installFolder + QStringLiteral("/ui/") + QLatin1String(file)).toString(QUrl::FullyEncoded));
+        QUrl::fromLocalFile(installFolder + QStringLiteral("/ui/") + QLatin1String(file))
+            .toString(QUrl::FullyEncoded));
 }
 
 const char* const kScript[] = {
@@ -58,8 +61,9 @@ QString Notice(bool any) {
                              "右方紅色數字即為該類別犯錯次數統計，您可以點選某錯誤說明以展開其下的詳細說明。")
             : QStringLiteral("目前尚無任何犯錯記錄。");
     return QStringLiteral("<table border='0' width='99%' id='table1'>") + kLineEnd +
-           QStringLiteral("<tr><td height='55' align='left' colspan='2' width='100%' style='font-family: Arial; "
-                          "font-size: 15px; color: #336600; line-height:180%;'>") +
+           QStringLiteral(
+               "<tr><td height='55' align='left' colspan='2' width='100%' style='font-family: Arial; "
+               "font-size: 15px; color: #336600; line-height:180%;'>") +
            kLineEnd + text + kLineEnd + QStringLiteral("</td></tr>") + kLineEnd + QStringLiteral("</table>") +
            kLineEnd;
 }

@@ -11,14 +11,14 @@
 class ErrorStatisticsPage {
 public:
     struct Category {
-        QString code;           // as stored, without its surrounding blanks
-        qint32 count = 0;       // above 0
-        QStringList notes;      // the explanations in their order, HTML as the course holds them
+        QString code;      // as stored, without its surrounding blanks
+        qint32 count = 0;  // above 0
+        QStringList notes; // the explanations in their order, HTML as the course holds them
     };
 
     struct Records {
-        bool any = false;             // the user database holds error rows, counted or not
-        QList<Category> categories;   // the rows counted above 0, in code order
+        bool any = false;           // the user database holds error rows, counted or not
+        QList<Category> categories; // the rows counted above 0, in code order
     };
 
     // The rows of the user database's mistakes and, for each counted code, the explanations of the

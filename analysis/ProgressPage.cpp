@@ -12,17 +12,18 @@
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
-const QString kCellGrey =
-    QStringLiteral("   <TD class=style8 width='10%' height=22><font style='font-family: Arial; font-size: 13px; "
-                   "color: #666666; '>");
+const QString kCellGrey = QStringLiteral(
+    "   <TD class=style8 width='10%' height=22><font style='font-family: Arial; font-size: 13px; "
+    "color: #666666; '>");
 
 QString Number(qint64 n) {
     return mdlCommon::FormatWholeNumber(n);
 }
 
 QString Wrapped(const char* colour, qint64 n) {
-    return QStringLiteral("<font style='font-family: Arial; font-size: 15px; color: ") + QLatin1String(colour) +
-           QStringLiteral("; font-weight: bold'>") + Number(n) + QStringLiteral("</font>");
+    return QStringLiteral("<font style='font-family: Arial; font-size: 15px; color: ") +
+           QLatin1String(colour) + QStringLiteral("; font-weight: bold'>") + Number(n) +
+           QStringLiteral("</font>");
 }
 
 QString BoldCell(const char* colour) {
@@ -33,7 +34,23 @@ QString BoldCell(const char* colour) {
 
 QString Phrase(qint32 lag) {
     return lag > 0 ? QStringLiteral("進度落後 ") + Number(lag) + QStringLiteral(" 題")
-                   : QStringLiteral("進度超前 ") + Number(std::abs(static_cast<qint64>(lag))) + QStringLiteral(" 題");
+                   : QStringLiteral("進度超前 ") + Number(std::abs(static_cast<qint64>(lag))) +
+                         QStringLiteral(" 題");
+}
+
+// The progress code of a row: '1', '2' or '3', any other value none.
+QChar ProgressCode(const QString& visited) {
+    const QString code = visited.trimmed();
+    return code.size() == 1 ? code.front() : QChar();
+}
+
+void Count(QChar code, qint32& notDone, qint32& attempted, qint32& completed) {
+    if (code == QLatin1Char('1'))
+        ++notDone;
+    else if (code == QLatin1Char('2'))
+        ++attempted;
+    else if (code == QLatin1Char('3'))
+        ++completed;
 }
 
 } // namespace
@@ -44,47 +61,33 @@ ProgressPage::Course ProgressPage::Load(const QString& courseConnection) {
     if (!db)
         return course;
 
-    for (platform::Recordset rows(*db, QStringLiteral("SELECT VISITED, EXERCISE, COUNT(*) FROM unittree "
-                                                      "GROUP BY VISITED, EXERCISE"));
+    // One pass over the table in tree order: the course's counts, the units, and the exercises of
+    // every parent by progress code.
+    QHash<QString, Unit> byParent;
+    QStringList unitIds;
+    for (platform::Recordset rows(
+             *db, QStringLiteral("SELECT UNITID, PARENT, TEXT, EXERCISE, VISITED FROM unittree "
+                                 "ORDER BY treeOrder"));
          rows.isOpen() && !rows.eof(); rows.moveNext()) {
-        const QString visited = rows.field(0).trimmed();
-        const bool exercise = rows.field(1).compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
-        const qint32 n = static_cast<qint32>(rows.value(2).toLongLong());
-        if (visited == QLatin1String("1"))
-            course.rowsNotDone += n;
-        else if (visited == QLatin1String("2"))
-            course.rowsAttempted += n;
-        else if (visited == QLatin1String("3"))
-            course.rowsCompleted += n;
-        if (exercise) {
-            course.exercises += n;
-            if (visited == QLatin1String("3"))
-                course.exercisesCompleted += n;
+        const QString parent = rows.field(1);
+        const QString exercise = rows.field(3).trimmed().toUpper();
+        const QChar code = ProgressCode(rows.field(4));
+        Count(code, course.rowsNotDone, course.rowsAttempted, course.rowsCompleted);
+        if (exercise == QLatin1String("T")) {
+            ++course.exercises;
+            course.exercisesCompleted += code == QLatin1Char('3');
+            Unit& unit = byParent[parent.trimmed().toUpper()];
+            Count(code, unit.notDone, unit.attempted, unit.completed);
+        } else if (exercise == QLatin1String("F") && !parent.contains(QLatin1String("NONE"))) {
+            unitIds << rows.field(0).trimmed().toUpper();
+            course.units << Unit{rows.field(2).trimmed()};
         }
     }
-
-    // The exercises of every parent by progress code, in one pass over the table.
-    QHash<QString, Unit> byParent;
-    for (platform::Recordset rows(*db, QStringLiteral("SELECT PARENT, VISITED, COUNT(*) FROM unittree "
-                                                      "WHERE EXERCISE = 'T' GROUP BY PARENT, VISITED"));
-         rows.isOpen() && !rows.eof(); rows.moveNext()) {
-        Unit& unit = byParent[rows.field(0).trimmed().toUpper()];
-        const QString visited = rows.field(1).trimmed();
-        const qint32 n = static_cast<qint32>(rows.value(2).toLongLong());
-        if (visited == QLatin1String("1"))
-            unit.notDone += n;
-        else if (visited == QLatin1String("2"))
-            unit.attempted += n;
-        else if (visited == QLatin1String("3"))
-            unit.completed += n;
-    }
-    for (platform::Recordset rows(*db, QStringLiteral("SELECT UNITID, TEXT FROM unittree WHERE EXERCISE = 'F' AND "
-                                                      "(PARENT IS NULL OR instr(PARENT, 'NONE') = 0) "
-                                                      "ORDER BY treeOrder"));
-         rows.isOpen() && !rows.eof(); rows.moveNext()) {
-        Unit unit = byParent.value(rows.field(0).trimmed().toUpper());
-        unit.title = rows.field(1).trimmed();
-        course.units << unit;
+    for (qsizetype i = 0; i < course.units.size(); ++i) {
+        const Unit counts = byParent.value(unitIds[i]);
+        course.units[i].notDone = counts.notDone;
+        course.units[i].attempted = counts.attempted;
+        course.units[i].completed = counts.completed;
     }
     return course;
 }
@@ -98,6 +101,7 @@ qint32 ProgressPage::ScheduleLag(const Course& course, const QDate& start, qint1
 
 QString ProgressPage::UnitRows(const QList<Unit>& units) {
     QString rows;
+    rows.reserve(units.size() * 720);
     int number = 0;
     for (const Unit& unit : units) {
         ++number;
@@ -108,8 +112,8 @@ QString ProgressPage::UnitRows(const QList<Unit>& units) {
                 kLineEnd;
         rows += QStringLiteral("   <DIV class=style8 align=center></DIV>") + kLineEnd;
         if (total == 0) {
-            rows += QStringLiteral("   <TD colspan='10' class=style8 align='left' width='100%' height=22>") + title +
-                    QStringLiteral("</TD>") + kLineEnd;
+            rows += QStringLiteral("   <TD colspan='10' class=style8 align='left' width='100%' height=22>") +
+                    title + QStringLiteral("</TD>") + kLineEnd;
         } else {
             rows += QStringLiteral("   <TD class=style8 width='50%' align='left' height=22>") + title +
                     QStringLiteral("</TD>") + kLineEnd;
@@ -121,13 +125,15 @@ QString ProgressPage::UnitRows(const QList<Unit>& units) {
                     QStringLiteral("</font></TD>") + kLineEnd;
             rows += kCellGrey + Number(unit.notDone) + QStringLiteral("</font></TD>") + kLineEnd;
             if (unit.completed > 0)
-                rows += QStringLiteral("   <TD class=style8 width='10%' height=32><font style='font-family: Arial; "
-                                       "font-size: 15px; color: #0000FF; font-weight: bold; '>") +
-                        Number(std::llround(100.0 * unit.completed / total)) + QStringLiteral("%</FONT></TD>") +
-                        kLineEnd;
+                rows += QStringLiteral(
+                            "   <TD class=style8 width='10%' height=32><font style='font-family: Arial; "
+                            "font-size: 15px; color: #0000FF; font-weight: bold; '>") +
+                        Number(std::llround(100.0 * unit.completed / total)) +
+                        QStringLiteral("%</FONT></TD>") + kLineEnd;
             else
-                rows += QStringLiteral("   <TD class=style8 width='10%' height=32><font style='font-family: Arial; "
-                                       "font-size: 13px; color: #666666; '>0%</FONT></TD>") +
+                rows += QStringLiteral(
+                            "   <TD class=style8 width='10%' height=32><font style='font-family: Arial; "
+                            "font-size: 13px; color: #666666; '>0%</FONT></TD>") +
                         kLineEnd;
         }
         rows += QStringLiteral("<DIV></DIV></TR>") + kLineEnd;
@@ -135,7 +141,8 @@ QString ProgressPage::UnitRows(const QList<Unit>& units) {
     return rows;
 }
 
-QString ProgressPage::Fill(const QString& pageTemplate, const Course& course, const QDate& today, qint32 lag) {
+QString ProgressPage::Fill(const QString& pageTemplate, const Course& course, const QDate& today,
+                           qint32 lag) {
     const qint32 all = course.rowsNotDone + course.rowsAttempted + course.rowsCompleted;
     QString page = pageTemplate;
     page.replace(QStringLiteral("進度落後 ##rec_lost## 題"), QStringLiteral("##rec_lost##"));

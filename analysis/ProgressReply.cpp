@@ -1,5 +1,7 @@
 #include "ProgressReply.h"
 
+#include "ServiceList.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -25,12 +27,7 @@ QString ProgressReply::build(const QList<Item>& items) {
 
 std::optional<QList<ProgressReply::Item>> ProgressReply::parse(const QString& reply) {
     QList<Item> items;
-    const QString text = reply.trimmed();
-    if (text.isEmpty())
-        return items;
-    for (const QString& part : text.split(kItemSeparator)) {
-        if (part.isEmpty())
-            break;
+    for (const QString& part : ServiceListItems(reply, kItemSeparator)) {
         const qsizetype separator = part.size() - 2;
         if (separator < 1 || part.at(separator) != kCodeSeparator || part.back().isSpace())
             return std::nullopt;

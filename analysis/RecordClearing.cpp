@@ -35,7 +35,8 @@ bool RecordClearing::clearLearningRecords(const QString& courseConnection, const
         return false;
     platform::Transaction transaction(*db);
     return transaction.isActive() && db->exec(QStringLiteral("UPDATE unittree SET VISITED = '1'")) &&
-           db->exec(QStringLiteral("DELETE FROM userdata.mistakes")) && beforeCommit() && transaction.commit();
+           db->exec(QStringLiteral("DELETE FROM userdata.mistakes")) && beforeCommit() &&
+           transaction.commit();
 }
 
 bool RecordClearing::clearErrorRecords(const QString& userConnection) {

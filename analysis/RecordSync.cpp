@@ -43,7 +43,8 @@ QList<RecordSync::Batch> RecordSync::planBatches(const QList<ProgressReply::Item
 }
 
 bool RecordSync::Apply(const QString& courseConnection, const QString& userConnection,
-                       const QList<ProgressReply::Item>& progress, const QList<ErrorRecordString::Item>& errors) {
+                       const QList<ProgressReply::Item>& progress,
+                       const QList<ErrorRecordString::Item>& errors) {
     const std::unique_ptr<platform::Database> db = OpenCourseWithUserData(courseConnection, userConnection);
     if (!db)
         return false;

@@ -27,5 +27,6 @@ public:
     // Every unit of the course back to not done ('1'), then the batches; every error count replaced
     // by the error items. False when the databases could not be changed; they are then as they were.
     static bool Apply(const QString& courseConnection, const QString& userConnection,
-                      const QList<ProgressReply::Item>& progress, const QList<ErrorRecordString::Item>& errors);
+                      const QList<ProgressReply::Item>& progress,
+                      const QList<ErrorRecordString::Item>& errors);
 };

@@ -68,7 +68,8 @@ void frmErrSentence::PlaceWindow() {
 void frmErrSentence::ShowErrSentence(const QString& pErrCode) {
     webMain->hide();
     platform::pumpPending();
-    webMain->WriteDocument(ErrSentencePage::Build(ErrSentencePage::Load(mdlCommon::State.ConnUserData, pErrCode)));
+    webMain->WriteDocument(
+        ErrSentencePage::Build(ErrSentencePage::Load(mdlCommon::State.ConnUserData, pErrCode)));
     webMain->show();
     platform::pumpPending();
 }

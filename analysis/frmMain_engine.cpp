@@ -10,6 +10,7 @@
 #include "mdlCommon.h"
 #include "mdlRegistry.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,7 +31,8 @@ QString EngineValue(const QString& name) {
 }
 
 void SetEngineValue(const QString& name, const QString& value) {
-    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name, value);
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name,
+                             value);
 }
 
 } // namespace
@@ -73,11 +75,14 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
     }
     const QString engineFolder = State.EnginePath;
     platform::startDetached(engineFolder + kEngineProgram,
-                            EngineExchange::Arguments(State.EngineTag, EngineExchange::LaunchToken()), engineFolder);
+                            EngineExchange::Arguments(State.EngineTag, EngineExchange::LaunchToken()),
+                            engineFolder);
 
     QString reply;
     EngineWaitSeconds = 0;
     tmrEngineResponse->start();
+    // The window stays usable during the wait; the pointer tells that an answer is on its way.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     platform::pumpUntil([&] {
         if (reply.isEmpty()) {
             const QString value = EngineValue("htm4kez");
@@ -88,6 +93,7 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
         }
         return !reply.isEmpty() || EngineWaitSeconds >= kEngineWaitLimit;
     });
+    QApplication::restoreOverrideCursor();
 
     if (EngineWaitSeconds >= kEngineWaitLimit) {
         tmrEngineResponse->stop();

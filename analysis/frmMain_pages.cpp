@@ -42,7 +42,8 @@ void frmMain::CalcProgressPage() {
     }
     const ProgressPage::Course course = ProgressPage::Load(State.ConnCourse);
     const QDate today = platform::Clock::now().date();
-    const qint32 lag = ProgressPage::ScheduleLag(course, State.ScheduleStart.date(), State.ScheduleDays, today);
+    const qint32 lag =
+        ProgressPage::ScheduleLag(course, State.ScheduleStart.date(), State.ScheduleDays, today);
     const QString shown = manualFolder + "/study.htm";
     mdlCommon::WriteBig5File(shown, ProgressPage::Fill(*pageTemplate, course, today, lag));
     CloseProgressBox();

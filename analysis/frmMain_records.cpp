@@ -43,12 +43,30 @@ void frmMain::SetRecordsBusy(bool pBusy) {
         item->setEnabled(usable);
 }
 
-void frmMain::ReloadAfterRecordChange(const QString& pMessageTag) {
+bool frmMain::ConfirmRecordChange(const QString& pQuestionId) {
+    return !m_recordsBusy && frmMessage::Ask(pQuestionId, 2, "OK_CANCEL", "2") != "CANCEL";
+}
+
+void frmMain::ChangeRecords(const QString& pProgressId, const QString& pResultTag,
+                            const std::function<QString()>& pChange) {
+    SetRecordsBusy(true);
+    const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
+    frmMessage::instance().ProgressMsgBox(pProgressId, 0, "", "0");
+    platform::pumpPending();
+    const QString failure = pChange();
+    if (!failure.isEmpty()) {
+        CloseProgressBox();
+        frmMessage::Ask(failure, 1, "OK", "1");
+        return;
+    }
+    // The reloaded tree's node is handled as a new choice, so that the status line and the exercise
+    // area show the changed records.
+    State.CurrentUnitId.clear();
     State.CourseReloaded = false;
     tmrReloadClassWaitProc->start();
     platform::pumpUntil([] { return State.CourseReloaded; });
     CloseProgressBox();
-    tmrSyncMessageWait->Tag = pMessageTag;
+    tmrSyncMessageWait->Tag = pResultTag;
     tmrSyncMessageWait->start();
 }
 
@@ -61,94 +79,69 @@ void frmMain::mnuSync_Click() {
         return;
     }
     mdlCommon::SetConnectionStrings();
-    SetRecordsBusy(true);
-    const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
-    frmMessage::instance().ProgressMsgBox("3004", 0, "", "0");
-    platform::pumpPending();
-
-    // Both replies are fetched and read before anything local changes.
-    using mdlCommon::ReplyStatus;
-    const std::optional<QString> progressReply = mdlCommon::PostServiceForm(
-        "p_qev_getprogress.asp", {{"pno", State.AccountNo}, {"courseid", State.CourseCode}},
-        ReplyStatus::SuccessOnly);
-    const std::optional<QString> errorReply =
-        progressReply ? mdlCommon::PostServiceForm("p_qev_proc_geterr.asp",
-                                                   {{"courseId", State.CourseCode}, {"pno", State.AccountNo}},
-                                                   ReplyStatus::SuccessOnly)
-                      : std::nullopt;
-    if (!errorReply) {
-        CloseProgressBox();
-        frmMessage::Ask("1", 1, "OK", "1");
-        return;
-    }
-    const std::optional<QList<ProgressReply::Item>> progress = ProgressReply::parse(*progressReply);
-    const std::optional<QList<ErrorRecordString::Item>> errors = ErrorRecordString::parse(*errorReply);
-    if (!progress || !errors) {
-        CloseProgressBox();
-        frmMessage::Ask("52", 1, "OK", "4");
-        return;
-    }
-    if (!RecordSync::Apply(State.ConnCourse, State.ConnUserData, *progress, *errors)) {
-        CloseProgressBox();
-        frmMessage::Ask("53", 1, "OK", "1");
-        return;
-    }
-    ReloadAfterRecordChange("SYNC");
+    ChangeRecords("3004", "SYNC", [] {
+        // Both replies are fetched and read before anything local changes.
+        using mdlCommon::ReplyStatus;
+        const std::optional<QString> progressReply = mdlCommon::PostServiceForm(
+            "p_qev_getprogress.asp", {{"pno", State.AccountNo}, {"courseid", State.CourseCode}},
+            ReplyStatus::SuccessOnly);
+        const std::optional<QString> errorReply =
+            progressReply
+                ? mdlCommon::PostServiceForm("p_qev_proc_geterr.asp",
+                                             {{"courseId", State.CourseCode}, {"pno", State.AccountNo}},
+                                             ReplyStatus::SuccessOnly)
+                : std::nullopt;
+        if (!errorReply)
+            return QStringLiteral("1");
+        const std::optional<QList<ProgressReply::Item>> progress = ProgressReply::parse(*progressReply);
+        const std::optional<QList<ErrorRecordString::Item>> errors = ErrorRecordString::parse(*errorReply);
+        if (!progress || !errors)
+            return QStringLiteral("52");
+        return RecordSync::Apply(State.ConnCourse, State.ConnUserData, *progress, *errors)
+                   ? QString()
+                   : QStringLiteral("53");
+    });
 }
 
 void frmMain::mnuCleanError_Click() {
-    if (m_recordsBusy || frmMessage::Ask("2991", 2, "OK_CANCEL", "2") == "CANCEL")
+    if (!ConfirmRecordChange("2991"))
         return;
     picMenus_Click(kRedoButton);
-    SetRecordsBusy(true);
-    const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
-    frmMessage::instance().ProgressMsgBox("6000", 0, "", "0");
-    platform::pumpPending();
-    if (!RecordClearing::clearErrorRecords(State.ConnUserData)) {
-        CloseProgressBox();
-        frmMessage::Ask("53", 1, "OK", "1");
-        return;
-    }
-    ReloadAfterRecordChange("CLEAR_ERROR");
+    ChangeRecords("6000", "CLEAR_ERROR", [] {
+        return RecordClearing::clearErrorRecords(State.ConnUserData) ? QString() : QStringLiteral("53");
+    });
 }
 
 void frmMain::mnuCleanSchedule_Click() {
-    if (m_recordsBusy || frmMessage::Ask("2992", 2, "OK_CANCEL", "2") == "CANCEL")
+    if (!ConfirmRecordChange("2992"))
         return;
     picMenus_Click(kRedoButton);
-    SetRecordsBusy(true);
-    const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
-    frmMessage::instance().ProgressMsgBox("6000", 0, "", "0");
-    platform::pumpPending();
-
-    // The schedule file is written inside the transaction: the records and the schedule change
-    // together or not at all.
-    const QDateTime oldStart = State.ScheduleStart;
-    const QDateTime oldEnd = State.ScheduleEnd;
-    const RecordClearing::Schedule schedule =
-        RecordClearing::restartedSchedule(platform::Clock::now().date(), State.ScheduleDays);
-    bool fileWritten = false;
-    const bool cleared = RecordClearing::clearLearningRecords(State.ConnCourse, State.ConnUserData, [&] {
-        State.ScheduleStart = schedule.start;
-        State.ScheduleEnd = schedule.end;
-        fileWritten = WriteScheduleSetFile();
-        return fileWritten;
-    });
-    if (!cleared) {
+    ChangeRecords("6000", "CLEAR_SCHEDULE", [this] {
+        // The schedule file is written inside the transaction: the records and the schedule change
+        // together or not at all.
+        const QDateTime oldStart = State.ScheduleStart;
+        const QDateTime oldEnd = State.ScheduleEnd;
+        const RecordClearing::Schedule schedule =
+            RecordClearing::restartedSchedule(platform::Clock::now().date(), State.ScheduleDays);
+        bool fileWritten = false;
+        const bool cleared = RecordClearing::clearLearningRecords(State.ConnCourse, State.ConnUserData, [&] {
+            State.ScheduleStart = schedule.start;
+            State.ScheduleEnd = schedule.end;
+            fileWritten = WriteScheduleSetFile();
+            return fileWritten;
+        });
+        if (cleared)
+            return QString();
         State.ScheduleStart = oldStart;
         State.ScheduleEnd = oldEnd;
         if (fileWritten)
             WriteScheduleSetFile();
-        CloseProgressBox();
-        frmMessage::Ask("53", 1, "OK", "1");
-        return;
-    }
-    ReloadAfterRecordChange("CLEAR_SCHEDULE");
+        return QStringLiteral("53");
+    });
 }
 
 void frmMain::mnuCleanRec_Click() {
-    if (m_recordsBusy || frmMessage::Ask("2993", 2, "OK_CANCEL", "2") == "CANCEL")
+    if (!ConfirmRecordChange("2993"))
         return;
-    const bool cleared = RecordClearing::clearSentences(State.ConnUserData);
-    frmMessage::Ask(cleared ? "2996" : "53", 1, "OK", "1");
+    frmMessage::Ask(RecordClearing::clearSentences(State.ConnUserData) ? "2996" : "53", 1, "OK", "1");
 }

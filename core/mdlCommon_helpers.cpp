@@ -70,8 +70,12 @@ QString FormatDateYMD(const QDate& date, const QString& separator) {
 }
 
 QString FormatWholeNumber(qint64 number) {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    // Made once: pages write thousands of numbers.
+    static const QLocale locale = [] {
+        QLocale system = QLocale::system();
+        system.setNumberOptions(system.numberOptions() & ~QLocale::OmitGroupSeparator);
+        return system;
+    }();
     return locale.toString(number);
 }
 

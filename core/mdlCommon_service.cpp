@@ -57,7 +57,8 @@ bool isPlainCode(const QString& code) {
 
 } // namespace
 
-std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted) {
+std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
+                                       ReplyStatus accepted) {
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
     const platform::HttpReply reply = platform::httpPostForm(State.ServerBaseUrl + page, body);

@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QKeyEvent;
@@ -289,8 +290,13 @@ private:
     void CloseProgressBox();
     // While records change, the window and the record menus take no input.
     void SetRecordsBusy(bool pBusy);
-    // The reload hand-shake after records changed, then the result message named by the tag.
-    void ReloadAfterRecordChange(const QString& pMessageTag);
+    // The learner's yes to a change of the records (not while one runs).
+    bool ConfirmRecordChange(const QString& pQuestionId);
+    // Runs a change of the records behind the progress box. The change returns the id of the message
+    // that tells why nothing changed, or "" when done: then the course is reloaded and the result
+    // message named by the tag follows.
+    void ChangeRecords(const QString& pProgressId, const QString& pResultTag,
+                       const std::function<QString()>& pChange);
     bool m_engineBusy = false;
     bool m_recordsBusy = false;
 

@@ -51,26 +51,15 @@ protected:
                                  {"E31", "U3", "three-1", "T", "3", 17},
                                  {"E32", "U3", "three-2", "T", "3", 18},
                                  {"E33", "U3", "three-3", "T", "1", 19}});
-        ScheduleFile::CourseSchedule schedule{"R", "Course", "Plan", 30, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+        ScheduleFile::CourseSchedule schedule{"R",
+                                              "Course",
+                                              "Plan",
+                                              30,
+                                              QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
                                               QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59))};
         ASSERT_TRUE(ScheduleFile::write(mdlCommon::CourseRoot() + "/C1.wox", schedule));
         frmClassSelect::ReloadClass("C1");
         ASSERT_TRUE(form->treMain->topLevelItemCount() > 0);
-    }
-
-    QTreeWidgetItem* node(const QString& key) const {
-        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-
-    // Selects the node and clicks it, as the tree view does.
-    void click(const QString& key) {
-        QTreeWidgetItem* item = node(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        form->treMain->setCurrentItem(item);
-        form->treMain_NodeClick(item);
     }
 
     static QVariant js(platform::BrowserView* view, const QString& script) {
@@ -87,7 +76,9 @@ protected:
     // Waits until the view shows a page whose text holds `text`.
     static bool showsText(platform::BrowserView* view, const QString& text) {
         return platform::pumpUntil(
-            [&] { return js(view, "document.body ? document.body.innerText : ''").toString().contains(text); },
+            [&] {
+                return js(view, "document.body ? document.body.innerText : ''").toString().contains(text);
+            },
             kWaitMs);
     }
 

@@ -25,7 +25,8 @@ QString engineValue(const QString& name) {
 }
 
 void setEngineValue(const QString& name, const QString& value) {
-    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name, value);
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name,
+                             value);
 }
 
 class EngineExchangeTest : public AnalysisWindowTest {
@@ -35,7 +36,8 @@ protected:
         platform::Clock::fix(QDateTime(QDate(2024, 2, 9), QTime(10, 0)));
         engineFolder = State.EnginePath;
         ASSERT_TRUE(QDir().mkpath(engineFolder));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/fake_engine"), engineFolder + "parsivo2"));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/fake_engine"), engineFolder + "parsivo2"));
         click("QUIZ_E12");
         ASSERT_EQ(State.CurrentUnitId, "E12");
         shownAtStart = answers.shown().size();
@@ -56,7 +58,8 @@ protected:
     }
 
     QString engineLog() const {
-        return QString::fromUtf8(testsupport::readFile(engineFolder + "fake_engine.log").value_or(QByteArray()));
+        return QString::fromUtf8(
+            testsupport::readFile(engineFolder + "fake_engine.log").value_or(QByteArray()));
     }
 
     QString engineFolder;
@@ -128,8 +131,9 @@ TEST_F(EngineExchangeTest, AMistakeStoresTheMarkedSentenceAndRaisesItsCode) {
     script("reply=mistake\nerrcode=1302\nmarked=She *live* here .");
     pressEnter("She live here .");
     pressEnter("She live here .");
-    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM errsentence WHERE sentence = ? AND errcode = '1302' "
-                              "AND sdate = '2024/2/9' AND flag = 'N'",
+    EXPECT_EQ(count(userDb(),
+                    "SELECT COUNT(*) FROM errsentence WHERE sentence = ? AND errcode = '1302' "
+                    "AND sdate = '2024/2/9' AND flag = 'N'",
                     {"She *live* here ."}),
               2);
     EXPECT_EQ(count(userDb(), "SELECT times FROM mistakes WHERE errcode = '1302'"), 2);
@@ -137,9 +141,10 @@ TEST_F(EngineExchangeTest, AMistakeStoresTheMarkedSentenceAndRaisesItsCode) {
     EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 0);
     // The analysis program got the sentence, the question and a token of the shared rule.
     const QString log = engineLog();
-    EXPECT_TRUE(QRegularExpression("argument=beta,[0-9]{6}\ntoken=valid\nsentence=She live here .\nqcode=E12\n")
-                    .match(log)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("argument=beta,[0-9]{6}\ntoken=valid\nsentence=She live here .\nqcode=E12\n")
+            .match(log)
+            .hasMatch())
         << log.toStdString();
 }
 
@@ -197,7 +202,8 @@ TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {
     testsupport::createDatabase(db, testsupport::Schema::User);
     const QString conn = "Data Source=" + db + ";";
     const auto store = [&](const char* sentence, const char* question) {
-        return EngineExchange::Store(conn, EngineExchange::ReadVerdict("0", "0", QString::fromUtf8(sentence), ""),
+        return EngineExchange::Store(conn,
+                                     EngineExchange::ReadVerdict("0", "0", QString::fromUtf8(sentence), ""),
                                      question, "2024/1/1", "id");
     };
     EXPECT_TRUE(store("Tom's book .", "Q1"));

@@ -15,7 +15,8 @@ using ProgressItems = QList<ProgressReply::Item>;
 TEST(ErrorRecordString, BuildsTrimmedCodesWithCountsJoinedByAt) {
     EXPECT_EQ(ErrorRecordString::build({}), "");
     EXPECT_EQ(ErrorRecordString::build({{" 1101 ", 2}}), "1101:2");
-    EXPECT_EQ(ErrorRecordString::build({{"1101", 2}, {"990001", 1}, {"E1", 40000}}), "1101:2@990001:1@E1:40000");
+    EXPECT_EQ(ErrorRecordString::build({{"1101", 2}, {"990001", 1}, {"E1", 40000}}),
+              "1101:2@990001:1@E1:40000");
 }
 
 TEST(ErrorRecordString, ParsesAReplyOrRefusesWhatIsNoList) {

@@ -34,11 +34,13 @@ protected:
     }
 
     QString listText() {
-        return js(frmErrSentence::instance().webMain, "document.body ? document.body.innerText : ''").toString();
+        return js(frmErrSentence::instance().webMain, "document.body ? document.body.innerText : ''")
+            .toString();
     }
 
     bool listShows(const QString& text) {
-        return platform::pumpUntil([&] { return frmErrSentence::exists() && listText().contains(text); }, kWaitMs);
+        return platform::pumpUntil([&] { return frmErrSentence::exists() && listText().contains(text); },
+                                   kWaitMs);
     }
 };
 
@@ -106,8 +108,9 @@ TEST_F(LinkTest, ACmdLinkOpensTheListAndASecondOneRefillsTheSameWindow) {
     const QPointer<frmErrSentence> list = &frmErrSentence::instance();
     EXPECT_EQ(list->lblCaption->text(), QString::fromUtf8("犯錯句子"));
     // The marked word is white on red.
-    EXPECT_EQ(js(list->webMain, "getComputedStyle(document.querySelector('span')).backgroundColor").toString(),
-              "rgb(255, 0, 0)");
+    EXPECT_EQ(
+        js(list->webMain, "getComputedStyle(document.querySelector('span')).backgroundColor").toString(),
+        "rgb(255, 0, 0)");
 
     clickElement("two");
     ASSERT_TRUE(listShows("He go home ."));
@@ -126,8 +129,9 @@ TEST_F(LinkTest, ACmdLinkOpensTheListAndASecondOneRefillsTheSameWindow) {
 }
 
 TEST_F(LinkTest, RemAddressesAreTakenWhetherClickedOrSentByAScriptAndOthersNavigate) {
-    showPage("<a id='clear' href='rem:clear'>clear</a>"
-             "<a id='scripted' href='#' onclick=\"location.href='rem:errcode:E1'; return false;\">script</a>");
+    showPage(
+        "<a id='clear' href='rem:clear'>clear</a>"
+        "<a id='scripted' href='#' onclick=\"location.href='rem:errcode:E1'; return false;\">script</a>");
     QStringList offered;
     QObject::connect(form->webMain, &platform::BrowserView::BeforeNavigate2,
                      [&](const QUrl& url, bool&) { offered << url.toString(); });

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         qputenv("FRASEWELL_APP_PATH", FRASEWELL_APP_DIR);
         QDir().mkpath(sandbox.dataRoot() + "/Frasewell");
-        platform::unpackArchive(QStringLiteral(FRASEWELL_APP_DIR "/giz/Frasewell.giz"), sandbox.dataRoot() + "/Frasewell");
+        platform::unpackArchive(QStringLiteral(FRASEWELL_APP_DIR "/giz/Frasewell.giz"),
+                                sandbox.dataRoot() + "/Frasewell");
         AnalysisWindowTest::SetUp();
     }
 
@@ -56,14 +57,14 @@ protected:
 } // namespace
 
 TEST_F(PageTest, ErrorPageGathersTheExplanationsOfEveryCodeThatBeginsWithTheCountedOne) {
-    addErrors({{"E1", 3}, {"E2 ", 1234}, {"E3", 0}},
-              {{"E1A", "a of E1", 3},
-               {"E10", "ten", 1},
-               {"E2", "two", 4},
-               {"E1", "one", 2},
-               {"E", "shorter", 6},
-               {"XE1", "inside", 7}});
-    const ErrorStatisticsPage::Records records = ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse);
+    addErrors({{"E1", 3}, {"E2 ", 1234}, {"E3", 0}}, {{"E1A", "a of E1", 3},
+                                                      {"E10", "ten", 1},
+                                                      {"E2", "two", 4},
+                                                      {"E1", "one", 2},
+                                                      {"E", "shorter", 6},
+                                                      {"XE1", "inside", 7}});
+    const ErrorStatisticsPage::Records records =
+        ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse);
     EXPECT_TRUE(records.any);
     ASSERT_EQ(records.categories.size(), 2);
     EXPECT_EQ(records.categories[0].code, "E1");
@@ -76,13 +77,15 @@ TEST_F(PageTest, ErrorPageGathersTheExplanationsOfEveryCodeThatBeginsWithTheCoun
     EXPECT_TRUE(text.contains("1,234"));
     // The heading is the first explanation; the block holds the others, or the only one again.
     EXPECT_TRUE(QRegularExpression("ten\\W+3").match(text).hasMatch()) << text.toStdString();
-    EXPECT_EQ(js(form->webMain, "document.getElementById('divE1').innerText").toString().simplified(), "one a of E1");
+    EXPECT_EQ(js(form->webMain, "document.getElementById('divE1').innerText").toString().simplified(),
+              "one a of E1");
     EXPECT_EQ(js(form->webMain, "document.getElementById('divE2').innerText").toString().simplified(), "two");
     EXPECT_FALSE(text.contains("shorter"));
     EXPECT_FALSE(text.contains("inside"));
     // The pictures come from the program's folder ui.
     EXPECT_TRUE(platform::pumpUntil(
-        [&] { return js(form->webMain, "document.getElementById('imgoffE1').naturalWidth").toInt() > 0; }, kWaitMs));
+        [&] { return js(form->webMain, "document.getElementById('imgoffE1').naturalWidth").toInt() > 0; },
+        kWaitMs));
 }
 
 TEST_F(PageTest, AClickOnAHeadingOpensAndClosesItsBlockWithoutLeavingThePage) {
@@ -106,8 +109,8 @@ TEST_F(PageTest, AClickOnAHeadingOpensAndClosesItsBlockWithoutLeavingThePage) {
 TEST_F(PageTest, AHostileCodeStaysTextAndStillOpensItsOwnBlock) {
     const QString code = "x');document.title='hacked';('\"<b>%27";
     addErrors({{code, 1}}, {});
-    const QString page = ErrorStatisticsPage::Build(ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse),
-                                                    platform::appPath());
+    const QString page = ErrorStatisticsPage::Build(
+        ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse), platform::appPath());
     EXPECT_FALSE(page.contains("<b>"));
 
     const QString text = showErrorPage();
@@ -115,18 +118,23 @@ TEST_F(PageTest, AHostileCodeStaysTextAndStillOpensItsOwnBlock) {
     // Its id and the script's string agree: the heading opens the block.
     js(form->webMain, "document.querySelector('a').click()");
     EXPECT_TRUE(platform::pumpUntil(
-        [&] { return js(form->webMain, "document.querySelector('table[id^=div]').style.display").toString() == "inline"; },
+        [&] {
+            return js(form->webMain, "document.querySelector('table[id^=div]').style.display").toString() ==
+                   "inline";
+        },
         kWaitMs));
     EXPECT_NE(js(form->webMain, "document.title").toString(), "hacked");
     EXPECT_EQ(js(form->webMain, "document.querySelectorAll('b').length").toInt(), 0);
 }
 
 TEST_F(PageTest, ErrorPageWithoutRecordsShowsOnlyItsNotice) {
-    EXPECT_EQ(ErrorStatisticsPage::Build({}, "/opt/app"),
-              mdlCommon::GetHtmlFrame("HEADER", "#DEEBC5") +
-                  QString::fromUtf8("<table border='0' width='99%' id='table1'>\r\n<tr><td height='55' align='left' "
-                                    "colspan='2' width='100%' style='font-family: Arial; font-size: 15px; color: "
-                                    "#336600; line-height:180%;'>\r\n目前尚無任何犯錯記錄。\r\n</td></tr>\r\n</table>\r\n"));
+    EXPECT_EQ(
+        ErrorStatisticsPage::Build({}, "/opt/app"),
+        mdlCommon::GetHtmlFrame("HEADER", "#DEEBC5") +
+            QString::fromUtf8(
+                "<table border='0' width='99%' id='table1'>\r\n<tr><td height='55' align='left' "
+                "colspan='2' width='100%' style='font-family: Arial; font-size: 15px; color: "
+                "#336600; line-height:180%;'>\r\n目前尚無任何犯錯記錄。\r\n</td></tr>\r\n</table>\r\n"));
     // Rows, but none counted: the notice of a page with records and an empty list.
     addErrors({{"E1", 0}}, {{"E1", "one", 1}});
     const QString text = showErrorPage();
@@ -135,9 +143,11 @@ TEST_F(PageTest, ErrorPageWithoutRecordsShowsOnlyItsNotice) {
 }
 
 TEST(ProgressPage, UnitRowsShowTheirShareAndAlternateThroughHeadings) {
-    const QList<ProgressPage::Unit> units{
-        {"one of three", 2, 0, 1}, {"Heading & more", 0, 0, 0}, {"one of eight", 7, 0, 1}, {"two of three", 1, 0, 2},
-        {"attempted only", 1, 2, 0}};
+    const QList<ProgressPage::Unit> units{{"one of three", 2, 0, 1},
+                                          {"Heading & more", 0, 0, 0},
+                                          {"one of eight", 7, 0, 1},
+                                          {"two of three", 1, 0, 2},
+                                          {"attempted only", 1, 2, 0}};
     const QString rows = ProgressPage::UnitRows(units);
     const QStringList colours = [&] {
         QStringList found;
@@ -147,13 +157,15 @@ TEST(ProgressPage, UnitRowsShowTheirShareAndAlternateThroughHeadings) {
         return found;
     }();
     EXPECT_EQ(colours, (QStringList{"#FFFFFF", "#CDDBC6", "#FFFFFF", "#CDDBC6", "#FFFFFF"}));
-    EXPECT_TRUE(rows.contains("<TD colspan='10' class=style8 align='left' width='100%' height=22>Heading &amp; more</TD>"));
+    EXPECT_TRUE(rows.contains(
+        "<TD colspan='10' class=style8 align='left' width='100%' height=22>Heading &amp; more</TD>"));
     for (const char* share : {">33%</FONT>", ">13%</FONT>", ">67%</FONT>"})
         EXPECT_TRUE(rows.contains(share)) << share;
     // Attempted but nothing completed: the attempted count bold red, completed and share grey.
     EXPECT_TRUE(rows.contains("color: #FF0000; font-weight: bold;'>2</font></TD>"));
-    EXPECT_TRUE(rows.contains("font-size: 13px; color: #666666; '>0</font></TD>\r\n   <TD class=style8 width='10%' "
-                              "height=22><font style='font-family: Arial; font-size: 15px; color: #FF0000"));
+    EXPECT_TRUE(
+        rows.contains("font-size: 13px; color: #666666; '>0</font></TD>\r\n   <TD class=style8 width='10%' "
+                      "height=22><font style='font-family: Arial; font-size: 15px; color: #FF0000"));
     EXPECT_TRUE(rows.endsWith("color: #666666; '>0%</FONT></TD>\r\n<DIV></DIV></TR>\r\n"));
     EXPECT_EQ(ProgressPage::UnitRows({}), "");
 }
@@ -178,7 +190,7 @@ TEST(ProgressPage, ScheduleLagComparesTheExercisesDueWithThoseCompleted) {
         {"a plan of no days", start, 0, start, 10},
         {"no start date", QDate(), 30, QDate(2024, 1, 16), 0},
         {"half an exercise rounds to even", start, 28, QDate(2024, 1, 2), -4}, // 14/28 = 0.5 → 0
-        {"one and a half rounds to even", start, 28, QDate(2024, 1, 4), -2},  // 1.5 → 2
+        {"one and a half rounds to even", start, 28, QDate(2024, 1, 4), -2},   // 1.5 → 2
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgressPage::ScheduleLag(course, c.start, c.days, c.today), c.lag) << c.name;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QStatusBar>
 
 using mdlCommon::State;
 using testsupport::FakeWebService;
@@ -21,11 +22,13 @@ const QString kAccessKey = QStringLiteral("s3cret key&");
 class RecordsTest : public AnalysisWindowTest {
 protected:
     void SetUp() override {
-        sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", kAccessKey}, {"AccountNo", "P77"}});
+        sandbox.writeSettings(
+            {{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", kAccessKey}, {"AccountNo", "P77"}});
         service.reply("p_getconn.asp", "ONLINE 2012/01/31");
         AnalysisWindowTest::SetUp();
         testsupport::insertRows(userDb(), "mistakes", {{"1302", 2}, {"990001", 1}});
-        testsupport::insertRows(userDb(), "errsentence", {{"1", "She *live* here .", "1302", "2024/1/2", "N"}});
+        testsupport::insertRows(userDb(), "errsentence",
+                                {{"1", "She *live* here .", "1302", "2024/1/2", "N"}});
         testsupport::insertRows(userDb(), "UserSntn", {{"2", "E12", "I go .", "2024/1/2"}});
         shownAtStart = answers.shown().size();
         progressAtStart = answers.progressShown().size();
@@ -51,8 +54,8 @@ protected:
     QString progressCodes() const {
         QStringList codes;
         const auto db = platform::Database::openFile(courseDb());
-        for (platform::Recordset rs(*db, "SELECT UNITID || VISITED FROM unittree ORDER BY treeOrder"); !rs.eof();
-             rs.moveNext())
+        for (platform::Recordset rs(*db, "SELECT UNITID || VISITED FROM unittree ORDER BY treeOrder");
+             !rs.eof(); rs.moveNext())
             codes << rs.field(0);
         return codes.join(',');
     }
@@ -60,14 +63,15 @@ protected:
     QString errorRows() const {
         QStringList rows;
         const auto db = platform::Database::openFile(userDb());
-        for (platform::Recordset rs(*db, "SELECT errcode || ':' || times FROM mistakes ORDER BY errcode"); !rs.eof();
-             rs.moveNext())
+        for (platform::Recordset rs(*db, "SELECT errcode || ':' || times FROM mistakes ORDER BY errcode");
+             !rs.eof(); rs.moveNext())
             rows << rs.field(0);
         return rows.join('@');
     }
 
     qint64 sentences() const {
-        return count(userDb(), "SELECT COUNT(*) FROM errsentence") + count(userDb(), "SELECT COUNT(*) FROM UserSntn");
+        return count(userDb(), "SELECT COUNT(*) FROM errsentence") +
+               count(userDb(), "SELECT COUNT(*) FROM UserSntn");
     }
 
     QByteArray scheduleFile() const {
@@ -84,15 +88,19 @@ protected:
     QList<bool> usableDuringWork;
 };
 
-const QString kProgressBefore = "R1,U11,E113,E121,E132,H1,U21,E213,E221,E231,E241,E251,E261,E271,E281,U31,E313,E323,E331";
+const QString kProgressBefore =
+    "R1,U11,E113,E121,E132,H1,U21,E213,E221,E231,E241,E251,E261,E271,E281,U31,E313,E323,E331";
 const QString kErrorsBefore = "1302:2@990001:1";
 
 } // namespace
 
 TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
-    service.reply("p_qev_getprogress.asp", "E12:3,E22:2,E33:3,E31:1,E13:x,\r\n");
+    service.reply("p_qev_getprogress.asp", "E11:3,E12:3,E22:2,E33:3,E31:1,E13:x,\r\n");
     service.reply("p_qev_proc_geterr.asp", "1101:4@990001:1");
     const QByteArray schedule = scheduleFile();
+    click("U1");
+    ASSERT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("已完成 1 題")))
+        << form->stbStatus->currentMessage().toStdString();
 
     form->mnuSync_Click();
     ASSERT_TRUE(resultShown("50"));
@@ -100,13 +108,15 @@ TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
     EXPECT_EQ(messages(), (QStringList{"51", "50"}));
     EXPECT_EQ(progressBoxes(), (QStringList{"3004", "4001"})); // the sync's, the reload's
     EXPECT_EQ(progressCodes(),
-              "R1,U11,E111,E123,E131,H1,U21,E211,E222,E231,E241,E251,E261,E271,E281,U31,E311,E321,E333");
+              "R1,U11,E113,E123,E131,H1,U21,E211,E222,E231,E241,E251,E261,E271,E281,U31,E311,E321,E333");
     EXPECT_EQ(errorRows(), "1101:4@990001:1");
     EXPECT_EQ(sentences(), 2);
     EXPECT_EQ(scheduleFile(), schedule);
     // The tree was built again from the new progress.
     EXPECT_EQ(nodePicture("QUIZ_E12"), 5);
     EXPECT_EQ(nodePicture("QUIZ_E22"), 6);
+    EXPECT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("已完成 2 題")))
+        << form->stbStatus->currentMessage().toStdString();
     EXPECT_FALSE(usableDuringWork.isEmpty() || usableDuringWork.contains(true));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->mnuSync->isEnabled());
@@ -117,7 +127,8 @@ TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
     for (const testsupport::RecordedRequest& request : sent)
         paths << request.path;
     ASSERT_GE(paths.size(), 3);
-    EXPECT_EQ(paths.mid(0, 3), (QStringList{"/p_getconn.asp", "/p_qev_getprogress.asp", "/p_qev_proc_geterr.asp"}));
+    EXPECT_EQ(paths.mid(0, 3),
+              (QStringList{"/p_getconn.asp", "/p_qev_getprogress.asp", "/p_qev_proc_geterr.asp"}));
     using Fields = QList<QPair<QString, QString>>;
     EXPECT_EQ(sent[1].fields, (Fields{{"key", kAccessKey}, {"pno", "P77"}, {"courseid", "C1"}}));
     EXPECT_EQ(sent[2].fields, (Fields{{"key", kAccessKey}, {"courseId", "C1"}, {"pno", "P77"}}));
@@ -200,13 +211,16 @@ void PrintTo(const ClearCase& c, std::ostream* out) {
 
 class ClearTest : public RecordsTest, public ::testing::WithParamInterface<ClearCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ClearTest,
-    ::testing::Values(ClearCase{"ErrorRecords", &frmMain::mnuCleanError_Click, "2991", "2994", false, true, false, false},
-                      ClearCase{"LearningRecords", &frmMain::mnuCleanSchedule_Click, "2992", "2995", true, true, false,
-                                true},
-                      ClearCase{"Sentences", &frmMain::mnuCleanRec_Click, "2993", "2996", false, false, true, false}),
-    [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, ClearTest,
+                         ::testing::Values(ClearCase{"ErrorRecords", &frmMain::mnuCleanError_Click, "2991",
+                                                     "2994", false, true, false, false},
+                                           ClearCase{"LearningRecords", &frmMain::mnuCleanSchedule_Click,
+                                                     "2992", "2995", true, true, false, true},
+                                           ClearCase{"Sentences", &frmMain::mnuCleanRec_Click, "2993", "2996",
+                                                     false, false, true, false}),
+                         [](const ::testing::TestParamInfo<ClearCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(ClearTest, AsksFirstAndChangesOnlyWhatItNames) {
     const ClearCase& c = GetParam();
@@ -232,9 +246,9 @@ TEST_P(ClearTest, AsksFirstAndChangesOnlyWhatItNames) {
     EXPECT_EQ(progressCodes(), c.progress ? notDone.join(',') : kProgressBefore);
     EXPECT_EQ(errorRows(), c.errors ? "" : kErrorsBefore);
     EXPECT_EQ(sentences(), c.sentences ? 0 : 2);
-    EXPECT_EQ(scheduleFile(),
-              c.schedule ? platform::cp950Encode(QString::fromUtf8("R\r\nCourse\r\nPlan\r\n30\r\n2024/3/5\r\n2024/4/4\r\n"))
-                         : scheduleBefore);
+    EXPECT_EQ(scheduleFile(), c.schedule ? platform::cp950Encode(QString::fromUtf8(
+                                               "R\r\nCourse\r\nPlan\r\n30\r\n2024/3/5\r\n2024/4/4\r\n"))
+                                         : scheduleBefore);
     if (c.schedule) {
         EXPECT_EQ(State.ScheduleStart, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
         EXPECT_EQ(State.ScheduleEnd, QDateTime(QDate(2024, 4, 4), QTime(23, 59, 59)));

@@ -72,9 +72,9 @@ int answer(const QString& argument, const QString& folder) {
     {
         QFile log(folder + "/fake_engine.log");
         if (log.open(QIODevice::Append)) {
-            QTextStream(&log) << "argument=" << argument << "\ntoken="
-                              << (keepsTokenRule(token) ? "valid" : "invalid") << "\nsentence=" << sentence
-                              << "\nqcode=" << read("qcode") << "\n";
+            QTextStream(&log) << "argument=" << argument
+                              << "\ntoken=" << (keepsTokenRule(token) ? "valid" : "invalid")
+                              << "\nsentence=" << sentence << "\nqcode=" << read("qcode") << "\n";
         }
     }
 
@@ -84,10 +84,10 @@ int answer(const QString& argument, const QString& folder) {
         return 0;
     const bool mistake = reply != "correct";
     const QString errcode = script.value("errcode", "1101");
-    const QString page =
-        script.value("page", mistake ? QString::fromUtf8("<p>句子有錯誤。</p><p><a id='list' href='cmd:errcode:") +
-                                           errcode + QString::fromUtf8("'>看看同類的犯錯句子</a></p>")
-                                     : QString::fromUtf8("<p>句子正確，做得好！</p>"));
+    const QString page = script.value(
+        "page", mistake ? QString::fromUtf8("<p>句子有錯誤。</p><p><a id='list' href='cmd:errcode:") +
+                              errcode + QString::fromUtf8("'>看看同類的犯錯句子</a></p>")
+                        : QString::fromUtf8("<p>句子正確，做得好！</p>"));
     const QString html = QString::fromUtf8("<html><head><meta http-equiv='Content-Type' content='text/html; "
                                            "charset=big5'></head><body>") +
                          page + "</body></html>";
