@@ -100,7 +100,7 @@ TEST_F(EngineExchangeTest, EachKindOfReplyIsShownAndStoredOrEndsWithMessage39) {
         form->webMain->WriteDocument("<html><body>before</body></html>");
         ASSERT_TRUE(showsText(form->webMain, "before"));
         script(c.script);
-        // A reply is waited for as long as the Part allows; silence needs only to be recognised.
+        // A reply is waited for the full 15 seconds; silence needs only to be recognised.
         form->tmrEngineResponse->setInterval(c.replies ? 1000 : 40);
         const qsizetype before = messages().size();
 
