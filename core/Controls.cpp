@@ -2,6 +2,7 @@
 
 #include "Twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -65,4 +66,15 @@ void SetBackColor(QWidget* control, const QColor& color) {
     palette.setColor(QPalette::Window, color);
     control->setPalette(palette);
     control->setAutoFillBackground(true);
+}
+
+NodeTree::NodeTree(QWidget* parent) : QTreeWidget(parent) {
+    connect(this, &QTreeWidget::itemClicked, this, &NodeTree::NodeClick);
+}
+
+void NodeTree::keyPressEvent(QKeyEvent* event) {
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before)
+        emit NodeClick(now);
 }
