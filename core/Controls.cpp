@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -69,12 +70,22 @@ void SetBackColor(QWidget* control, const QColor& color) {
 }
 
 NodeTree::NodeTree(QWidget* parent) : QTreeWidget(parent) {
-    connect(this, &QTreeWidget::itemClicked, this, &NodeTree::NodeClick);
+    connect(this, &QTreeWidget::itemClicked, this, &NodeTree::handleNode);
 }
 
 void NodeTree::keyPressEvent(QKeyEvent* event) {
     const QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (QTreeWidgetItem* now = currentItem(); now && now != before)
-        emit NodeClick(now);
+        handleNode(now);
+}
+
+void NodeTree::handleNode(QTreeWidgetItem* Node) {
+    // The handling may disable the tree for its time, which takes the keyboard from it: the
+    // learner goes on with the keys where they were.
+    const bool hadFocus = hasFocus();
+    const QPointer<NodeTree> self(this);
+    emit NodeClick(Node);
+    if (self && hadFocus && isEnabled() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }

@@ -53,6 +53,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void handleNode(QTreeWidgetItem* Node);
 };
 
 // A timer with a Tag, for the one-shot timers whose tag names what their tick does.

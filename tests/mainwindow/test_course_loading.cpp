@@ -60,6 +60,20 @@ bool chooserShown() {
     return frmClassSelect::exists() && frmClassSelect::instance().isVisible();
 }
 
+// Runs the action; each time the chooser shows meanwhile, its entries are taken down and it is
+// closed, as a learner who chooses nothing does.
+QStringList chooserListingsDuring(const std::function<void()>& action) {
+    QStringList listed;
+    WindowDriver driver([&] {
+        if (!chooserShown())
+            return;
+        listed << entriesOf(frmClassSelect::instance().lstClass);
+        frmClassSelect::unload();
+    });
+    action();
+    return listed;
+}
+
 class CourseLoadingTest : public MainFormTest {
 protected:
     void TearDown() override {
@@ -168,15 +182,7 @@ TEST_F(CourseLoadingTest, ARefusedCourseChangesNothing) {
 TEST_F(CourseLoadingTest, ACourseThatCannotBeLoadedLeadsToTheChooser) {
     course("B2", "Beta", "Beta course");
     testsupport::MessageBoxScript script;
-    QStringList listed;
-    WindowDriver driver([&] {
-        if (!chooserShown())
-            return;
-        listed << entriesOf(frmClassSelect::instance().lstClass);
-        frmClassSelect::unload();
-    });
-
-    frmClassSelect::LoadCourse("A1");
+    const QStringList listed = chooserListingsDuring([] { frmClassSelect::LoadCourse("A1"); });
 
     EXPECT_EQ(script.shown(), QStringList({"2983"}));
     EXPECT_EQ(listed, QStringList({"(B2)Beta"}));
@@ -224,21 +230,10 @@ TEST_F(CourseLoadingTest, ADamagedCourseIsToldAndTheLearnerChoosesAgain) {
         }
 
         testsupport::MessageBoxScript script;
-        QString told;
-        QObject context;
-        QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, &context,
-                         [&] { told = frmMessage::instance().lblMessage->text(); });
-        QStringList listed;
-        WindowDriver driver([&] {
-            if (!chooserShown())
-                return;
-            listed << entriesOf(frmClassSelect::instance().lstClass);
-            frmClassSelect::unload();
-        });
-        frmClassSelect::LoadCourse("A1");
+        const QStringList listed = chooserListingsDuring([] { frmClassSelect::LoadCourse("A1"); });
 
         EXPECT_EQ(script.shown(), QStringList({"2980"}));
-        EXPECT_TRUE(told.contains(QString::fromUtf8("[Alpha]的課程資料已經損壞"))) << told.toStdString();
+        EXPECT_TRUE(script.shownTexts().value(0).contains(QString::fromUtf8("[Alpha]的課程資料已經損壞")));
         EXPECT_EQ(listed, QStringList({"(A1)Alpha", "(B2)Beta"})) << "the chooser follows the message";
         EXPECT_EQ(State.CourseCode, "B2");
         EXPECT_EQ(lastCourse(), "B2");

@@ -78,6 +78,9 @@ TEST_F(NodeClickTest, ANodeChosenWithTheKeyboardIsHandledAsClicked) {
     form->treMain->collapseAll();
     form->treMain->expandItem(node("R"));
     ASSERT_EQ(form->SelectedNodeKey(), "P1.htm");
+    form->activateWindow();
+    form->treMain->setFocus();
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->treMain->hasFocus(); }, 2000));
     const struct {
         Qt::Key key;
         const char* handled; // the node in play afterwards
@@ -100,6 +103,7 @@ TEST_F(NodeClickTest, ANodeChosenWithTheKeyboardIsHandledAsClicked) {
         EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(step.status));
         EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(step.handled) + "\"\r\n");
         EXPECT_TRUE(form->treMain->isEnabled());
+        EXPECT_TRUE(form->treMain->hasFocus()) << "the keys go on moving in the tree";
     }
 }
 

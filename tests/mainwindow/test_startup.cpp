@@ -260,15 +260,11 @@ TEST_F(StartupSequenceTest, ADataRootThatCannotBeWrittenIsToldByNameAndTheProgra
         SCOPED_TRACE(root.toStdString());
         qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(root));
         testsupport::MessageBoxScript script;
-        QString told;
-        QObject context;
-        QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, &context,
-                         [&] { told = frmMessage::instance().lblMessage->text(); });
-
         frmStartup::instance();
 
         EXPECT_EQ(script.shown(), QStringList({"2981"}));
-        EXPECT_TRUE(told.contains(root)) << told.toStdString();
+        EXPECT_TRUE(script.shownTexts().value(0).contains(root))
+            << script.shownTexts().value(0).toStdString();
         EXPECT_TRUE(frmStartup::EndRequested());
         EXPECT_FALSE(frmMain::exists());
         EXPECT_FALSE(frmSplash::exists());
