@@ -140,7 +140,7 @@ QString frmClassSelect::SelectedListCode() {
 
 void frmClassSelect::LoadCourse(const QString& pCourseId) {
     ReloadClass(pCourseId);
-    if (DownloadRequested())
+    if (DownloadRequested() || ChooserRequested())
         ShowChooser();
 }
 
@@ -150,12 +150,13 @@ void frmClassSelect::ShowChooser() {
         // confirmed) ends the turns.
         if (std::exchange(s_downloadRequested, false) && !frmClassDownload::ShowTurn())
             return;
+        s_chooserRequested = false;
         ShowModal();
         frmClassDownload::ChooserClosed();
         // A download window left open behind the chooser (its download failed) has the next turn.
         if (frmClassDownload::IsOpen())
             s_downloadRequested = true;
-        if (!s_downloadRequested)
+        if (!s_downloadRequested && !s_chooserRequested)
             return;
     }
 }

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "BrowserView.h"
+#include "DataRoot.h"
 #include "MainLayout.h"
 #include "SharedState.h"
 #include "Twips.h"
@@ -49,7 +50,8 @@ void frmMain::CreateFrame() {
     picLeft = pictureBox(client, "picLeft");
     SetBackColor(picLeft, QColor(0xE6, 0xEE, 0xF7));
     picLeft->setPicture(Artwork("panel_left_bg"));
-    treMain = new QTreeWidget(picLeft);
+    auto* tree = new NodeTree(picLeft);
+    treMain = tree;
     treMain->setObjectName("treMain");
     treMain->setHeaderHidden(true);
     // The course's texts are Traditional Chinese: the Ming face they were written for, else its
@@ -59,7 +61,7 @@ void frmMain::CreateFrame() {
     treeFont.setPointSizeF(11.25);
     treMain->setFont(treeFont);
     treMain->setIconSize(QSize(24, 24));
-    connect(treMain, &QTreeWidget::itemClicked, this, &frmMain::treMain_NodeClick);
+    connect(tree, &NodeTree::NodeClick, this, &frmMain::treMain_NodeClick);
     treMain->viewport()->setMouseTracking(true);
     MoveTwips(treMain, kTreeLeft, kTreeTop);
 
@@ -68,11 +70,11 @@ void frmMain::CreateFrame() {
     SetBackColor(picInfoArea, Qt::white);
     webMain = new platform::BrowserView(picInfoArea);
     webMain->setObjectName("webMain");
-    // Unit pages come from course data: of the local files they may show only the course's own and
-    // those of the manual folder, where the pages are written.
+    // Unit pages come from course data: of the local files they may show only the course's own,
+    // those of the manual folder, where the pages are written, and the program's ui pictures.
     webMain->RestrictLocalFiles([] {
         const QString root = mdlCommon::CourseRoot();
-        QStringList folders{root + "/manual"};
+        QStringList folders{root + "/manual", platform::appPath() + "/ui"};
         if (!mdlCommon::State.CourseCode.isEmpty())
             folders << root + '/' + mdlCommon::State.CourseCode;
         return folders;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <string>
+
+// The world of the benchmarks: a generated course of 10,000 units and exercises installed in a
+// temporary data root, a raw SQLite scan of its rows as the floor to compare with, and the samples
+// of each measure with their medians.
+namespace BenchCourse {
+
+constexpr int kRuns = 30;
+constexpr int kUnits = 100;                                            // level 1
+constexpr int kSubUnits = 10;                                          // level 2, per unit
+constexpr int kExercises = 9;                                          // per sub-unit
+constexpr int kRows = 1 + kUnits * (1 + kSubUnits * (1 + kExercises)); // 10,101
+extern const QString kCourse;
+
+double msSince(std::chrono::steady_clock::time_point start);
+
+// Each run measures the scan right before the build, so that both meet the same machine load.
+bool measureScan(benchmark::State& state);
+// Records one run of a measure.
+void record(benchmark::State& state, const char* name, double ms);
+// The median: a build that the machine's other work happened to slow down counts as one run.
+double medianMs(const std::string& name);
+
+// Runs the benchmarks of the program in a fresh world (offscreen, its own data root, registry and
+// settings), then prints the report.
+int run(int argc, char* argv[], const std::function<void()>& report);
+
+} // namespace BenchCourse
