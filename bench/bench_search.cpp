@@ -5,6 +5,7 @@
 // SQLite scan of every sentence in the same run. The medians are printed at the end, with the cost
 // of one exercise.
 #include "BenchCourse.h"
+#include "Database.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
@@ -75,11 +76,12 @@ void BM_HitQueries(benchmark::State& state) {
         if (!MeasureSentenceScan(state))
             break;
         const auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<platform::Database> course = platform::Database::open(State.ConnCourse);
         int hits = 0;
         for (int u = 0; u < kUnits; ++u)
             for (int s = 0; s < kSubUnits; ++s)
                 for (int e = 0; e < kExercises; ++e)
-                    hits += frmSearch::IsHit(QStringLiteral("U%1S%2E%3").arg(u, 3, 10, QChar('0')).arg(s).arg(e),
+                    hits += frmSearch::IsHit(course.get(), QStringLiteral("U%1S%2E%3").arg(u, 3, 10, QChar('0')).arg(s).arg(e),
                                              kMissing);
         record(state, "queries", msSince(start));
         if (hits != 0) {

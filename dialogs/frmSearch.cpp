@@ -162,11 +162,15 @@ void frmSearch::cmdClear_Click() {
     lblMessage->clear();
 }
 
-bool frmSearch::IsHit(const QString& unitId, const QString& text) {
+bool frmSearch::IsHit(platform::Database* course, const QString& unitId, const QString& text) {
+    if (!course)
+        return false;
     const QString pattern = platform::likeContains(text);
-    return mdlCommon::GetSqlCount(QStringLiteral("SELECT EXISTS (SELECT 1 FROM recompos WHERE UNITID = ? AND "
+    const platform::Recordset hit(*course,
+                                  QStringLiteral("SELECT EXISTS (SELECT 1 FROM recompos WHERE UNITID = ? AND "
                                                  "(CHINESE LIKE ? ESCAPE '\\' OR SENTENCE LIKE ? ESCAPE '\\'))"),
-                                  State.ConnCourse, {unitId, pattern, pattern}) > 0;
+                                  {unitId, pattern, pattern});
+    return hit.isOpen() && !hit.eof() && hit.field(0) == QLatin1String("1");
 }
 
 void frmSearch::SetBusy(bool busy) {
@@ -199,6 +203,9 @@ void frmSearch::cmdSearch_Click() {
     frmMain& main = frmMain::instance();
     int i = main.TreeNodeIndex(main.treMain->selectedItems().value(0));
     bool hit = false;
+    // One connection for the whole walk: opening the database for each exercise would cost most
+    // of the walk's time.
+    const std::unique_ptr<platform::Database> course = platform::Database::open(State.ConnCourse);
     while (self) {
         i += optDirect[0]->isChecked() ? -1 : 1;
         const QTreeWidgetItem* node = main.TreeNode(i);
@@ -208,7 +215,7 @@ void frmSearch::cmdSearch_Click() {
         if (!key.startsWith(QLatin1String("QUIZ")))
             continue;
         platform::pumpPending();
-        if (IsHit(QString(key).remove(QStringLiteral("QUIZ_")), text)) {
+        if (IsHit(course.get(), QString(key).remove(QStringLiteral("QUIZ_")), text)) {
             hit = true;
             break;
         }

@@ -10,6 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ShineProgress;
+namespace platform {
+class Database;
+}
 
 // The question search: walks the course tree node by node, up or down from the selected node,
 // and selects and previews the first exercise whose sentence or translation holds the text. The
@@ -51,8 +54,9 @@ public:
     void imgClose_Click() override;
 
     // Whether the exercise of this unit has the text in its sentence or its translation, the text
-    // taken literally and without regard to letter case. A query that fails finds nothing.
-    static bool IsHit(const QString& unitId, const QString& text);
+    // taken literally and without regard to letter case: a recordset of its own on the course
+    // database, which a walk opens once. No database or a query that fails finds nothing.
+    static bool IsHit(platform::Database* course, const QString& unitId, const QString& text);
 
 protected:
     void FadeOutEnded() override;
