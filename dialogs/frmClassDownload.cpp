@@ -48,21 +48,11 @@ void RemoveDownload(const QString& file) {
 frmClassDownload::frmClassDownload() : SkinnedDialog(Options{"class_download_bg"}) {
     setObjectName("frmClassDownload");
 
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = new QLabel(picCaption);
-    lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(kCaption);
-    lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
 
-    imgBackground->setGeometry(kPage);
-    webMain = new platform::BrowserView(imgBackground);
-    webMain->setObjectName("webMain");
-    webMain->setGeometry(QRect(QPoint(0, 0), kPage.size()));
-    // The service's pages have no business with the learner's files.
-    webMain->RestrictLocalFiles([] { return QStringList(); });
+    webMain = CreatePageView(kPage);
     connect(webMain, &platform::BrowserView::BeforeNavigate2, this, &frmClassDownload::webMain_BeforeNavigate2);
 
     picProgressPanel = new QWidget(this);

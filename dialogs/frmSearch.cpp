@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "Controls.h"
+#include "DialogControls.h"
 #include "Database.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
@@ -40,12 +41,6 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-template <class Control> Control* placed(Control* control, const char* name, const QRect& place) {
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
 QString NodeKey(const QTreeWidgetItem* node) {
     return node->data(0, frmMain::NodeKeyRole).toString();
 }
@@ -56,10 +51,9 @@ frmSearch::frmSearch()
     : SkinnedDialog(Options{"search_bg", true, &mdlCommon::SharedState::SearchFormOpen}) {
     setObjectName("frmSearch");
 
-    picCaption = placed(new EventLabel(this), "picCaption", kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = placed(new QLabel(picCaption), "lblCaption", kCaption);
-    lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
 
     lblS << placed(new QLabel(this), "lblS", kTextLabel) << placed(new QLabel(this), "lblS", kDirectionLabel);
     txtSearch = placed(new QLineEdit(this), "txtSearch", kText);

@@ -1,6 +1,7 @@
 #include "frmSetup.h"
 
 #include "Controls.h"
+#include "DialogControls.h"
 #include "SharedState.h"
 #include "Twips.h"
 #include "frmColorPicker.h"
@@ -37,12 +38,6 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-template <class Control> Control* placed(Control* control, const char* name, const QRect& place) {
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
 QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& place, const char* caption) {
     auto* box = placed(new QCheckBox(u(caption), parent), name, place);
     return box;
@@ -62,10 +57,9 @@ qint16 SwitchValue(const QCheckBox* box) {
 frmSetup::frmSetup() : SkinnedDialog(Options{"setup_bg"}) {
     setObjectName("frmSetup");
 
-    picCaption = placed(new EventLabel(this), "picCaption", kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = placed(new QLabel(picCaption), "lblCaption", kCaption);
-    lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
 
     lblS << placed(new QLabel(u("練習中單字背景色"), this), "lblS", kColorLabel)
          << placed(new QLabel(u("練習中單字的速度"), this), "lblS", kSpeedLabel);

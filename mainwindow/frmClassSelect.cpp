@@ -46,12 +46,9 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& place) {
 frmClassSelect::frmClassSelect() : SkinnedDialog(Options{"class_select_bg"}) {
     setObjectName("frmClassSelect");
 
-    // The title bar lets presses through to the background, which drags the window.
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = textLabel(picCaption, "lblCaption", kCaption, "color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
     lblMessage = textLabel(this, "lblMessage", kMessage, "color: rgb(0, 64, 64);");
 
     imgBackground->setGeometry(kListPanel);
