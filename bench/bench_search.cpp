@@ -40,10 +40,11 @@ bool AddSentences() {
         return true;
     sqlite3* db = nullptr;
     added = sqlite3_open(CoursePath().constData(), &db) == SQLITE_OK &&
-            sqlite3_exec(db,
-                         "INSERT INTO recompos SELECT UNITID, 'The learner reads sentence ' || UNITID || ' aloud .', "
-                         "'', '學習者大聲朗讀句子' || UNITID || '。', 's' FROM unittree WHERE EXERCISE = 'T'",
-                         nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_exec(
+                db,
+                "INSERT INTO recompos SELECT UNITID, 'The learner reads sentence ' || UNITID || ' aloud .', "
+                "'', '學習者大聲朗讀句子' || UNITID || '。', 's' FROM unittree WHERE EXERCISE = 'T'",
+                nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return added;
 }
@@ -54,8 +55,9 @@ bool MeasureSentenceScan(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(CoursePath().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* scan = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM recompos WHERE CHINESE LIKE '%zebra%' OR SENTENCE LIKE '%zebra%'",
-                       -1, &scan, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT COUNT(*) FROM recompos WHERE CHINESE LIKE '%zebra%' OR SENTENCE LIKE '%zebra%'", -1,
+        &scan, nullptr);
     const bool none = sqlite3_step(scan) == SQLITE_ROW && sqlite3_column_int(scan, 0) == 0;
     sqlite3_finalize(scan);
     sqlite3_close(db);
@@ -81,8 +83,9 @@ void BM_HitQueries(benchmark::State& state) {
         for (int u = 0; u < kUnits; ++u)
             for (int s = 0; s < kSubUnits; ++s)
                 for (int e = 0; e < kExercises; ++e)
-                    hits += frmSearch::IsHit(course.get(), QStringLiteral("U%1S%2E%3").arg(u, 3, 10, QChar('0')).arg(s).arg(e),
-                                             kMissing);
+                    hits += frmSearch::IsHit(
+                        course.get(), QStringLiteral("U%1S%2E%3").arg(u, 3, 10, QChar('0')).arg(s).arg(e),
+                        kMissing);
         record(state, "queries", msSince(start));
         if (hits != 0) {
             state.SkipWithError("a hit where there is none");
@@ -135,10 +138,10 @@ int main(int argc, char* argv[]) {
         const double scan = medianMs("sentence scan");
         const double queries = medianMs("queries");
         const double walk = medianMs("walk");
-        std::printf("Course of %d exercises, medians: raw SQLite scan of every sentence %.2f ms\n", kAllExercises,
-                    scan);
-        std::printf("hit queries of a whole walk %.2f ms (%.1f us an exercise, %.1f times the scan)\n", queries,
-                    queries * 1000 / kAllExercises, scan > 0 ? queries / scan : 0);
+        std::printf("Course of %d exercises, medians: raw SQLite scan of every sentence %.2f ms\n",
+                    kAllExercises, scan);
+        std::printf("hit queries of a whole walk %.2f ms (%.1f us an exercise, %.1f times the scan)\n",
+                    queries, queries * 1000 / kAllExercises, scan > 0 ? queries / scan : 0);
         std::printf("search window, whole walk %.2f ms (%.1f us an exercise, %.1f times the scan)\n", walk,
                     walk * 1000 / kAllExercises, scan > 0 ? walk / scan : 0);
     });

@@ -17,11 +17,13 @@ ColorPickerCanvas::ColorPickerCanvas(QSize clientSize, const Palette& palette)
 
 void ColorPickerCanvas::SetPixel(int x, int y, const Rgb& c) {
     if (m_image.valid(x, y))
-        m_image.setPixel(x, y, qRgb(std::clamp(c.R, 0, 255), std::clamp(c.G, 0, 255), std::clamp(c.B, 0, 255)));
+        m_image.setPixel(x, y,
+                         qRgb(std::clamp(c.R, 0, 255), std::clamp(c.G, 0, 255), std::clamp(c.B, 0, 255)));
 }
 
 Rgb ColorPickerCanvas::Pixel(int x, int y) const {
-    const QRgb p = m_image.pixel(std::clamp(x, 0, m_image.width() - 1), std::clamp(y, 0, m_image.height() - 1));
+    const QRgb p =
+        m_image.pixel(std::clamp(x, 0, m_image.width() - 1), std::clamp(y, 0, m_image.height() - 1));
     return {qRed(p), qGreen(p), qBlue(p)};
 }
 

@@ -55,7 +55,8 @@ public:
 
 private:
     template <class PixelOf> void DrawField(PixelOf pixelOf);
-    void DrawBarRows(const mdlColorPicker::Rgb& c, mdlColorPicker::Rgb (*row)(const mdlColorPicker::Rgb&, int));
+    void DrawBarRows(const mdlColorPicker::Rgb& c,
+                     mdlColorPicker::Rgb (*row)(const mdlColorPicker::Rgb&, int));
     void DrawSunkenEdge(int left, int top, int right, int bottom);
     void Invert(const QVector<QPoint>& pixels);
     void SetPixel(int x, int y, const mdlColorPicker::Rgb& c);

@@ -67,7 +67,8 @@ std::optional<Progress> ProgressOf(qint32 bytesIn, qint32 total, double frameWid
     if (total <= 0 || bytesIn < 0 || bytesIn > total)
         return std::nullopt;
     Progress progress;
-    progress.percent = static_cast<qint16>(platform::roundHalfEven(static_cast<double>(bytesIn) / total * 100));
+    progress.percent =
+        static_cast<qint16>(platform::roundHalfEven(static_cast<double>(bytesIn) / total * 100));
     const long long width = platform::roundHalfEven(frameWidth / total * bytesIn);
     const double cap = frameWidth - 30;
     progress.barWidth = static_cast<qint32>(width >= cap ? cap : width);

@@ -23,13 +23,16 @@ QLabel* part(QWidget* parent, const char* name, const QString& style) {
 
 ShineProgress::ShineProgress(QWidget* parent, const QRectF& place) : QObject(parent) {
     // A light frame, a filling in the windows' orange and a white shine that shows on both.
-    picProgress = part(parent, "picProgress", "#picProgress { background: #F3E2D0; border: 1px solid #D06A10; }");
+    picProgress =
+        part(parent, "picProgress", "#picProgress { background: #F3E2D0; border: 1px solid #D06A10; }");
     SetTwipsGeometry(picProgress, place);
     picProgressInner = part(picProgress, "picProgressInner", "background: #F08A24;");
-    imgProgressFlash = part(picProgress, "imgProgressFlash",
-                            "background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 rgba(255, 255, 255, 0),"
-                            " stop: 0.5 rgba(255, 255, 255, 200), stop: 1 rgba(255, 255, 255, 0));");
-    SetTwipsGeometry(imgProgressFlash, QRectF(-kFlashWidth, kBorder, kFlashWidth, place.height() - 2 * kBorder));
+    imgProgressFlash =
+        part(picProgress, "imgProgressFlash",
+             "background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 rgba(255, 255, 255, 0),"
+             " stop: 0.5 rgba(255, 255, 255, 200), stop: 1 rgba(255, 255, 255, 0));");
+    SetTwipsGeometry(imgProgressFlash,
+                     QRectF(-kFlashWidth, kBorder, kFlashWidth, place.height() - 2 * kBorder));
     SetFilled(place.width() - 2 * kBorder);
     tmrProgressFlash = new QTimer(this);
     tmrProgressFlash->setInterval(kFlashInterval);

@@ -53,7 +53,8 @@ frmClassDownload::frmClassDownload() : SkinnedDialog(Options{"class_download_bg"
     lblCaption = caption.lblCaption;
 
     webMain = CreatePageView(kPage);
-    connect(webMain, &platform::BrowserView::BeforeNavigate2, this, &frmClassDownload::webMain_BeforeNavigate2);
+    connect(webMain, &platform::BrowserView::BeforeNavigate2, this,
+            &frmClassDownload::webMain_BeforeNavigate2);
 
     picProgressPanel = new QWidget(this);
     picProgressPanel->setObjectName("picProgressPanel");
@@ -83,8 +84,8 @@ void frmClassDownload::Form_Load() {
 void frmClassDownload::SetDefaultValue() {
     lblCaption->setText(QString::fromUtf8("請選取您所購買的課程"));
     picProgressPanel->hide();
-    webMain->Navigate(
-        CourseDownload::PageUrl(State.ServerBaseUrl, State.InstalledCourseCodes, mdlCommon::MakeRequestToken()));
+    webMain->Navigate(CourseDownload::PageUrl(State.ServerBaseUrl, State.InstalledCourseCodes,
+                                              mdlCommon::MakeRequestToken()));
 }
 
 void frmClassDownload::webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel) {
@@ -164,8 +165,9 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
     bindo->DeleteBindoCache(url);
     bool downloaded = bindo->StartTheStinkinDownLoad(url, downloading).value_or(false);
     if (downloaded && self)
-        downloaded = bindo->StartTheStinkinDownLoad(CourseDownload::SignatureUrl(url),
-                                                    downloading + QStringLiteral(".sig"))
+        downloaded = bindo
+                         ->StartTheStinkinDownLoad(CourseDownload::SignatureUrl(url),
+                                                   downloading + QStringLiteral(".sig"))
                          .value_or(false);
     if (!self) {
         RemoveDownload(downloading);

@@ -127,8 +127,9 @@ void frmColorPicker::Form_Load() {
     QPoint at = screen.center() - QPoint(kClientSize.width() / 2, kClientSize.height() / 2);
     if (frmSetup::exists()) {
         const QRect setup = frmSetup::instance().frameGeometry();
-        at = QPoint(std::max(screen.left(), std::min(setup.right() + kBesideGap, screen.right() - width())),
-                    std::clamp(setup.top(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
+        at =
+            QPoint(std::max(screen.left(), std::min(setup.right() + kBesideGap, screen.right() - width())),
+                   std::clamp(setup.top(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
     }
     move(at);
     show();

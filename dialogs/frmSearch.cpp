@@ -1,8 +1,8 @@
 #include "frmSearch.h"
 
 #include "Controls.h"
-#include "DialogControls.h"
 #include "Database.h"
+#include "DialogControls.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "ShineProgress.h"
@@ -47,8 +47,7 @@ QString NodeKey(const QTreeWidgetItem* node) {
 
 } // namespace
 
-frmSearch::frmSearch()
-    : SkinnedDialog(Options{"search_bg", true, &mdlCommon::SharedState::SearchFormOpen}) {
+frmSearch::frmSearch() : SkinnedDialog(Options{"search_bg", true, &mdlCommon::SharedState::SearchFormOpen}) {
     setObjectName("frmSearch");
 
     const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
@@ -160,10 +159,11 @@ bool frmSearch::IsHit(platform::Database* course, const QString& unitId, const Q
     if (!course)
         return false;
     const QString pattern = platform::likeContains(text);
-    const platform::Recordset hit(*course,
-                                  QStringLiteral("SELECT EXISTS (SELECT 1 FROM recompos WHERE UNITID = ? AND "
-                                                 "(CHINESE LIKE ? ESCAPE '\\' OR SENTENCE LIKE ? ESCAPE '\\'))"),
-                                  {unitId, pattern, pattern});
+    const platform::Recordset hit(
+        *course,
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM recompos WHERE UNITID = ? AND "
+                       "(CHINESE LIKE ? ESCAPE '\\' OR SENTENCE LIKE ? ESCAPE '\\'))"),
+        {unitId, pattern, pattern});
     return hit.isOpen() && !hit.eof() && hit.field(0) == QLatin1String("1");
 }
 

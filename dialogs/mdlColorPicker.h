@@ -58,8 +58,8 @@ int HueFromSlider(double sliderY);
 int PercentFromSlider(double sliderY);
 
 // Value to position.
-double SliderFromHue(double H);        // as typed: not rounded
-double SliderFromHueFloor(double H);   // when switching to the hue model
+double SliderFromHue(double H);      // as typed: not rounded
+double SliderFromHueFloor(double H); // when switching to the hue model
 int CursorXFromPercent(double S);
 int CursorXFromHue(double H);
 int CursorYFromPercent(double percent); // brightness, or saturation in the brightness model

@@ -7,7 +7,6 @@
 
 using namespace mdlColorPicker;
 
-
 namespace {
 
 struct PixelCase {
@@ -27,8 +26,8 @@ TEST(ColorModelTest, HueBarRows) {
 
 TEST(ColorModelTest, TopRowOfTheBrightnessAndSaturationFieldsShowsThePureHues) {
     const PixelCase columns[] = {
-        {0, {255, 0, 0}},   {42, {255, 249, 0}},  {43, {246, 255, 0}},  {84, {0, 255, 0}},
-        {85, {0, 255, 3}},  {127, {0, 252, 255}}, {169, {0, 0, 255}},   {170, {0, 0, 255}},
+        {0, {255, 0, 0}},     {42, {255, 249, 0}},  {43, {246, 255, 0}}, {84, {0, 255, 0}},
+        {85, {0, 255, 3}},    {127, {0, 252, 255}}, {169, {0, 0, 255}},  {170, {0, 0, 255}},
         {212, {249, 0, 255}}, {213, {255, 0, 252}}, {255, {255, 0, 0}},
     };
     for (const PixelCase& c : columns) {
@@ -60,9 +59,11 @@ TEST(ColorModelTest, FieldPixelsAtTheirEdges) {
         EXPECT_EQ(c.pixel, c.expected) << c.what;
 
     for (int X = 0; X <= 255; X += 15) {
-        EXPECT_EQ(BrightnessFieldPixel(X, 255), (Rgb{255, 255, 255})) << "brightness bottom row, column " << X;
+        EXPECT_EQ(BrightnessFieldPixel(X, 255), (Rgb{255, 255, 255}))
+            << "brightness bottom row, column " << X;
         EXPECT_EQ(SaturationFieldPixel(X, 255), (Rgb{0, 0, 0})) << "saturation bottom row, column " << X;
-        EXPECT_EQ(HueFieldPixel({40, 200, 90}, X, 255), (Rgb{0, 0, 0})) << "hue field bottom row, column " << X;
+        EXPECT_EQ(HueFieldPixel({40, 200, 90}, X, 255), (Rgb{0, 0, 0}))
+            << "hue field bottom row, column " << X;
     }
 }
 
@@ -107,15 +108,16 @@ TEST(ColorModelTest, ChannelsAndTypedNumbers) {
         const char* text;
         double value;
     } numbers[] = {
-        {"120", 120}, {"  45", 45}, {"-5", -5}, {"12.5", 12.5}, {"12.5abc", 12.5}, {"abc", 0},
-        {"", 0},      {"+7", 7},    {".5", 0.5}, {"1e2", 100},  {"1e", 1},         {"- 3", 0},
+        {"120", 120}, {"  45", 45}, {"-5", -5},  {"12.5", 12.5}, {"12.5abc", 12.5}, {"abc", 0},
+        {"", 0},      {"+7", 7},    {".5", 0.5}, {"1e2", 100},   {"1e", 1},         {"- 3", 0},
     };
     for (const auto& n : numbers)
         EXPECT_DOUBLE_EQ(NumericValue(QString::fromUtf8(n.text)), n.value) << n.text;
 }
 
 ColorPickerCanvas MakeCanvas() {
-    return ColorPickerCanvas(QSize(434, 277), {QColor(240, 240, 240), QColor(0, 0, 0), QColor(255, 255, 255)});
+    return ColorPickerCanvas(QSize(434, 277),
+                             {QColor(240, 240, 240), QColor(0, 0, 0), QColor(255, 255, 255)});
 }
 
 Rgb At(const ColorPickerCanvas& canvas, int x, int y) {
@@ -152,7 +154,8 @@ TEST(ColorPickerCanvasTest, RingAndMarksInvertDistinctPixelsSoThatDrawingTwiceGi
     ColorPickerCanvas canvas = MakeCanvas();
     canvas.DrawHueBar();
     canvas.DrawSaturationModeField();
-    for (const QPoint& cursor : {QPoint(FieldLeft, FieldTop), QPoint(137, 137), QPoint(FieldRight, FieldBottom)}) {
+    for (const QPoint& cursor :
+         {QPoint(FieldLeft, FieldTop), QPoint(137, 137), QPoint(FieldRight, FieldBottom)}) {
         const QVector<QPoint> ring = ColorPickerCanvas::RingPixels(cursor.x(), cursor.y());
         EXPECT_EQ(QSet<QPoint>(ring.begin(), ring.end()).size(), ring.size());
         for (const QPoint& p : ring) {

@@ -17,7 +17,6 @@
 using mdlCommon::State;
 using namespace mdlColorPicker;
 
-
 namespace {
 
 // The picker as the settings dialog's swatch opens it, on the default block colour.
@@ -41,9 +40,7 @@ protected:
         platform::pumpPending();
     }
 
-    QStringList values() const {
-        return {picker->txtH->text(), picker->txtS->text(), picker->txtB->text()};
-    }
+    QStringList values() const { return {picker->txtH->text(), picker->txtS->text(), picker->txtB->text()}; }
     QStringList channels() const {
         return {picker->Text1->text(), picker->Text2->text(), picker->Text3->text()};
     }
@@ -212,7 +209,8 @@ TEST_F(ColorPickerTest, TypedValuesAreHeldToTheirRanges) {
         {"a fraction still moves the slider", &frmColorPicker::txtH, "12.5", "12.5", SliderFromHue(12.5),
          FieldRight, FieldTop},
         {"no number counts as 0", &frmColorPicker::txtH, "abc", "abc", BarBottom, FieldRight, FieldTop},
-        {"a hue above 360 goes to the top", &frmColorPicker::txtH, "400", "400", BarTop, FieldRight, FieldTop},
+        {"a hue above 360 goes to the top", &frmColorPicker::txtH, "400", "400", BarTop, FieldRight,
+         FieldTop},
         {"saturation 1", &frmColorPicker::txtS, "1", "1", BarBottom, 13, FieldTop},
         {"saturation above 100", &frmColorPicker::txtS, "150", "150", BarBottom, FieldRight, FieldTop},
         {"brightness 50", &frmColorPicker::txtB, "50", "50", BarBottom, FieldRight, 138},

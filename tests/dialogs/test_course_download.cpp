@@ -14,12 +14,12 @@
 #include "frmClassDownload.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -37,24 +37,15 @@ TEST(CourseDownloadLinkTest, CodesOfTheCoursePageLinks) {
         bool reinstall;
         const char* code; // "" when refused
     } cases[] = {
-        {"cmd:A1", true, false, "A1"},
-        {"cmd:  A1 ", true, false, "A1"},
-        {"cmd:re:B2", true, true, "B2"},
-        {"cmd:re: B2\t", true, true, "B2"},
-        {"cmd:", true, false, ""},
-        {"cmd:   ", true, false, ""},
-        {"cmd:re:", true, true, ""},
-        {"cmd:a/b", true, false, ""},
-        {"cmd:a\\b", true, false, ""},
-        {"cmd:..", true, false, ""},
-        {"cmd:a..b", true, false, ""},
-        {"cmd:A1,B2", true, false, ""},
-        {"cmd:re:a:b", true, true, ""},
-        {"cmd:A\x01", true, false, ""},
-        {"cmd:A\x7f", true, false, ""},
-        {"cmd:re", true, false, "re"},
-        {"CMD:A1", false, false, ""},
-        {"http://host/cmd:A1", false, false, ""},
+        {"cmd:A1", true, false, "A1"},     {"cmd:  A1 ", true, false, "A1"},
+        {"cmd:re:B2", true, true, "B2"},   {"cmd:re: B2\t", true, true, "B2"},
+        {"cmd:", true, false, ""},         {"cmd:   ", true, false, ""},
+        {"cmd:re:", true, true, ""},       {"cmd:a/b", true, false, ""},
+        {"cmd:a\\b", true, false, ""},     {"cmd:..", true, false, ""},
+        {"cmd:a..b", true, false, ""},     {"cmd:A1,B2", true, false, ""},
+        {"cmd:re:a:b", true, true, ""},    {"cmd:A\x01", true, false, ""},
+        {"cmd:A\x7f", true, false, ""},    {"cmd:re", true, false, "re"},
+        {"CMD:A1", false, false, ""},      {"http://host/cmd:A1", false, false, ""},
         {"about:blank", false, false, ""},
     };
     for (const auto& c : cases) {
@@ -71,7 +62,8 @@ TEST(CourseDownloadLinkTest, AddressesOfThePageAndThePackages) {
     EXPECT_EQ(CourseDownload::PageUrl("http://h/", "", "7"), "http://h/qev_download/default.asp?c=&v=7");
     EXPECT_EQ(CourseDownload::PackageUrl("http://h/", "A1"), "http://h/qev_download/A1.giz");
     EXPECT_EQ(CourseDownload::PackageUrl("http://h/", "A 1?#"), "http://h/qev_download/A%201%3F%23.giz");
-    EXPECT_EQ(CourseDownload::SignatureUrl("http://h/qev_download/A1.giz"), "http://h/qev_download/A1.giz.sig");
+    EXPECT_EQ(CourseDownload::SignatureUrl("http://h/qev_download/A1.giz"),
+              "http://h/qev_download/A1.giz.sig");
     EXPECT_EQ(CourseDownload::LocalPackage("/data", "A1"), "/data/A1.giz");
 }
 
@@ -82,8 +74,12 @@ TEST(CourseDownloadLinkTest, ProgressArithmetic) {
         qint32 width;
     } cases[] = {
         {25, 200, 12, 656}, // 12.5 % goes to the even neighbour
-        {0, 1000, 0, 0},     {1, 3, 33, 1750},     {199, 200, 100, 5220}, // 5223.75 passes the cap
-        {200, 200, 100, 5220}, {201, 200, std::nullopt, 0}, {-1, 200, std::nullopt, 0},
+        {0, 1000, 0, 0},
+        {1, 3, 33, 1750},
+        {199, 200, 100, 5220}, // 5223.75 passes the cap
+        {200, 200, 100, 5220},
+        {201, 200, std::nullopt, 0},
+        {-1, 200, std::nullopt, 0},
         {5, 0, std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -124,7 +120,8 @@ protected:
         MainFormTest::TearDown();
     }
 
-    void offer(const QByteArray& body, const QByteArray& signature, Framing framing = Framing::ContentLength) {
+    void offer(const QByteArray& body, const QByteArray& signature,
+               Framing framing = Framing::ContentLength) {
         service.reply("qev_download/A1.giz", body, 200, framing);
         service.reply("qev_download/A1.giz.sig", signature);
     }
@@ -168,9 +165,7 @@ protected:
         return count;
     }
 
-    QStringList dataRootFiles() const {
-        return QDir(State.DataRoot).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList dataRootFiles() const { return QDir(State.DataRoot).entryList(QDir::Files | QDir::Hidden); }
 
     FakeWebService service;
     platform::SigningKey trusted = platform::generateSigningKey();
@@ -210,7 +205,8 @@ TEST_F(DownloadWindowTest, TheBarShowsTheShareDownloadedWhenTheTotalIsKnown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percent);
         offer(package, platform::signData(package, other.privateKey), c.framing);
-        service.reply("qev_download/A1.giz.sig", platform::signData(package, other.privateKey), 200, c.framing);
+        service.reply("qev_download/A1.giz.sig", platform::signData(package, other.privateKey), 200,
+                      c.framing);
         EXPECT_TRUE(turnFollowing("cmd:A1"));
         const frmClassDownload& window = frmClassDownload::instance();
         EXPECT_EQ(window.lblPercent->text(), c.percent);
@@ -234,7 +230,8 @@ TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpen)
         std::function<void()> prepare;
     } cases[] = {
         {"no such package (404)", [&] { service.reply("qev_download/A1.giz", "gone", 404); }},
-        {"no signature", [&] {
+        {"no signature",
+         [&] {
              service.reply("qev_download/A1.giz", package);
              service.reply("qev_download/A1.giz.sig", "gone", 404);
          }},
@@ -317,8 +314,8 @@ TEST_F(DownloadWindowTest, ChooserAndDownloadWindowTakeTurnsWithoutNesting) {
     EXPECT_EQ(turns.count("download"), 5);
     for (const char* window : {"chooser", "download"})
         for (const quintptr depth : depths[window])
-            EXPECT_EQ(depth, depths[window].first()) << "every turn of the " << window
-                                                     << " at the same depth";
+            EXPECT_EQ(depth, depths[window].first())
+                << "every turn of the " << window << " at the same depth";
 }
 
 TEST_F(DownloadWindowTest, AfterAFailedDownloadTheChooserClosesBackToTheDownloadWindow) {
@@ -356,8 +353,8 @@ TEST_F(DownloadWindowTest, AfterAFailedDownloadTheChooserClosesBackToTheDownload
     });
     frmClassSelect::ShowChooser();
 
-    EXPECT_EQ(turns, QStringList({"chooser", "download", "chooser over the download window", "download",
-                                  "chooser"}));
+    EXPECT_EQ(turns, QStringList(
+                         {"chooser", "download", "chooser over the download window", "download", "chooser"}));
     EXPECT_FALSE(frmClassDownload::exists());
 }
 
@@ -404,7 +401,8 @@ TEST_F(DownloadWindowTest, ThePageIsTheServicesPageForTheInstalledCourses) {
         return view->LocationURL();
     };
     const QString shown = shownPage();
-    EXPECT_TRUE(shown.startsWith(service.baseUrl() + "qev_download/default.asp?c=A1,B2,&v=")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(service.baseUrl() + "qev_download/default.asp?c=A1,B2,&v="))
+        << shown.toStdString();
     frmClassDownload::unload();
     EXPECT_NE(shownPage(), shown) << "a fresh request token each time";
 }
@@ -447,7 +445,8 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
     const QString offered = sandbox.root() + "/offered/A1.giz";
     testsupport::writeFile(offered, package + QByteArray(120000 - package.size() % 120000, '\0'));
     ASSERT_TRUE(platform::signFile(offered, platform::generateSigningKey().privateKey));
-    testsupport::StandInService standIn(sandbox.root() + "/records.sqlite", "", {offered}, {"--rate", "240000"});
+    testsupport::StandInService standIn(sandbox.root() + "/records.sqlite", "", {offered},
+                                        {"--rate", "240000"});
     ASSERT_TRUE(standIn.isRunning()) << standIn.output().toStdString();
     State.ServerBaseUrl = standIn.baseUrl();
 

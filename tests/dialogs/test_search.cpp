@@ -44,19 +44,20 @@ protected:
     }
 
     void loadCourse() {
-        loadCourse({{"R", "NONE", "Course", "F", "", 0},
-                    {"U1", "R", "Unit one", "F", "", 1},
-                    {"Q1", "U1", "first", "T", "1", 2},
-                    {"Q2", "U1", "second", "T", "1", 3},
-                    {"Q3", "U1", "third", "T", "1", 4},
-                    {"U2", "R", "Unit two", "F", "", 5},
-                    {"Q4", "U2", "fourth", "T", "1", 6},
-                    {"Q5", "U2", "fifth", "T", "1", 7}},
-                   {{"Q1", "I like apples .", "", QString::fromUtf8("我喜歡蘋果。"), "s1"},
-                    {"Q2", "50% of the pie_chart is blue .", "", QString::fromUtf8("圓餅圖有一半是藍色。"), "s2"},
-                    {"Q3", "Apples are red .", "", QString::fromUtf8("蘋果是紅的。"), "s3"},
-                    {"Q4", "It's nothing here .", "", QString::fromUtf8("這裡沒有東西。"), "s4"},
-                    {"Q5", "He likes APPLES too .", "", QString::fromUtf8("他也喜歡蘋果。"), "s5"}});
+        loadCourse(
+            {{"R", "NONE", "Course", "F", "", 0},
+             {"U1", "R", "Unit one", "F", "", 1},
+             {"Q1", "U1", "first", "T", "1", 2},
+             {"Q2", "U1", "second", "T", "1", 3},
+             {"Q3", "U1", "third", "T", "1", 4},
+             {"U2", "R", "Unit two", "F", "", 5},
+             {"Q4", "U2", "fourth", "T", "1", 6},
+             {"Q5", "U2", "fifth", "T", "1", 7}},
+            {{"Q1", "I like apples .", "", QString::fromUtf8("我喜歡蘋果。"), "s1"},
+             {"Q2", "50% of the pie_chart is blue .", "", QString::fromUtf8("圓餅圖有一半是藍色。"), "s2"},
+             {"Q3", "Apples are red .", "", QString::fromUtf8("蘋果是紅的。"), "s3"},
+             {"Q4", "It's nothing here .", "", QString::fromUtf8("這裡沒有東西。"), "s4"},
+             {"Q5", "He likes APPLES too .", "", QString::fromUtf8("他也喜歡蘋果。"), "s5"}});
     }
 
     QTreeWidgetItem* node(const QString& key) const {
@@ -113,7 +114,7 @@ TEST_F(SearchTest, AWalkFindsTheNextExerciseHoldingTheTextOneWayWithoutWrapping)
         {"QUIZ_Q1", true, "apples", nullptr}, // no wrap at the start
         {"U1", false, "like", "QUIZ_Q1"},
         {"QUIZ_Q1", false, "蘋果", "QUIZ_Q3"}, // the translation
-        {"QUIZ_Q1", false, "%", "QUIZ_Q2"},   // wildcards taken literally
+        {"QUIZ_Q1", false, "%", "QUIZ_Q2"},    // wildcards taken literally
         {"QUIZ_Q1", false, "_", "QUIZ_Q2"},
         {"QUIZ_Q1", false, "e_c", "QUIZ_Q2"},
         {"QUIZ_Q1", false, "50%", "QUIZ_Q2"},

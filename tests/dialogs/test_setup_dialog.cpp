@@ -99,7 +99,8 @@ protected:
     QColor textColor(int i) const { return form->lblSelect[i]->palette().color(QPalette::WindowText); }
 
     QStringList fileLines() const {
-        return mdlCommon::ReadTextLines(mdlCommon::CourseRoot() + "/setup.set").value_or(QStringList{"(none)"});
+        return mdlCommon::ReadTextLines(mdlCommon::CourseRoot() + "/setup.set")
+            .value_or(QStringList{"(none)"});
     }
 
     frmMain* form = nullptr;
@@ -171,7 +172,9 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
         {"mode C: the time limit starts again", 3, 80, 0, 10, 1000, 8},
         {"nothing chosen keeps a speed the list does not offer", 1, 100, -1, 100, 100, 7},
     };
-    addBlocks({{"", kWhite, "", kDefaultColor}, {"", kWhite, "", kDefaultColor}, {"", kWhite, "", kDefaultColor},
+    addBlocks({{"", kWhite, "", kDefaultColor},
+               {"", kWhite, "", kDefaultColor},
+               {"", kWhite, "", kDefaultColor},
                {"", kWhite, "", kDefaultColor}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +191,8 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
         EXPECT_EQ(form->tmrFallControl->interval(), c.interval);
         EXPECT_EQ(State.TimeLeft, c.timeLeft);
         EXPECT_EQ(State.AutoSound, 0);
-        EXPECT_EQ(fileLines(), QStringList({"22074", QString::number(c.fallSpeed), "1", "1", "1", "1", "0", "1"}));
+        EXPECT_EQ(fileLines(),
+                  QStringList({"22074", QString::number(c.fallSpeed), "1", "1", "1", "1", "0", "1"}));
         EXPECT_TRUE(form->isEnabled());
         State.AutoSound = 1;
     }
@@ -210,7 +214,9 @@ TEST_F(SetupDialogTest, SaveRecoloursTheBlocksInPlayAndKeepsHiddenWordsHidden) {
          {kWhite, kWhite}},
         // Mode C: a hidden word, a word shown for a moment, a word chosen right.
         {3,
-         {{"", oldColour, "", kDefaultColor}, {"", kWhite, "1", kDefaultColor}, {"UP", kYellow, "CLEAR", kDefaultColor}},
+         {{"", oldColour, "", kDefaultColor},
+          {"", kWhite, "1", kDefaultColor},
+          {"UP", kYellow, "CLEAR", kDefaultColor}},
          {newColour, newColour, oldColour},
          {newColour, kWhite, kYellow}},
     };

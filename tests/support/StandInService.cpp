@@ -7,8 +7,8 @@
 
 namespace testsupport {
 
-StandInService::StandInService(const QString& recordsFile, const QString& accessKey, const QStringList& packages,
-                               const QStringList& moreArguments) {
+StandInService::StandInService(const QString& recordsFile, const QString& accessKey,
+                               const QStringList& packages, const QStringList& moreArguments) {
     QTemporaryDir dir;
     const QString portFile = dir.filePath("port");
     QFile key(dir.filePath("key"));

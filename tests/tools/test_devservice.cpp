@@ -26,9 +26,10 @@ protected:
         QDir().mkpath(packages);
         package = packages + "/a1.giz";
         ASSERT_TRUE(testsupport::writePackage(
-            package, {{"A1.wox", "R\r\n" + platform::cp950Encode(QString::fromUtf8("英文 & <句型>")) + "\r\n"},
-                      {"A1/frasewell.mdb", "db"},
-                      {"A1/A1.ver", "2012.3\r\n"}}));
+            package,
+            {{"A1.wox", "R\r\n" + platform::cp950Encode(QString::fromUtf8("英文 & <句型>")) + "\r\n"},
+             {"A1/frasewell.mdb", "db"},
+             {"A1/A1.ver", "2012.3\r\n"}}));
         ASSERT_TRUE(platform::signFile(package, key.privateKey));
         start();
     }
@@ -44,8 +45,8 @@ protected:
     QString records() const { return sandbox.root() + "/records.sqlite"; }
 
     QString page(const QString& installed) const {
-        const platform::HttpReply reply =
-            platform::httpPostForm(service->baseUrl() + "qev_download/default.asp?c=" + installed + "&v=1", {});
+        const platform::HttpReply reply = platform::httpPostForm(
+            service->baseUrl() + "qev_download/default.asp?c=" + installed + "&v=1", {});
         return platform::cp950Decode(reply.body);
     }
 
@@ -90,14 +91,14 @@ TEST_F(StandInServiceTest, TheCoursePageLinksItsCoursesAndThePackagesComeWithThe
 TEST_F(StandInServiceTest, UploadedRecordsComeBackBySyncAlsoAfterARestart) {
     const auto progress = [&](const QString& pno) {
         return platform::cp950Decode(
-            platform::httpPostForm(service->baseUrl() + "p_qev_getprogress.asp?key=the+key&pno=" + pno +
-                                       "&courseid=A1",
-                                   {})
+            platform::httpPostForm(
+                service->baseUrl() + "p_qev_getprogress.asp?key=the+key&pno=" + pno + "&courseid=A1", {})
                 .body);
     };
     for (const auto& [unit, flag] : {std::pair{"U2", "2"}, {"U1", "2"}, {"U2", "3"}})
         post("p_qev_setprogress.asp", {{"pno", "P1"}, {"courseId", "A1"}, {"unitid", unit}, {"flag", flag}});
-    post("p_qev_proc_seterr.asp", {{"pno", "P1"}, {"courseId", "A1"}, {"errstr", QString::fromUtf8("E1:2@錯:1")}});
+    post("p_qev_proc_seterr.asp",
+         {{"pno", "P1"}, {"courseId", "A1"}, {"errstr", QString::fromUtf8("E1:2@錯:1")}});
 
     for (const bool restarted : {false, true}) {
         SCOPED_TRACE(restarted ? "after a restart" : "at once");
@@ -106,7 +107,8 @@ TEST_F(StandInServiceTest, UploadedRecordsComeBackBySyncAlsoAfterARestart) {
             start();
         }
         EXPECT_EQ(progress("P1"), "U1:2,U2:3");
-        EXPECT_EQ(post("p_qev_proc_geterr.asp", {{"courseId", "A1"}, {"pno", "P1"}}), QString::fromUtf8("E1:2@錯:1"));
+        EXPECT_EQ(post("p_qev_proc_geterr.asp", {{"courseId", "A1"}, {"pno", "P1"}}),
+                  QString::fromUtf8("E1:2@錯:1"));
         EXPECT_EQ(progress("P2"), "") << "another learner has none";
         EXPECT_EQ(post("p_qev_proc_geterr.asp", {{"courseId", "A1"}, {"pno", "P2"}}), "");
     }

@@ -123,28 +123,31 @@ CourseService::Reply CourseService::CoursePage(const QString& installedCodes) co
     for (const Course& course : m_courses) {
         const bool has = installed.contains(course.code, Qt::CaseInsensitive);
         const QString code = course.code.toHtmlEscaped();
-        rows += QStringLiteral("<tr><td class='code'>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-                    .arg(code, course.title.toHtmlEscaped(),
-                         has ? QString::fromUtf8("已安裝") : QString::fromUtf8("尚未安裝"),
-                         has ? QStringLiteral("<a href='cmd:re:%1'>%2</a>").arg(code, QString::fromUtf8("重新安裝"))
-                             : QStringLiteral("<a href='cmd:%1'>%2</a>").arg(code, QString::fromUtf8("下載安裝")));
+        rows +=
+            QStringLiteral("<tr><td class='code'>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                .arg(
+                    code, course.title.toHtmlEscaped(),
+                    has ? QString::fromUtf8("已安裝") : QString::fromUtf8("尚未安裝"),
+                    has ? QStringLiteral("<a href='cmd:re:%1'>%2</a>")
+                              .arg(code, QString::fromUtf8("重新安裝"))
+                        : QStringLiteral("<a href='cmd:%1'>%2</a>").arg(code, QString::fromUtf8("下載安裝")));
     }
     if (rows.isEmpty())
         rows = QString::fromUtf8("<tr><td colspan='4'>目前沒有可下載的課程。</td></tr>");
-    const QString page = QString::fromUtf8(
-                             "<html><head><meta http-equiv='Content-Type' content='text/html; charset=big5'>"
-                             "<title>課程下載</title><style>"
-                             "body{font-family:sans-serif;font-size:14px;color:#333;margin:16px;}"
-                             "h1{font-size:18px;color:#D06A10;}"
-                             "table{border-collapse:collapse;width:100%;}"
-                             "th,td{border-bottom:1px solid #E0C7A8;padding:8px;text-align:left;}"
-                             "th{background:#FFF7EC;} td.code{font-weight:bold;}"
-                             "a{color:#fff;background:#F08A24;padding:4px 10px;border-radius:4px;"
-                             "text-decoration:none;}"
-                             "</style></head><body><h1>課程下載</h1>"
-                             "<p>請選取您所購買的課程，按下「下載安裝」即可下載並安裝。</p>"
-                             "<table><tr><th>代碼</th><th>課程名稱</th><th>狀態</th><th></th></tr>\n") +
-                         rows + QStringLiteral("</table></body></html>");
+    const QString page =
+        QString::fromUtf8("<html><head><meta http-equiv='Content-Type' content='text/html; charset=big5'>"
+                          "<title>課程下載</title><style>"
+                          "body{font-family:sans-serif;font-size:14px;color:#333;margin:16px;}"
+                          "h1{font-size:18px;color:#D06A10;}"
+                          "table{border-collapse:collapse;width:100%;}"
+                          "th,td{border-bottom:1px solid #E0C7A8;padding:8px;text-align:left;}"
+                          "th{background:#FFF7EC;} td.code{font-weight:bold;}"
+                          "a{color:#fff;background:#F08A24;padding:4px 10px;border-radius:4px;"
+                          "text-decoration:none;}"
+                          "</style></head><body><h1>課程下載</h1>"
+                          "<p>請選取您所購買的課程，按下「下載安裝」即可下載並安裝。</p>"
+                          "<table><tr><th>代碼</th><th>課程名稱</th><th>狀態</th><th></th></tr>\n") +
+        rows + QStringLiteral("</table></body></html>");
     return Big5(page, kBig5Page);
 }
 
@@ -152,18 +155,20 @@ CourseService::Reply CourseService::Overview() const {
     QString courses;
     for (const Course& course : m_courses)
         courses += QStringLiteral("<li>%1 %2 (version %3)</li>")
-                       .arg(course.code.toHtmlEscaped(), course.title.toHtmlEscaped(), course.version.toHtmlEscaped());
+                       .arg(course.code.toHtmlEscaped(), course.title.toHtmlEscaped(),
+                            course.version.toHtmlEscaped());
     QString records;
     for (const RecordStore::Row& row : m_records.All())
         records += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
                        .arg(row.pno.toHtmlEscaped(), row.courseId.toHtmlEscaped(), row.item.toHtmlEscaped(),
                             row.value.toHtmlEscaped());
-    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Course service "
-                                        "stand-in</title></head><body><h1>Local stand-in of the course service</h1>"
-                                        "<p>For development only: this is not the vendor's service.</p>"
-                                        "<h2>Courses</h2><ul>%1</ul><h2>Records</h2><table border='1'>"
-                                        "<tr><th>pno</th><th>course</th><th>unit</th><th>value</th></tr>%2</table>"
-                                        "</body></html>")
-                             .arg(courses, records);
+    const QString page =
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Course service "
+                       "stand-in</title></head><body><h1>Local stand-in of the course service</h1>"
+                       "<p>For development only: this is not the vendor's service.</p>"
+                       "<h2>Courses</h2><ul>%1</ul><h2>Records</h2><table border='1'>"
+                       "<tr><th>pno</th><th>course</th><th>unit</th><th>value</th></tr>%2</table>"
+                       "</body></html>")
+            .arg(courses, records);
     return {200, "text/html; charset=utf-8", page.toUtf8(), {}};
 }

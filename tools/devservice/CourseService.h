@@ -42,7 +42,8 @@ public:
 
     // The reply to a request for path ("/p_getconn.asp") with the fields of its query string and of
     // its body.
-    Reply Answer(const QString& path, const platform::FormFields& query, const platform::FormFields& body) const;
+    Reply Answer(const QString& path, const platform::FormFields& query,
+                 const platform::FormFields& body) const;
 
 private:
     Reply CoursePage(const QString& installedCodes) const;

@@ -8,10 +8,11 @@
 
 namespace {
 
-const char* const kTables = "CREATE TABLE IF NOT EXISTS progress (pno TEXT, courseId TEXT, unitid TEXT, flag TEXT, "
-                            "PRIMARY KEY (pno, courseId, unitid));"
-                            "CREATE TABLE IF NOT EXISTS errors (pno TEXT, courseId TEXT, errstr TEXT, "
-                            "PRIMARY KEY (pno, courseId));";
+const char* const kTables =
+    "CREATE TABLE IF NOT EXISTS progress (pno TEXT, courseId TEXT, unitid TEXT, flag TEXT, "
+    "PRIMARY KEY (pno, courseId, unitid));"
+    "CREATE TABLE IF NOT EXISTS errors (pno TEXT, courseId TEXT, errstr TEXT, "
+    "PRIMARY KEY (pno, courseId));";
 
 // The program's databases are never created by it; this file is the service's own.
 bool CreateFile(const QString& path, QString* error) {
@@ -19,7 +20,8 @@ bool CreateFile(const QString& path, QString* error) {
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* message = nullptr;
-    const bool made = opened == SQLITE_OK && sqlite3_exec(db, kTables, nullptr, nullptr, &message) == SQLITE_OK;
+    const bool made =
+        opened == SQLITE_OK && sqlite3_exec(db, kTables, nullptr, nullptr, &message) == SQLITE_OK;
     if (!made && error)
         *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
     sqlite3_free(message);
@@ -54,8 +56,9 @@ bool RecordStore::SetErrors(const QString& pno, const QString& courseId, const Q
 QString RecordStore::Progress(const QString& pno, const QString& courseId) {
     const std::lock_guard guard(m_lock);
     QStringList items;
-    for (platform::Recordset rs(*m_db, "SELECT unitid, flag FROM progress WHERE pno = ? AND courseId = ? "
-                                       "ORDER BY unitid",
+    for (platform::Recordset rs(*m_db,
+                                "SELECT unitid, flag FROM progress WHERE pno = ? AND courseId = ? "
+                                "ORDER BY unitid",
                                 {pno, courseId});
          rs.isOpen() && !rs.eof(); rs.moveNext())
         items << rs.field(0) + ':' + rs.field(1);
@@ -64,7 +67,8 @@ QString RecordStore::Progress(const QString& pno, const QString& courseId) {
 
 QString RecordStore::Errors(const QString& pno, const QString& courseId) {
     const std::lock_guard guard(m_lock);
-    const platform::Recordset rs(*m_db, "SELECT errstr FROM errors WHERE pno = ? AND courseId = ?", {pno, courseId});
+    const platform::Recordset rs(*m_db, "SELECT errstr FROM errors WHERE pno = ? AND courseId = ?",
+                                 {pno, courseId});
     return rs.isOpen() && !rs.eof() ? rs.field(0) : QString();
 }
 

@@ -15,9 +15,9 @@
 #include <QSaveFile>
 #include <chrono>
 #include <cstdio>
+#include <httplib.h>
 #include <memory>
 #include <thread>
-#include <httplib.h>
 
 namespace {
 
@@ -33,7 +33,8 @@ QByteArray QueryOf(const std::string& target) {
 
 bool WritePortFile(const QString& path, int port) {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(port) + '\n') > 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(port) + '\n') > 0 &&
+           file.commit();
 }
 
 } // namespace
@@ -47,13 +48,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption portFile("port-file", "File that receives the port once listening.", "FILE");
     const QCommandLineOption records("records", "SQLite file of the uploaded records.", "FILE",
                                      "devservice-records.sqlite");
-    const QCommandLineOption keyFile("key-file", "File whose first line is the access key every form post must "
-                                                 "carry (none: an empty key).",
+    const QCommandLineOption keyFile("key-file",
+                                     "File whose first line is the access key every form post must "
+                                     "carry (none: an empty key).",
                                      "FILE");
     const QCommandLineOption version("version", "Program version reported.", "V", FRASEWELL_VERSION);
     const QCommandLineOption major("major-version", "Major version reported.", "V", FRASEWELL_VERSION_MAJOR);
     const QCommandLineOption course("course", "A course package to offer (its .sig beside it).", "PACKAGE");
-    const QCommandLineOption rate("rate", "Bytes a second at which packages are sent (0: at once).", "BYTES", "0");
+    const QCommandLineOption rate("rate", "Bytes a second at which packages are sent (0: at once).", "BYTES",
+                                  "0");
     parser.addOptions({port, portFile, records, keyFile, version, major, rate, course});
     parser.process(app);
 
@@ -100,13 +103,14 @@ int main(int argc, char* argv[]) {
             return;
         }
         const auto bytes = std::make_shared<QByteArray>(file.readAll());
-        res.set_content_provider(static_cast<size_t>(bytes->size()), reply.contentType.toStdString(),
-                                 [bytes, bytesPerSecond](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     const size_t piece = std::min<size_t>(length, 4096);
-                                     std::this_thread::sleep_for(std::chrono::microseconds(
-                                         static_cast<qint64>(piece) * 1000000 / bytesPerSecond));
-                                     return sink.write(bytes->constData() + offset, piece);
-                                 });
+        res.set_content_provider(
+            static_cast<size_t>(bytes->size()), reply.contentType.toStdString(),
+            [bytes, bytesPerSecond](size_t offset, size_t length, httplib::DataSink& sink) {
+                const size_t piece = std::min<size_t>(length, 4096);
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(static_cast<qint64>(piece) * 1000000 / bytesPerSecond));
+                return sink.write(bytes->constData() + offset, piece);
+            });
     };
     server.Get(".*", serve);
     server.Post(".*", serve);
