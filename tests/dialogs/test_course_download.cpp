@@ -191,6 +191,20 @@ TEST_F(DownloadWindowTest, ADownloadIsCheckedInstalledAndRemoved) {
     }
 }
 
+TEST_F(DownloadWindowTest, ASignedPackageThatDoesNotInstallIsRemovedAndTheChooserFollows) {
+    const QByteArray broken = "no archive at all";
+    offer(broken, platform::signData(broken, trusted.privateKey));
+    testsupport::MessageBoxScript script;
+
+    EXPECT_TRUE(turnFollowing("cmd:A1"));
+
+    EXPECT_FALSE(frmClassDownload::exists());
+    EXPECT_EQ(script.shown(), QStringList({"2987"})) << "the installation tells its failure";
+    EXPECT_EQ(dataRootFiles(), QStringList());
+    EXPECT_FALSE(coursefiles::listing().contains("A1.wox"));
+    EXPECT_TRUE(form->isEnabled());
+}
+
 // A package refused after its download leaves the window open with the bar as the download left it.
 TEST_F(DownloadWindowTest, TheBarShowsTheShareDownloadedWhenTheTotalIsKnown) {
     const platform::SigningKey other = platform::generateSigningKey();
