@@ -89,11 +89,14 @@ TEST_F(StandInServiceTest, TheCoursePageLinksItsCoursesAndThePackagesComeWithThe
 }
 
 TEST_F(StandInServiceTest, UploadedRecordsComeBackBySyncAlsoAfterARestart) {
+    // The progress sync's fields, in the address or in the body.
     const auto progress = [&](const QString& pno) {
-        return platform::cp950Decode(
+        const QString inAddress = platform::cp950Decode(
             platform::httpPostForm(
                 service->baseUrl() + "p_qev_getprogress.asp?key=the+key&pno=" + pno + "&courseid=A1", {})
                 .body);
+        EXPECT_EQ(post("p_qev_getprogress.asp", {{"pno", pno}, {"courseid", "A1"}}), inAddress);
+        return inAddress;
     };
     for (const auto& [unit, flag] : {std::pair{"U2", "2"}, {"U1", "2"}, {"U2", "3"}})
         post("p_qev_setprogress.asp", {{"pno", "P1"}, {"courseId", "A1"}, {"unitid", unit}, {"flag", flag}});

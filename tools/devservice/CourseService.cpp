@@ -86,8 +86,9 @@ CourseService::Reply CourseService::Answer(const QString& path, const platform::
     if (path == "/")
         return Overview();
 
-    // The sync of progress carries its fields in the address, everything else in the body.
-    const platform::FormFields& fields = path == "/p_qev_getprogress.asp" ? query : body;
+    // The fields of a page come in the body; those of the progress sync may also come in the
+    // address, as its request was first written. A field of the body wins.
+    const platform::FormFields fields = body + query;
     const auto field = [&fields](const char* name) { return FieldOf(fields, name); };
     if (field("key") != m_options.accessKey)
         return {403, kBig5Text, "ERR_ACCESS_KEY", {}};
