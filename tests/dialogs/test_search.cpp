@@ -1,7 +1,7 @@
 #include "Controls.h"
+#include "CourseWindowTest.h"
 #include "Fixtures.h"
 #include "InstalledCourseFiles.h"
-#include "MainFormTest.h"
 #include "MessageBoxScript.h"
 #include "frmSearch.h"
 
@@ -24,27 +24,27 @@ const QString kFound = QString::fromUtf8("已找到一個符合的內容");
 const QString kNotFound = QString::fromUtf8("沒有找到符合的內容");
 
 // A course whose tree has two units of exercises, loaded in the main window.
-class SearchTest : public MainFormTest {
+class SearchTest : public CourseWindowTest {
 protected:
     void SetUp() override {
-        MainFormTest::SetUp();
+        CourseWindowTest::SetUp();
         State.AutoExplain = 0;
     }
 
     void TearDown() override {
         frmSearch::unload();
-        MainFormTest::TearDown();
+        CourseWindowTest::TearDown();
     }
 
-    void loadCourse(const QList<QVariantList>& tree, const QList<QVariantList>& sentences) {
+    void loadSearchCourse(const QList<QVariantList>& tree, const QList<QVariantList>& sentences) {
         const testsupport::CourseFixture course = coursefiles::install("S1", "Search", tree);
         testsupport::insertRows(course.courseDb, "recompos", sentences);
         State.CourseCode = "S1";
         form->GetListTree();
     }
 
-    void loadCourse() {
-        loadCourse(
+    void loadSearchCourse() {
+        loadSearchCourse(
             {{"R", "NONE", "Course", "F", "", 0},
              {"U1", "R", "Unit one", "F", "", 1},
              {"Q1", "U1", "first", "T", "1", 2},
@@ -60,21 +60,7 @@ protected:
              {"Q5", "He likes APPLES too .", "", QString::fromUtf8("他也喜歡蘋果。"), "s5"}});
     }
 
-    QTreeWidgetItem* node(const QString& key) const {
-        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-
     QString selectedKey() const { return form->SelectedNodeKey(); }
-
-    void click(const QString& key) {
-        QTreeWidgetItem* item = node(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        form->treMain->setCurrentItem(item);
-        form->treMain_NodeClick(item);
-    }
 
     // The search window as button 3 opens it.
     frmSearch& open() {
@@ -95,12 +81,10 @@ protected:
     }
 
     bool buttonEnabled(int index) const { return form->picMenus[index]->isEnabled(); }
-
-    testsupport::MessageBoxScript script;
 };
 
 TEST_F(SearchTest, AWalkFindsTheNextExerciseHoldingTheTextOneWayWithoutWrapping) {
-    loadCourse();
+    loadSearchCourse();
     const struct {
         const char* start;
         bool up;
@@ -144,7 +128,7 @@ TEST_F(SearchTest, AWalkFindsTheNextExerciseHoldingTheTextOneWayWithoutWrapping)
 }
 
 TEST_F(SearchTest, RepeatedSearchesStepThroughTheHitsAndTheButtonsKeepOrGoBack) {
-    loadCourse();
+    loadSearchCourse();
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "移至此題" : "取消");
         click("QUIZ_Q1");
@@ -179,7 +163,7 @@ TEST_F(SearchTest, RepeatedSearchesStepThroughTheHitsAndTheButtonsKeepOrGoBack) 
 }
 
 TEST_F(SearchTest, TheWindowStartsIdleAndTypingClearsTheMessage) {
-    loadCourse();
+    loadSearchCourse();
     click("QUIZ_Q1");
     frmSearch& window = open();
     EXPECT_TRUE(State.SearchFormOpen);
@@ -213,7 +197,7 @@ TEST_F(SearchTest, ClosingDuringAWalkWaitsForItsEnd) {
         tree.append({QString("Q%1").arg(i), "U1", QString("exercise %1").arg(i), "T", "1", i + 1});
         sentences.append({QString("Q%1").arg(i), "A plain sentence .", "", QString::fromUtf8("句子"), "s"});
     }
-    loadCourse(tree, sentences);
+    loadSearchCourse(tree, sentences);
     click("U1");
     frmSearch& window = open();
     const QPointer<frmSearch> closing(&window);
@@ -235,7 +219,7 @@ TEST_F(SearchTest, ClosingDuringAWalkWaitsForItsEnd) {
 }
 
 TEST_F(SearchTest, AnEmptyTreeAtTheCloseGetsOnlyTheExitButtonBack) {
-    loadCourse();
+    loadSearchCourse();
     click("QUIZ_Q1");
     frmSearch& window = open();
     form->treMain->clear();
