@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Controls.h"
+#include "ExerciseGame.h"
 #include "SingleForm.h"
 
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QVector>
+#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -28,7 +30,8 @@ class BrowserView;
 //   frmMain_setupfile.cpp  the settings file;  frmMain_install.cpp courses loaded and installed
 //   frmMain_tree.cpp       the course tree;  frmMain_nodeclick.cpp the node click and unit page
 //   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
-//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes
+//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes;
+//   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play
 class frmMain : public SingleForm<frmMain, QMainWindow> {
     Q_OBJECT
 public:
@@ -247,13 +250,63 @@ private:
     QPersistentModelIndex m_treeRoot;
 
 public:
-    // ---- Question building (later) -----------------------------------------------------------
+    // ---- Playing an exercise (games/frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp,
+    // frmMain_draw.cpp) ---------------------------------------------------------------------------
+    // The captions in front of the upper and the lower hint row.
+    QVector<EventLabel*> imgHintCap;
+
     void StartGameProcessInit1(const QString& pCallControl);
     void StartGameProcessInit2(const QString& pCallControl);
-    void GetQuizHint(const QString& pQuizCode);
+    void StartGameProcessInit3(const QString& pCallControl);
+    // The question text of the exercise, which nothing shows.
+    QString GetQuizHint(const QString& pQuizCode);
+    void ResetHintColor();
+    void ReGamePosition();
+    void tmrFallControl_Timer();
+    void GameFallControl1();
+    void GameFallControl2();
+    void GameFallControl3();
+    void tmrHintFlash_Timer();
+    void lblSelect_Click(qint16 Index);
+    void lblSelect_DblClick(qint16 Index);
+    void GameObjectSelectPorcess1(qint16 Index);
+    void GameObjectSelectPorcess2(qint16 Index);
+    void GameObjectSelectPorcess3(qint16 Index);
 
-    // ---- Function buttons and settings dialog (later; frmMain_pending.cpp) ---------------------
+private:
+    void BuildQuestion(ExerciseGame::Mode pMode, const QString& pCallControl);
+    // The builder of the current GameType, none for another value.
+    void BuildCurrentMode(const QString& pCallControl);
+    void ChooseWord(ExerciseGame::Mode pMode, qint16 Index);
+    void EndGame(ExerciseGame::Outcome pOutcome);
+    void GameWon();
+    void GameLost();
+    // The window's places the exercise is laid out in, as they are now.
+    void UpdatePlaces();
+    // The controls show the exercise: blocks, hint rows, time display.
+    void DrawBlocks();
+    void DrawHints();
+    void DrawTime();
+    void CreateBlock(int Index);
+    // The exercise in play; the controls above show it.
+    std::unique_ptr<ExerciseGame> m_game;
+
+public:
+    // ---- Function-button actions (games/frmMain_buttonactions.cpp) ------------------------------
     void picMenus_Click(qint16 Index);
+    void lblMenus_Click(qint16 Index);
+
+    // ---- Wrong words, completion window and uploads (later; games/frmMain_pending.cpp) ----------
+    // The explanation of a wrong word chosen in a mode's word choice.
+    void WrongWordProc(ExerciseGame::Mode pMode, qint16 Index, const QString& pWord);
+    // The completion window with the result of the game.
+    void ShowCompleteMessage(const QString& pMessage);
+    QString QEVCreateErrorRecByMDB();
+    QString QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId, const QString& pErrstring);
+    QString QEVInsertProgressProc(const QString& pPno, const QString& pCourseId, const QString& pUnitId,
+                                  const QString& pFlag);
+
+    // ---- Settings dialog (later; frmMain_pending.cpp) --------------------------------------------
     void mnuSysSetup_Click();
 
 protected:

@@ -62,6 +62,9 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const bool notAUnitPage = Node->text(0).startsWith(QLatin1String("unit")) || clickedTag.isEmpty();
     const QString parentKey = Node->parent() ? Node->parent()->data(0, NodeKeyRole).toString() : QString();
 
+    // The game stops first: choosing the practice tab would let a paused game run meanwhile.
+    StartGameProcess("OFF");
+    State.GameState = kNoGame;
     picInfoMenu_Click(0);
     // Without a selected node there is nothing to handle; the node in play is already shown.
     const QTreeWidgetItem* selected = treMain->selectedItems().value(0);

@@ -1,5 +1,4 @@
-// The function buttons' actions and the settings dialog, which come with their own windows.
+// The settings dialog, which comes with its own window.
 #include "frmMain.h"
 
-void frmMain::picMenus_Click(qint16) {}
 void frmMain::mnuSysSetup_Click() {}

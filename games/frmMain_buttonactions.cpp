@@ -1,0 +1,47 @@
+// What the function buttons do when pressed, by the learner or in code. Redo and Start drive the
+// exercise; the other buttons act once their windows and pages exist.
+#include "BrowserView.h"
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "frmMain.h"
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kRedoButton = 4;
+constexpr qint16 kStartButton = 5;
+constexpr qint16 kReadAloudButton = 6;
+constexpr qint16 kNoGame = 99;
+
+} // namespace
+
+void frmMain::picMenus_Click(qint16 Index) {
+    switch (Index) {
+    case kRedoButton:
+        // The question is built anew and waits for Start.
+        State.GameState = kNoGame;
+        BuildCurrentMode(QString());
+        StartGameProcess(QStringLiteral("OFF"));
+        State.GameState = kNoGame;
+        break;
+    case kStartButton:
+        if (State.GameState != kNoGame) {
+            StartGameProcess(QString());
+            break;
+        }
+        BuildCurrentMode(QString());
+        if (State.AutoSound == 1)
+            picMenus_Click(kReadAloudButton);
+        webGameTypeDesc->hide();
+        platform::pumpPending();
+        PaintMainAreaDecoration();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::lblMenus_Click(qint16 Index) {
+    picMenus_Click(Index);
+}
