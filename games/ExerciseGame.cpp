@@ -172,8 +172,10 @@ bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question
     QStringList list = BlockList(question.bombs, question.sentence);
     m_state.WordCount = static_cast<qint16>(list.size());
     Shuffle(list);
+    // A sentence without words gives nothing to play: its distractors alone make no game.
+    const bool playable = !m_state.AnswerWords.isEmpty();
 
-    if (!preview) {
+    if (!preview && playable) {
         // A mark left by an abandoned game must not act on the blocks of this one.
         for (Block& block : blocks)
             block.shapeTag.clear();
@@ -194,7 +196,7 @@ bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question
         if (mode != FallingWords)
             m_state.ShuffleTicks = 0;
     }
-    return !m_state.AnswerWords.isEmpty();
+    return playable;
 }
 
 void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest) {

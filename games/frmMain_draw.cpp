@@ -109,6 +109,7 @@ void frmMain::DrawHints() {
             auto* label = new EventLabel(picHint);
             label->setFont(model->font());
             label->setPalette(model->palette());
+            label->setAlignment(model->alignment());
             label->hide();
             labels->append(label);
         }

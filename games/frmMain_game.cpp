@@ -32,6 +32,9 @@ constexpr double kUpperHintTop = 150;
 constexpr double kLowerHintTop = 540;
 constexpr double kHintCaptionLeft = 120;
 constexpr double kHintCaptionRaise = -30;
+// Pixels a label is wider than its text: a word block's, a hint part's.
+constexpr int kWordPadding = 8;
+constexpr int kHintPadding = 14;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
@@ -104,17 +107,22 @@ void frmMain::CreateGameControls() {
     lblHintU.append(upper);
     lblHintD.append(lower);
 
-    // Texts are measured in the templates' faces, as the labels that show them draw them.
+    // Texts are measured in the templates' faces, as the labels that show them draw them, with a
+    // little room beside the text: a word is not flush with its block's edge, and the parts of a
+    // hint row stand apart.
     ExerciseGame::TextMeasure measure;
     measure.word = [wordFont](const QString& text, double points) {
         QFont font = wordFont;
         font.setPointSizeF(points);
         const QFontMetricsF metrics(font);
-        return QSizeF(PixelsToTwips(static_cast<int>(std::ceil(metrics.horizontalAdvance(text)))),
+        const double width = text.isEmpty() ? 0 : std::ceil(metrics.horizontalAdvance(text)) + kWordPadding;
+        return QSizeF(PixelsToTwips(static_cast<int>(width)),
                       PixelsToTwips(static_cast<int>(std::ceil(metrics.height()))));
     };
     measure.hint = [hintFont](const QString& text) {
-        return PixelsToTwips(static_cast<int>(std::ceil(QFontMetricsF(hintFont).horizontalAdvance(text))));
+        const double width =
+            text.isEmpty() ? 0 : std::ceil(QFontMetricsF(hintFont).horizontalAdvance(text)) + kHintPadding;
+        return PixelsToTwips(static_cast<int>(width));
     };
     m_game = std::make_unique<ExerciseGame>(mdlCommon::State, &platform::Random::next, measure);
 

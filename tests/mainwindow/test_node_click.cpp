@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -156,6 +157,47 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
         const QUrl shown = addressShownBy([&] { click("V"); });
         EXPECT_EQ(readBytes(tmpPage()), "");
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
+    }
+}
+
+// A game in play, running or paused, with the tick due every millisecond (as after the last right
+// word): the node click stops it before anything else, so that not one tick runs meanwhile.
+TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
+    loadCourse("C1");
+    testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
+                            {{"E1", "I am here .", "", "", ""}, {"E2", "We go .", "", "", ""}});
+    State.GameType = 2;
+    int ticks = 0;
+    QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
+    const struct {
+        const char* name;
+        bool paused;
+        const char* clicked;
+    } cases[] = {
+        {"running, another exercise", false, "QUIZ_E2"},
+        {"paused, another exercise", true, "QUIZ_E2"},
+        {"paused, a unit", true, "P1.htm"},
+        {"paused, the exercise in play", true, "QUIZ_E1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click("QUIZ_E1");
+        form->picMenus_Click(5);
+        ASSERT_EQ(State.GameState, 1);
+        if (c.paused)
+            form->picMenus_Click(5);
+        form->tmrFallControl->setInterval(1);
+        ticks = 0;
+
+        click(c.clicked);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(State.GameState, 99);
+        EXPECT_FALSE(form->tmrFallControl->isActive());
+        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+        EXPECT_TRUE(form->mnuFile->isEnabled());
+        platform::pumpUntil([] { return false; }, 20);
+        EXPECT_EQ(ticks, 0);
+        click("V");
     }
 }
 
