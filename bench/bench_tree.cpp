@@ -3,16 +3,15 @@
 // build: schedule, tree view, progress box and the click of the first unit), against a raw SQLite
 // scan of the same rows in the same run. The medians and their ratios to the scan are printed at the
 // end (goal: GetListTree under 150 ms, CourseTree within 3 times the scan).
+#include "BenchCourse.h"
 #include "BrowserView.h"
 #include "CourseTree.h"
 #include "PumpUntil.h"
-#include "ScheduleFile.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -31,81 +30,10 @@ using mdlCommon::State;
 namespace {
 
 constexpr int kRuns = 30;
-constexpr int kUnits = 100;                                            // level 1
-constexpr int kSubUnits = 10;                                          // level 2, per unit
-constexpr int kExercises = 9;                                          // per sub-unit
-constexpr int kRows = 1 + kUnits * (1 + kSubUnits * (1 + kExercises)); // 10,101
-const QString kCourse = QStringLiteral("BENCH");
+constexpr int kRows = BenchCourse::kRows;
+const QString kCourse = BenchCourse::kCode;
 
 std::map<std::string, std::vector<double>> samples; // milliseconds per measure
-
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The course database with its tables, and the rows of the course in one transaction.
-bool createCourse(const QString& path) {
-    QFile schema(QStringLiteral(COURSE_SCHEMA));
-    if (!schema.open(QIODevice::ReadOnly))
-        return false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        return false;
-    bool ok = exec(db, schema.readAll().constData()) && exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO unittree VALUES (?, ?, ?, ?, ?, ?)", -1, &insert,
-                                  nullptr) == SQLITE_OK;
-    int order = 0;
-    const auto row = [&](const std::string& id, const std::string& parent, const std::string& text,
-                         const char* exercise, const char* visited) {
-        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, parent.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, exercise, -1, SQLITE_STATIC);
-        if (visited)
-            sqlite3_bind_text(insert, 5, visited, -1, SQLITE_STATIC);
-        else
-            sqlite3_bind_null(insert, 5);
-        sqlite3_bind_int(insert, 6, ++order);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-    };
-    const char* const progress[] = {"1", "2", "3"};
-    row("ROOT", "NONE", "Bench course", "F", nullptr);
-    for (int u = 0; u < kUnits && ok; ++u) {
-        char unit[16];
-        std::snprintf(unit, sizeof unit, "U%03d", u);
-        row(unit, "ROOT", std::string("Unit ") + unit, "F", nullptr);
-        for (int s = 0; s < kSubUnits; ++s) {
-            const std::string sub = unit + std::string("S") + std::to_string(s);
-            row(sub, unit, "Lesson " + sub, "F", nullptr);
-            for (int e = 0; e < kExercises; ++e) {
-                const std::string exercise = sub + "E" + std::to_string(e);
-                row(exercise, sub, "Exercise " + exercise, "T", progress[(u + s + e) % 3]);
-            }
-        }
-    }
-    sqlite3_finalize(insert);
-    ok = ok && exec(db, "COMMIT");
-    sqlite3_close(db);
-    return ok;
-}
-
-bool createWorld(const QString& dataRoot) {
-    if (!QDir().mkpath(dataRoot))
-        return false;
-    mdlCommon::InitGlobals();
-    State.CourseCode = kCourse;
-    const QString folder = mdlCommon::CourseRoot() + '/' + kCourse;
-    ScheduleFile::CourseSchedule schedule;
-    schedule.rootId = "ROOT";
-    schedule.title = "Bench course";
-    schedule.days = 30;
-    schedule.start = QDateTime(QDate(2012, 3, 5), QTime(0, 0));
-    schedule.end = QDateTime(QDate(2012, 4, 4), QTime(23, 59, 59));
-    return QDir().mkpath(folder) && createCourse(folder + "/frasewell.mdb") &&
-           ScheduleFile::write(mdlCommon::CourseRoot() + '/' + kCourse + ".wox", schedule);
-}
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -152,7 +80,6 @@ void record(benchmark::State& state, const char* name, double ms) {
 }
 
 void BM_CourseTree(benchmark::State& state) {
-    mdlCommon::SetConnectionStrings();
     for (auto _ : state) {
         if (!measureScan(state))
             break;
@@ -218,7 +145,7 @@ int main(int argc, char* argv[]) {
     qputenv("FRASEWELL_CONF", QFile::encodeName(dir.filePath("frasewell.conf")));
     platform::registerBrowserSchemes();
     QApplication app(argc, argv);
-    if (!createWorld(dataRoot)) {
+    if (!BenchCourse::Create(dataRoot, QStringLiteral(COURSE_SCHEMA))) {
         std::fprintf(stderr, "the bench course could not be made\n");
         return 1;
     }

@@ -30,7 +30,8 @@ std::optional<QuestionRecord> Read(const QString& connCourse, const QString& uni
     if (!db)
         return std::nullopt;
     const platform::Recordset compos(
-        *db, QStringLiteral("SELECT TRIM(SENTENCE), TRIM(BOMBS) FROM recompos WHERE UNITID = ? ORDER BY rowid"),
+        *db,
+        QStringLiteral("SELECT TRIM(SENTENCE), TRIM(BOMBS) FROM recompos WHERE UNITID = ? ORDER BY rowid"),
         {unitId});
     if (!compos.isOpen() || compos.eof() || compos.isNull(0))
         return std::nullopt;
@@ -61,14 +62,16 @@ std::optional<QuestionRecord> Read(const QString& connCourse, const QString& uni
 
 bool SetVisited(const QString& connCourse, const QString& unitId, const QString& visited) {
     const std::unique_ptr<platform::Database> db = platform::Database::open(connCourse);
-    return db && db->exec(QStringLiteral("UPDATE unittree SET VISITED = ? WHERE UNITID = ?"), {visited, unitId});
+    return db &&
+           db->exec(QStringLiteral("UPDATE unittree SET VISITED = ? WHERE UNITID = ?"), {visited, unitId});
 }
 
 QString QuizText(const QString& connCourse, const QString& quizCode) {
     QString text;
-    for (platform::Recordset rs(connCourse,
-                                QStringLiteral("SELECT TRIM(Q1) FROM bswqcont WHERE QCODE = ? ORDER BY QORDER, rowid"),
-                                {quizCode});
+    for (platform::Recordset rs(
+             connCourse,
+             QStringLiteral("SELECT TRIM(Q1) FROM bswqcont WHERE QCODE = ? ORDER BY QORDER, rowid"),
+             {quizCode});
          rs.isOpen() && !rs.eof(); rs.moveNext()) {
         const QString stored = rs.field(0);
         const QString decoded = mdlMdbEncrypt::DecodeMdbText(stored);

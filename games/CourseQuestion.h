@@ -14,8 +14,8 @@ struct QuestionRecord {
         QString order;               // the step number, as text
     };
 
-    QString sentence; // words separated by single blanks
-    QString bombs;    // the distractor words, blank-separated; "" for Null
+    QString sentence;       // words separated by single blanks
+    QString bombs;          // the distractor words, blank-separated; "" for Null
     QVector<Hint> hints;    // in the upper row's order (ascending priority)
     QVector<int> showOrder; // indexes into hints in the lower row's order (ascending step number)
 };

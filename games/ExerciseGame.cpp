@@ -199,7 +199,8 @@ bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question
     return playable;
 }
 
-void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest) {
+void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double left, double top,
+                             double widest) {
     Block& block = LoadBlock(index);
     SetCaption(block, text);
     block.label.moveTo(left, top);
@@ -377,7 +378,8 @@ ExerciseGame::Outcome ExerciseGame::HiddenTick() {
 double ExerciseGame::TimeBarWidth(double frameWidth) const {
     if (m_state.TimeTotal <= 0)
         return 0;
-    return std::clamp(m_state.TimeLeft / static_cast<double>(m_state.TimeTotal) * frameWidth, 0.0, frameWidth);
+    return std::clamp(m_state.TimeLeft / static_cast<double>(m_state.TimeTotal) * frameWidth, 0.0,
+                      frameWidth);
 }
 
 ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer) {
@@ -503,8 +505,7 @@ void ExerciseGame::ReGamePosition() {
     m_state.WordCount = static_cast<qint16>(count);
     const QString joined = withoutBlanks(m_state.AnswerSentence);
     const double size = sentenceFontSize(joined.size());
-    const RowStart start =
-        centredRow(places.areaWidth, m_measure.word(joined, size).width(), count, 1000, 0);
+    const RowStart start = centredRow(places.areaWidth, m_measure.word(joined, size).width(), count, 1000, 0);
     double left = start.left;
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);

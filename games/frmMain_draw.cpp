@@ -30,9 +30,12 @@ void setForeColor(QWidget* label, qint32 bgr) {
         SetForeColor(label, color);
 }
 
-void placeTwips(QWidget* control, const QRectF& twips) {
-    if (TwipsGeometry(control) != twips)
-        SetTwipsGeometry(control, twips);
+// Moves the control; false when it is in its place already.
+bool placeTwips(QWidget* control, const QRectF& twips) {
+    if (TwipsGeometry(control) == twips)
+        return false;
+    SetTwipsGeometry(control, twips);
+    return true;
 }
 
 void setShown(QWidget* control, bool shown) {
@@ -68,7 +71,7 @@ void frmMain::CreateBlock(int Index) {
     connect(lblSelect[Index], &EventLabel::DblClick, this, [this, index] { lblSelect_DblClick(index); });
 }
 
-void frmMain::DrawBlocks() {
+QRect frmMain::DrawBlocks() {
     const QVector<ExerciseGame::Block>& blocks = m_game->blocks;
     while (lblSelect.size() < blocks.size())
         CreateBlock(static_cast<int>(lblSelect.size()));
@@ -76,6 +79,7 @@ void frmMain::DrawBlocks() {
     keepTemplate(lblSelectB[0]);
     imgSelect[0]->hide();
 
+    QRect moved;
     for (int i = 1; i < blocks.size(); ++i) {
         const ExerciseGame::Block& block = blocks[i];
         EventLabel* label = lblSelect[i];
@@ -83,7 +87,13 @@ void frmMain::DrawBlocks() {
         setText(label, block.caption);
         label->Tag = block.tag;
         setForeColor(label, block.foreColor);
-        placeTwips(label, block.label);
+        auto* shape = static_cast<BlockShape*>(imgSelect[i]);
+        // Where a block was and where it is now are the area to paint again.
+        const QRect was = label->geometry() | shape->geometry();
+        const bool labelMoved = placeTwips(label, block.label);
+        const bool shapeMoved = placeTwips(shape, block.shape);
+        if (labelMoved || shapeMoved)
+            moved |= was | label->geometry() | shape->geometry();
         setShown(label, block.labelShown);
 
         EventLabel* companion = lblSelectB[i];
@@ -91,12 +101,11 @@ void frmMain::DrawBlocks() {
         if (place.top() != block.companionTop)
             MoveTwips(companion, place.left(), block.companionTop);
 
-        auto* shape = static_cast<BlockShape*>(imgSelect[i]);
         shape->setColor(ColorFromBgr(block.shapeColor));
         shape->Tag = block.shapeTag;
-        placeTwips(shape, block.shape);
         setShown(shape, block.shapeShown);
     }
+    return moved;
 }
 
 void frmMain::DrawHints() {

@@ -1,15 +1,14 @@
 #include "Artwork.h"
 #include "BlockShape.h"
+#include "FontMeasure.h"
 #include "GameTime.h"
 #include "MenuCaption.h"
+#include "Random.h"
 #include "Twips.h"
 #include "frmMain.h"
-#include "Random.h"
 #include "mdlCommon.h"
 
-#include <QFontMetricsF>
 #include <QMenu>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -32,9 +31,6 @@ constexpr double kUpperHintTop = 150;
 constexpr double kLowerHintTop = 540;
 constexpr double kHintCaptionLeft = 120;
 constexpr double kHintCaptionRaise = -30;
-// Pixels a label is wider than its text: a word block's, a hint part's.
-constexpr int kWordPadding = 8;
-constexpr int kHintPadding = 14;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
@@ -90,8 +86,8 @@ void frmMain::CreateGameControls() {
 
     // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
     // behind its caption.
-    for (const auto& [name, top] : {std::pair{"hint_caption_upper", kUpperHintTop},
-                                    std::pair{"hint_caption_lower", kLowerHintTop}}) {
+    for (const auto& [name, top] :
+         {std::pair{"hint_caption_upper", kUpperHintTop}, std::pair{"hint_caption_lower", kLowerHintTop}}) {
         auto* caption = new EventLabel(picHint);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
@@ -107,24 +103,8 @@ void frmMain::CreateGameControls() {
     lblHintU.append(upper);
     lblHintD.append(lower);
 
-    // Texts are measured in the templates' faces, as the labels that show them draw them, with a
-    // little room beside the text: a word is not flush with its block's edge, and the parts of a
-    // hint row stand apart.
-    ExerciseGame::TextMeasure measure;
-    measure.word = [wordFont](const QString& text, double points) {
-        QFont font = wordFont;
-        font.setPointSizeF(points);
-        const QFontMetricsF metrics(font);
-        const double width = text.isEmpty() ? 0 : std::ceil(metrics.horizontalAdvance(text)) + kWordPadding;
-        return QSizeF(PixelsToTwips(static_cast<int>(width)),
-                      PixelsToTwips(static_cast<int>(std::ceil(metrics.height()))));
-    };
-    measure.hint = [hintFont](const QString& text) {
-        const double width =
-            text.isEmpty() ? 0 : std::ceil(QFontMetricsF(hintFont).horizontalAdvance(text)) + kHintPadding;
-        return PixelsToTwips(static_cast<int>(width));
-    };
-    m_game = std::make_unique<ExerciseGame>(mdlCommon::State, &platform::Random::next, measure);
+    m_game = std::make_unique<ExerciseGame>(mdlCommon::State, &platform::Random::next,
+                                            FontMeasure(wordFont, hintFont));
 
     connect(tmrFallControl, &QTimer::timeout, this, &frmMain::tmrFallControl_Timer);
     connect(tmrHintFlash, &QTimer::timeout, this, &frmMain::tmrHintFlash_Timer);

@@ -31,9 +31,8 @@ void frmMain::tmrFallControl_Timer() {
 void frmMain::GameFallControl1() {
     UpdatePlaces();
     const ExerciseGame::Outcome outcome = m_game->FallTick(tmrFallControl->interval() == 1);
-    DrawBlocks();
     // The moves show at once, however fast the tick.
-    picMainArea->repaint();
+    picMainArea->repaint(DrawBlocks());
     EndGame(outcome);
 }
 

@@ -283,8 +283,8 @@ private:
     void GameLost();
     // The window's places the exercise is laid out in, as they are now.
     void UpdatePlaces();
-    // The controls show the exercise: blocks, hint rows, time display.
-    void DrawBlocks();
+    // The controls show the exercise: blocks (the area where blocks moved), hint rows, time display.
+    QRect DrawBlocks();
     void DrawHints();
     void DrawTime();
     void CreateBlock(int Index);

@@ -66,11 +66,13 @@ TEST_F(CourseQuestionTest, TheSentenceItsDistractorsAndItsHintRows) {
 TEST_F(CourseQuestionTest, UnitIdsAreValuesNotSql) {
     testsupport::insertRows(path, "recompos", {{"Q1", "I am .", "", "", ""}});
     EXPECT_FALSE(CourseQuestion::Read(connection, "Q1' OR '1'='1"));
-    testsupport::insertRows(path, "unittree", {{"Q1", "R", "one", "T", "1", 1}, {"Q2", "R", "two", "T", "1", 2}});
+    testsupport::insertRows(path, "unittree",
+                            {{"Q1", "R", "one", "T", "1", 1}, {"Q2", "R", "two", "T", "1", 2}});
     EXPECT_TRUE(CourseQuestion::SetVisited(connection, "x' OR '1'='1", "3"));
     EXPECT_TRUE(CourseQuestion::SetVisited(connection, "Q2", "3"));
-    EXPECT_EQ(testsupport::queryValue(path, "SELECT group_concat(VISITED, '') FROM unittree ORDER BY treeOrder"),
-              "13");
+    EXPECT_EQ(
+        testsupport::queryValue(path, "SELECT group_concat(VISITED, '') FROM unittree ORDER BY treeOrder"),
+        "13");
 }
 
 TEST_F(CourseQuestionTest, TheQuestionTextIsDecodedLineByLine) {

@@ -418,8 +418,8 @@ TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
         qint16 translation, dynamicOrder, hint, flash;
         bool upperShown, lowerShown, upperFlashes, lowerFlashes;
     } cases[] = {
-        {1, 1, 1, 1, true, true, true, true},      {1, 0, 1, 1, true, true, false, true},
-        {1, 1, 1, 0, true, true, true, false},     {0, 1, 0, 1, false, false, true, true},
+        {1, 1, 1, 1, true, true, true, true},     {1, 0, 1, 1, true, true, false, true},
+        {1, 1, 1, 0, true, true, true, false},    {0, 1, 0, 1, false, false, true, true},
         {0, 0, 0, 0, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -542,16 +542,22 @@ TEST_F(ExerciseGameTest, ChoicesBuildTheAnswer) {
           {"it", 0, Choice::Right, " Yes, it", 4},
           {"'", 0, Choice::Right, " Yes, it'", 5},
           {"s", 0, Choice::Completed, " Yes, it' s", 6}}},
-        {"blanks do not count", "Thank you .", "", "", {{"Thank", 0, Choice::Right, " Thank", 2},
-                                                         {"you", 0, Choice::Right, " Thank you", 3},
-                                                         {".", 0, Choice::Completed, " Thank you.", 4}}},
+        {"blanks do not count",
+         "Thank you .",
+         "",
+         "",
+         {{"Thank", 0, Choice::Right, " Thank", 2},
+          {"you", 0, Choice::Right, " Thank you", 3},
+          {".", 0, Choice::Completed, " Thank you.", 4}}},
         // The answer box held more than the words: every word chosen, the sentence not complete,
         // and a further choice has nothing to compare with.
         {"past the last word",
          "a b",
          "b",
          "x",
-         {{"a", 0, Choice::Right, "x a", 2}, {"b", 1, Choice::Right, "x a b", 3}, {"b", 0, Choice::Ignored, "x a b", 3}}},
+         {{"a", 0, Choice::Right, "x a", 2},
+          {"b", 1, Choice::Right, "x a b", 3},
+          {"b", 0, Choice::Ignored, "x a b", 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -708,7 +714,9 @@ TEST_F(ExerciseGameTest, ReshuffledWordsCountDownAndReshuffleEveryThirdTick) {
 TEST_F(ExerciseGameTest, TimedModesEndWonBeforeTheyEndLost) {
     for (const Mode mode : {Mode::ReshuffledWords, Mode::HiddenBlocks}) {
         SCOPED_TRACE(mode);
-        const auto tick = [&] { return mode == Mode::ReshuffledWords ? game.ReshuffleTick() : game.HiddenTick(); };
+        const auto tick = [&] {
+            return mode == Mode::ReshuffledWords ? game.ReshuffleTick() : game.HiddenTick();
+        };
         // The last word chosen with one second left: the tick that takes it to 0 is a win.
         build(mode, "a b");
         state.TimeTotal = 10;

@@ -74,7 +74,8 @@ protected:
     // One mouse event as the window system sends it to the control under the pointer.
     static void send(QWidget* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         const QPointF at = QRectF(control->rect()).center();
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, at, control->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(control, &event);
     }
@@ -90,7 +91,8 @@ protected:
     }
 
     QString visited(const QString& unit) const {
-        return testsupport::queryValue(courseDb, "SELECT VISITED FROM unittree WHERE UNITID = ?", {unit}).toString();
+        return testsupport::queryValue(courseDb, "SELECT VISITED FROM unittree WHERE UNITID = ?", {unit})
+            .toString();
     }
 
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
@@ -112,8 +114,7 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
         EXPECT_TRUE(form->lblHintU[1]->isVisibleTo(form) && form->lblHintD[3]->isVisibleTo(form));
         EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 128, 0));
         // Each hint row starts right of its caption.
-        EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(),
-                  TwipsGeometry(form->imgHintCap[0]).right() + 50);
+        EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(), TwipsGeometry(form->imgHintCap[0]).right() + 50);
 
         form->picMenus_Click(5);
         EXPECT_EQ(State.GameState, 1);
@@ -252,7 +253,8 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     form->tmrFallControl_Timer();
     EXPECT_EQ(State.GameState, 1);
     EXPECT_EQ(form->lblTimer->text(), "00:00:01");
-    EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), TwipsGeometry(form->picTimeProgress).width() / 25);
+    EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(),
+              TwipsGeometry(form->picTimeProgress).width() / 25);
     form->tmrFallControl_Timer();
     EXPECT_EQ(State.GameState, 99);
     EXPECT_EQ(form->lblTimer->text(), "00:00:00");

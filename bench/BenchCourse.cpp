@@ -1,0 +1,127 @@
+#include "BenchCourse.h"
+
+#include "ScheduleFile.h"
+#include "SharedState.h"
+#include "mdlCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <sqlite3.h>
+#include <string>
+
+namespace BenchCourse {
+
+namespace {
+
+const char* const kSentence =
+    "The quick brown fox jumps over the lazy dog while the young children play in the park .";
+const char* const kBombs = "jumped plays";
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// One statement run once per row with text values bound in order (nullptr: Null).
+class Inserter {
+public:
+    Inserter(sqlite3* db, const char* sql, bool& ok) : m_ok(ok) {
+        m_ok = m_ok && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
+    }
+    ~Inserter() { sqlite3_finalize(m_statement); }
+
+    void row(std::initializer_list<const char*> texts, int number) {
+        if (!m_ok)
+            return;
+        int column = 0;
+        for (const char* text : texts) {
+            if (text)
+                sqlite3_bind_text(m_statement, ++column, text, -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(m_statement, ++column);
+        }
+        sqlite3_bind_int(m_statement, ++column, number);
+        m_ok = sqlite3_step(m_statement) == SQLITE_DONE;
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    bool& m_ok;
+};
+
+bool createDatabase(const QString& path, const QString& schemaFile) {
+    QFile schema(schemaFile);
+    if (!schema.open(QIODevice::ReadOnly))
+        return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return false;
+    bool ok = exec(db, schema.readAll().constData()) && exec(db, "BEGIN");
+    {
+        Inserter tree(db, "INSERT INTO unittree VALUES (?, ?, ?, ?, ?, ?)", ok);
+        Inserter sentence(db, "INSERT INTO recompos (UNITID, SENTENCE, BOMBS, SOUNDCODE) VALUES (?, ?, ?, ?)",
+                          ok);
+        Inserter hint(db, "INSERT INTO recostru VALUES (?, ?, ?, ?, ?, ?)", ok);
+        const char* const progress[] = {"1", "2", "3"};
+        const char* const groups[] = {"狐狸", "跳過", "懶狗", "孩子們", "公園"};
+        const char* const lasts[] = {"fox", "over", "dog", "children", "park"};
+        const char* const parts[] = {"主詞", "動詞片語", "受詞", "子句", "地點"};
+        int order = 0;
+        int exercise = 0;
+        tree.row({"ROOT", "NONE", "Bench course", "F", nullptr}, ++order);
+        for (int u = 0; u < kUnits && ok; ++u) {
+            char unit[16];
+            std::snprintf(unit, sizeof unit, "U%03d", u);
+            tree.row({unit, "ROOT", (std::string("Unit ") + unit).c_str(), "F", nullptr}, ++order);
+            for (int s = 0; s < kSubUnits; ++s) {
+                const std::string sub = unit + std::string("S") + std::to_string(s);
+                tree.row({sub.c_str(), unit, ("Lesson " + sub).c_str(), "F", nullptr}, ++order);
+                for (int e = 0; e < kExercises; ++e, ++exercise) {
+                    const std::string id = ExerciseId(exercise).toStdString();
+                    tree.row(
+                        {id.c_str(), sub.c_str(), ("Exercise " + id).c_str(), "T", progress[(u + s + e) % 3]},
+                        ++order);
+                    sentence.row({id.c_str(), kSentence, kBombs}, exercise);
+                    for (int k = 0; k < kHintSteps; ++k) {
+                        const std::string step = std::to_string(k + 1);
+                        hint.row({id.c_str(), groups[k], lasts[k], parts[k], step.c_str()}, kHintSteps - k);
+                    }
+                }
+            }
+        }
+    }
+    ok = ok && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+QString ExerciseId(int n) {
+    const int sub = n / kExercises;
+    return QStringLiteral("U%1S%2E%3")
+        .arg(sub / kSubUnits, 3, 10, QLatin1Char('0'))
+        .arg(sub % kSubUnits)
+        .arg(n % kExercises);
+}
+
+bool Create(const QString& dataRoot, const QString& schemaFile) {
+    if (!QDir().mkpath(dataRoot))
+        return false;
+    mdlCommon::InitGlobals();
+    mdlCommon::State.CourseCode = kCode;
+    const QString folder = mdlCommon::CourseRoot() + '/' + kCode;
+    ScheduleFile::CourseSchedule schedule;
+    schedule.rootId = "ROOT";
+    schedule.title = "Bench course";
+    schedule.days = 30;
+    schedule.start = QDateTime(QDate(2012, 3, 5), QTime(0, 0));
+    schedule.end = QDateTime(QDate(2012, 4, 4), QTime(23, 59, 59));
+    const bool made = QDir().mkpath(folder) && createDatabase(folder + "/frasewell.mdb", schemaFile) &&
+                      ScheduleFile::write(mdlCommon::CourseRoot() + '/' + kCode + ".wox", schedule);
+    mdlCommon::SetConnectionStrings();
+    return made;
+}
+
+} // namespace BenchCourse
