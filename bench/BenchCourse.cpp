@@ -1,14 +1,20 @@
 #include "BenchCourse.h"
 
+#include "BrowserView.h"
 #include "ScheduleFile.h"
 #include "SharedState.h"
 #include "mdlCommon.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 namespace BenchCourse {
 
@@ -96,17 +102,7 @@ bool createDatabase(const QString& path, const QString& schemaFile) {
     return ok;
 }
 
-} // namespace
-
-QString ExerciseId(int n) {
-    const int sub = n / kExercises;
-    return QStringLiteral("U%1S%2E%3")
-        .arg(sub / kSubUnits, 3, 10, QLatin1Char('0'))
-        .arg(sub % kSubUnits)
-        .arg(n % kExercises);
-}
-
-bool Create(const QString& dataRoot, const QString& schemaFile) {
+bool create(const QString& dataRoot, const QString& schemaFile) {
     if (!QDir().mkpath(dataRoot))
         return false;
     mdlCommon::InitGlobals();
@@ -122,6 +118,46 @@ bool Create(const QString& dataRoot, const QString& schemaFile) {
                       ScheduleFile::write(mdlCommon::CourseRoot() + '/' + kCode + ".wox", schedule);
     mdlCommon::SetConnectionStrings();
     return made;
+}
+
+} // namespace
+
+QString ExerciseId(int n) {
+    const int sub = n / kExercises;
+    return QStringLiteral("U%1S%2E%3")
+        .arg(sub / kSubUnits, 3, 10, QLatin1Char('0'))
+        .arg(sub % kSubUnits)
+        .arg(n % kExercises);
+}
+
+double Median(std::vector<double> samples) {
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+bool RunBenchmarks(int& argc, char** argv, const QString& schemaFile) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    const QString dataRoot = dir.filePath("data");
+    qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(dataRoot));
+    qputenv("FRASEWELL_REGISTRY", QFile::encodeName(dir.filePath("registry")));
+    qputenv("FRASEWELL_CONF", QFile::encodeName(dir.filePath("frasewell.conf")));
+    platform::registerBrowserSchemes();
+    QApplication app(argc, argv);
+    if (!create(dataRoot, schemaFile)) {
+        std::fprintf(stderr, "the bench course could not be made\n");
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mdlCommon::UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 } // namespace BenchCourse

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 // The large generated course of the benchmarks: 100 units of 10 sub-units of 9 exercises, 10,101
 // tree rows. Every exercise has a sentence of 18 words, 2 distractor words (20 word blocks) and 5
@@ -19,8 +20,15 @@ inline const QString kCode = QStringLiteral("BENCH");
 // The unit id of exercise n, 0 to kExerciseCount - 1.
 QString ExerciseId(int n);
 
-// Makes the course as an installed course under the data root (course database from the schema
-// file, schedule file) and points the shared state at it. False when it could not be made.
-bool Create(const QString& dataRoot, const QString& schemaFile);
+// Runs the program's benchmarks on the course: the offscreen platform, a data root, registry and
+// settings of their own in a temporary folder, the application object, the course made from the
+// schema file as an installed course (the shared state pointed at it), then the benchmarks; the
+// windows they opened are closed before the application ends. False when the course could not be
+// made.
+bool RunBenchmarks(int& argc, char** argv, const QString& schemaFile);
+
+// The median of a measure's samples (0 for none): a run that the machine's other work happened to
+// slow down counts as one run.
+double Median(std::vector<double> samples);
 
 } // namespace BenchCourse

@@ -6,7 +6,6 @@
 // question under 5 ms and within 3 times its reads, a tick under 1 ms with the drawing. A measure
 // that finds nothing to measure fails the program.
 #include "BenchCourse.h"
-#include "BrowserView.h"
 #include "CourseQuestion.h"
 #include "ExerciseGame.h"
 #include "FontMeasure.h"
@@ -17,9 +16,7 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -29,7 +26,6 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using mdlCommon::State;
@@ -285,13 +281,8 @@ BENCHMARK(BM_TickDrawn)
     ->Iterations(kRuns * 10)
     ->Unit(benchmark::kMicrosecond);
 
-// The median: a run that the machine's other work happened to slow down counts as one run.
 double medianMs(const std::string& name) {
-    std::vector<double> values = samples[name];
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchCourse::Median(samples[name]);
 }
 
 void report() {
@@ -319,26 +310,9 @@ void report() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    const QString dataRoot = dir.filePath("data");
-    qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(dataRoot));
-    qputenv("FRASEWELL_REGISTRY", QFile::encodeName(dir.filePath("registry")));
-    qputenv("FRASEWELL_CONF", QFile::encodeName(dir.filePath("frasewell.conf")));
-    platform::registerBrowserSchemes();
-    QApplication app(argc, argv);
-    if (!BenchCourse::Create(dataRoot, QStringLiteral(COURSE_SCHEMA))) {
-        std::fprintf(stderr, "the bench course could not be made\n");
+    if (!BenchCourse::RunBenchmarks(argc, argv, QStringLiteral(COURSE_SCHEMA)))
         return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     report();
-    if (frmMain::exists())
-        frmMain::unload();
     if (failed) {
         std::fprintf(stderr, "FAILED: a benchmark measured nothing\n");
         return 1;

@@ -4,16 +4,13 @@
 // scan of the same rows in the same run. The medians and their ratios to the scan are printed at the
 // end (goal: GetListTree under 150 ms, CourseTree within 3 times the scan).
 #include "BenchCourse.h"
-#include "BrowserView.h"
 #include "CourseTree.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,7 +19,6 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using mdlCommon::State;
@@ -122,35 +118,15 @@ void BM_GetListTree(benchmark::State& state) {
 BENCHMARK(BM_CourseTree)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetListTree)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
-// The median: a build that the machine's other work happened to slow down counts as one run.
 double medianMs(const std::string& name) {
-    std::vector<double> values = samples[name];
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchCourse::Median(samples[name]);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    const QString dataRoot = dir.filePath("data");
-    qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(dataRoot));
-    qputenv("FRASEWELL_REGISTRY", QFile::encodeName(dir.filePath("registry")));
-    qputenv("FRASEWELL_CONF", QFile::encodeName(dir.filePath("frasewell.conf")));
-    platform::registerBrowserSchemes();
-    QApplication app(argc, argv);
-    if (!BenchCourse::Create(dataRoot, QStringLiteral(COURSE_SCHEMA))) {
-        std::fprintf(stderr, "the bench course could not be made\n");
+    if (!BenchCourse::RunBenchmarks(argc, argv, QStringLiteral(COURSE_SCHEMA)))
         return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const double scan = medianMs("scan");
     const double tree = medianMs("CourseTree");

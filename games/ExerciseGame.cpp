@@ -41,28 +41,27 @@ bool isStop(const QString& word) {
     return word == QLatin1String(".") || word == QLatin1String(",");
 }
 
-// Font size of the falling row by the number of characters of its words.
-double fallingFontSize(qsizetype characters) {
-    if (characters < 20)
-        return 18;
-    if (characters < 30)
-        return 16;
-    if (characters < 55)
-        return 14;
-    return 12;
+// A font size by the number of characters of the words: the first size whose limit the count is
+// below, else the last size.
+struct SizeStep {
+    qsizetype below;
+    double size;
+};
+
+double sizeFor(qsizetype characters, std::initializer_list<SizeStep> steps, double otherwise) {
+    for (const SizeStep& step : steps)
+        if (characters < step.below)
+            return step.size;
+    return otherwise;
 }
 
-// Font size of the solved sentence by the same count.
+// The falling row's words and the solved sentence.
+double fallingFontSize(qsizetype characters) {
+    return sizeFor(characters, {{20, 18}, {30, 16}, {55, 14}}, 12);
+}
+
 double sentenceFontSize(qsizetype characters) {
-    if (characters < 20)
-        return 18;
-    if (characters < 30)
-        return 16;
-    if (characters < 40)
-        return 14;
-    if (characters < 55)
-        return 11;
-    return 9;
+    return sizeFor(characters, {{20, 18}, {30, 16}, {40, 14}, {55, 11}}, 9);
 }
 
 // Where a row of words of this total text width starts across the area, and the gap between its

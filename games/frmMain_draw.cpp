@@ -43,6 +43,17 @@ void setShown(QWidget* control, bool shown) {
         control->setVisible(shown);
 }
 
+// A new element of a label array, hidden, as its template element 0 is.
+void loadLabel(QVector<EventLabel*>& labels, QWidget* parent) {
+    const EventLabel* model = labels[0];
+    auto* label = new EventLabel(parent);
+    label->setFont(model->font());
+    label->setPalette(model->palette());
+    label->setAlignment(model->alignment());
+    label->hide();
+    labels.append(label);
+}
+
 // Element 0 of a control array is the template: never shown, never filled.
 void keepTemplate(EventLabel* control) {
     control->hide();
@@ -57,16 +68,8 @@ void frmMain::CreateBlock(int Index) {
     shape->hide();
     imgSelect.append(shape);
 
-    // New elements start as their templates are.
-    for (QVector<EventLabel*>* labels : {&lblSelect, &lblSelectB}) {
-        const EventLabel* model = labels->at(0);
-        auto* label = new EventLabel(picMainArea);
-        label->setFont(model->font());
-        label->setPalette(model->palette());
-        label->setAlignment(model->alignment());
-        label->hide();
-        labels->append(label);
-    }
+    loadLabel(lblSelect, picMainArea);
+    loadLabel(lblSelectB, picMainArea);
     connect(lblSelect[Index], &EventLabel::Click, this, [this, index] { lblSelect_Click(index); });
     connect(lblSelect[Index], &EventLabel::DblClick, this, [this, index] { lblSelect_DblClick(index); });
 }
@@ -114,14 +117,8 @@ void frmMain::DrawHints() {
     for (const auto& [labels, hints] : rows) {
         const EventLabel* model = labels->at(0);
         const QRectF row = TwipsGeometry(model);
-        while (labels->size() < hints->size()) {
-            auto* label = new EventLabel(picHint);
-            label->setFont(model->font());
-            label->setPalette(model->palette());
-            label->setAlignment(model->alignment());
-            label->hide();
-            labels->append(label);
-        }
+        while (labels->size() < hints->size())
+            loadLabel(*labels, picHint);
         keepTemplate(labels->at(0));
         for (int k = 1; k < hints->size(); ++k) {
             const ExerciseGame::HintLabel& hint = hints->at(k);
