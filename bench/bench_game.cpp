@@ -19,14 +19,11 @@
 #include <QFile>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <sqlite3.h>
 #include <string>
-#include <vector>
 
 using mdlCommon::State;
 using Mode = ExerciseGame::Mode;
@@ -36,7 +33,6 @@ namespace {
 constexpr int kRuns = 300;
 const char* const kModeNames[] = {"", "A", "B", "C"};
 
-std::map<std::string, std::vector<double>> samples; // milliseconds per measure
 bool failed = false;
 
 double cpuMs() {
@@ -55,8 +51,11 @@ void fail(benchmark::State& state, const char* why) {
 }
 
 void record(benchmark::State& state, const std::string& name, double ms) {
-    state.SetIterationTime(ms / 1000);
-    samples[name].push_back(ms);
+    BenchCourse::record(state, name.c_str(), ms);
+}
+
+double medianMs(const std::string& name) {
+    return BenchCourse::medianMs(name);
 }
 
 // Exercises spread over the whole course, one after the other.
@@ -68,7 +67,7 @@ QString exercise(int run) {
 // connection of its own. The number of rows read.
 int rawReads(const QString& unitId) {
     const QByteArray path =
-        QFile::encodeName(mdlCommon::CourseRoot() + '/' + BenchCourse::kCode + "/frasewell.mdb");
+        QFile::encodeName(mdlCommon::CourseRoot() + '/' + BenchCourse::kCourse + "/frasewell.mdb");
     const QByteArray id = unitId.toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -105,9 +104,15 @@ QFont hintFont() {
     return font;
 }
 
+// The shared state on the course's database.
+mdlCommon::SharedState courseState() {
+    mdlCommon::SetConnectionStrings();
+    return State;
+}
+
 // An exercise apart from the window, in an area of a common size.
 struct Exercise {
-    mdlCommon::SharedState state = State;
+    mdlCommon::SharedState state = courseState();
     ExerciseGame game{state, &platform::Random::next, FontMeasure(wordFont(), hintFont())};
 
     Exercise() { game.places = {9000, 6000, 1310, 1310}; }
@@ -126,7 +131,7 @@ void BM_Question(benchmark::State& state) {
         const QString unitId = ::exercise(run++);
         double start = cpuMs();
         const int rows = rawReads(unitId);
-        samples[measure("reads", mode)].push_back(cpuMs() - start);
+        record(state, measure("reads", mode), cpuMs() - start);
         if (rows != 1 + BenchCourse::kHintSteps) {
             fail(state, "the raw reads found no question");
             break;
@@ -183,7 +188,7 @@ void BM_Tick(benchmark::State& state) {
         const double ms = cpuMs() - start;
         record(state, measure("tick", mode), ms);
         if (mode == Mode::ReshuffledWords && exercise.state.ShuffleTicks == 0)
-            samples[measure("reshuffle tick", mode)].push_back(ms);
+            record(state, measure("reshuffle tick", mode), ms);
         lost = outcome == ExerciseGame::Outcome::Lost;
         changed = changed || exercise.game.blocks[1].label != before || exercise.state.TimeLeft == 99 ||
                   exercise.game.blocks[1].foreColor == exercise.state.BlockColor;
@@ -260,7 +265,7 @@ void BM_TickDrawn(benchmark::State& state) {
         const double ms = cpuMs() - start;
         record(state, measure("tick drawn", mode), ms);
         if (mode == Mode::ReshuffledWords && State.ShuffleTicks == 0)
-            samples[measure("reshuffle tick drawn", mode)].push_back(ms);
+            record(state, measure("reshuffle tick drawn", mode), ms);
         changed = changed || TwipsGeometry(form.lblSelect[1]) != before || form.lblTimer->text() != time ||
                   form.lblSelect[1]->palette().color(QPalette::WindowText) != color;
     }
@@ -281,11 +286,12 @@ BENCHMARK(BM_TickDrawn)
     ->Iterations(kRuns * 10)
     ->Unit(benchmark::kMicrosecond);
 
-double medianMs(const std::string& name) {
-    return BenchCourse::Median(samples[name]);
-}
-
 void report() {
+    // The window the ticks were drawn in goes while the application is there.
+    if (frmMain::exists()) {
+        frmMain::unload();
+        platform::pumpPending();
+    }
     std::printf("\nMedians of the thread's CPU time; course of %d exercises, %d blocks each\n",
                 BenchCourse::kExerciseCount, BenchCourse::kBlocks);
     for (int mode = 1; mode <= 3; ++mode) {
@@ -310,12 +316,10 @@ void report() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (!BenchCourse::RunBenchmarks(argc, argv, QStringLiteral(COURSE_SCHEMA)))
-        return 1;
-    report();
+    const int code = BenchCourse::run(argc, argv, report);
     if (failed) {
         std::fprintf(stderr, "FAILED: a benchmark measured nothing\n");
         return 1;
     }
-    return 0;
+    return code;
 }

@@ -10,72 +10,18 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 
-#include <QFile>
 #include <QTreeWidget>
-#include <algorithm>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <sqlite3.h>
-#include <string>
-#include <vector>
 
 using mdlCommon::State;
 
 namespace {
 
-constexpr int kRuns = 30;
-constexpr int kRows = BenchCourse::kRows;
-const QString kCourse = BenchCourse::kCode;
-
-std::map<std::string, std::vector<double>> samples; // milliseconds per measure
-
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The floor: every column of every row read once, nothing built. Milliseconds; < 0 when not every
-// row was read.
-double rawScan() {
-    const QByteArray path = QFile::encodeName(mdlCommon::CourseRoot() + '/' + kCourse + "/frasewell.mdb");
-    const auto start = std::chrono::steady_clock::now();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* scan = nullptr;
-    sqlite3_prepare_v2(db, "SELECT UNITID, PARENT, TEXT, EXERCISE, VISITED FROM unittree", -1, &scan,
-                       nullptr);
-    size_t bytes = 0;
-    int rows = 0;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-        for (int i = 0; i < 5; ++i)
-            bytes += sqlite3_column_bytes(scan, i) + (sqlite3_column_text(scan, i) != nullptr);
-        ++rows;
-    }
-    sqlite3_finalize(scan);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(bytes);
-    const double ms = msSince(start);
-    return rows == kRows ? ms : -1;
-}
-
-// Each run measures the scan right before the build, so that both meet the same machine load.
-bool measureScan(benchmark::State& state) {
-    const double scan = rawScan();
-    if (scan < 0) {
-        state.SkipWithError("the scan did not read every row");
-        return false;
-    }
-    samples["scan"].push_back(scan);
-    return true;
-}
-
-void record(benchmark::State& state, const char* name, double ms) {
-    state.SetIterationTime(ms / 1000);
-    samples[name].push_back(ms);
-}
+using namespace BenchCourse;
 
 void BM_CourseTree(benchmark::State& state) {
+    mdlCommon::SetConnectionStrings();
     for (auto _ : state) {
         if (!measureScan(state))
             break;
@@ -118,24 +64,18 @@ void BM_GetListTree(benchmark::State& state) {
 BENCHMARK(BM_CourseTree)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetListTree)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
-double medianMs(const std::string& name) {
-    return BenchCourse::Median(samples[name]);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (!BenchCourse::RunBenchmarks(argc, argv, QStringLiteral(COURSE_SCHEMA)))
-        return 1;
-
-    const double scan = medianMs("scan");
-    const double tree = medianMs("CourseTree");
-    const double window = medianMs("GetListTree");
-    if (scan > 0) {
+    return BenchCourse::run(argc, argv, [] {
+        const double scan = medianMs("scan");
+        const double tree = medianMs("CourseTree");
+        const double window = medianMs("GetListTree");
+        if (scan <= 0)
+            return;
         std::printf("Course of %d units and exercises, medians: raw SQLite scan %.2f ms\n", kRows, scan);
         std::printf("CourseTree::load %.2f ms, %.2f times the scan (goal: 3 or less)\n", tree, tree / scan);
         std::printf("frmMain::GetListTree %.2f ms (goal: under 150 ms), %.2f times the scan\n", window,
                     window / scan);
-    }
-    return 0;
+    });
 }

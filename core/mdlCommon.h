@@ -24,9 +24,9 @@ void UnloadAllForms();
 // Head ("HEADER") or foot ("FOOTER") of the pages built in code; any other part gives "".
 QString GetHtmlFrame(const QString& part, const QString& backgroundColor);
 
-// First field of a counting query; 0 on any failure, a Null or a value outside 16 bits. Every value
+// First field of a counting query; 0 on any failure, a Null or a value outside 32 bits. Every value
 // that comes from a course, the learner or the service goes in as a parameter.
-qint16 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params = {});
+qint32 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params = {});
 
 bool FileExists(const QString& path);
 bool FolderExists(const QString& path);
@@ -35,6 +35,11 @@ bool FolderExists(const QString& path);
 QString MakeRequestToken();
 
 QString FormatDateYMD(const QDate& date, const QString& separator);
+// A whole number as the pages write it: with the system's digit grouping ("1,234").
+QString FormatWholeNumber(qint64 number);
+// Text that a page shows as text, also inside an attribute in single or double quotes: "&", "<",
+// ">", '"' and "'" become character references.
+QString EscapeHtml(const QString& text);
 QString FormatSeconds(qint16 seconds);
 
 // Big5 text files. Reading skips the first two bytes, which the files read this way hold before
@@ -56,9 +61,12 @@ void InstallUpdater();
 QString GetVersionFlagDigit(const QString& version);
 
 // Web service. Every request is a form post to ServerBaseUrl + page whose first field is the
-// access key; the reply is decoded from Big5. nullopt when the request itself failed.
+// access key; the reply is decoded from Big5. nullopt when the request itself failed, and with
+// SuccessOnly also when the service answered with an HTTP error status.
 using ServiceFields = QList<QPair<QString, QString>>;
-std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields);
+enum class ReplyStatus { Any, SuccessOnly };
+std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
+                                       ReplyStatus accepted = ReplyStatus::Any);
 bool CheckConnection();
 QString GetServerVersion(const QString& type);
 QString GetCourseVersion(const QString& courseCode);

@@ -5,6 +5,7 @@
 #include "mdlCommon.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <limits>
 
 namespace mdlCommon {
@@ -32,7 +33,7 @@ QString GetHtmlFrame(const QString& part, const QString& backgroundColor) {
     return frame;
 }
 
-qint16 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params) {
+qint32 GetSqlCount(const QString& query, const QString& connectionString, const QVariantList& params) {
     const platform::Recordset rs(connectionString, query, params);
     if (!rs.isOpen() || rs.eof() || rs.isNull(0))
         return 0;
@@ -41,9 +42,9 @@ qint16 GetSqlCount(const QString& query, const QString& connectionString, const 
     if (!ok)
         return 0;
     const long long rounded = platform::roundHalfEven(value);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
         return 0;
-    return static_cast<qint16>(rounded);
+    return static_cast<qint32>(rounded);
 }
 
 bool FileExists(const QString& path) {
@@ -55,10 +56,7 @@ bool FolderExists(const QString& path) {
 }
 
 QString MakeRequestToken() {
-    // Local clock readings compared as plain date and time, as a date difference of the two does.
-    const QDateTime now = platform::Clock::now();
-    const QDateTime start(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC);
-    const qint64 seconds = start.secsTo(QDateTime(now.date(), now.time(), Qt::UTC));
+    const qint64 seconds = platform::Clock::secondsSince(QDateTime(QDate(2006, 1, 1), QTime(0, 0)));
     const long long n = platform::roundHalfEven(platform::Random::next() * 99998);
     return QString::number(seconds) + QString::number(100000 + n + 1).right(5);
 }
@@ -66,6 +64,43 @@ QString MakeRequestToken() {
 QString FormatDateYMD(const QDate& date, const QString& separator) {
     return QString::number(date.year()) + separator + QString::number(date.month()) + separator +
            QString::number(date.day());
+}
+
+QString FormatWholeNumber(qint64 number) {
+    // Made once: pages write thousands of numbers.
+    static const QLocale locale = [] {
+        QLocale system = QLocale::system();
+        system.setNumberOptions(system.numberOptions() & ~QLocale::OmitGroupSeparator);
+        return system;
+    }();
+    return locale.toString(number);
+}
+
+QString EscapeHtml(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QStringLiteral("&amp;");
+            break;
+        case '<':
+            escaped += QStringLiteral("&lt;");
+            break;
+        case '>':
+            escaped += QStringLiteral("&gt;");
+            break;
+        case '"':
+            escaped += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            escaped += QStringLiteral("&#39;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 QString FormatSeconds(qint16 seconds) {

@@ -57,11 +57,12 @@ bool isPlainCode(const QString& code) {
 
 } // namespace
 
-std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields) {
+std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
+                                       ReplyStatus accepted) {
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
     const platform::HttpReply reply = platform::httpPostForm(State.ServerBaseUrl + page, body);
-    if (!reply.ok)
+    if (!reply.ok || (accepted == ReplyStatus::SuccessOnly && (reply.status < 200 || reply.status > 299)))
         return std::nullopt;
     return BytesToBstr(reply.body);
 }

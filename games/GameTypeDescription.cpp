@@ -71,31 +71,8 @@ QString paragraphs(const ModeText& mode, const QString& uiFolder) {
 } // namespace
 
 QString UiFolderAddress(const QString& programFolder) {
-    const QString address =
-        QUrl::fromLocalFile(programFolder + QStringLiteral("/ui/")).toString(QUrl::FullyEncoded);
-    QString escaped;
-    for (const QChar c : address) {
-        switch (c.unicode()) {
-        case '&':
-            escaped += QStringLiteral("&amp;");
-            break;
-        case '\'':
-            escaped += QStringLiteral("&#39;");
-            break;
-        case '"':
-            escaped += QStringLiteral("&quot;");
-            break;
-        case '<':
-            escaped += QStringLiteral("&lt;");
-            break;
-        case '>':
-            escaped += QStringLiteral("&gt;");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return mdlCommon::EscapeHtml(
+        QUrl::fromLocalFile(programFolder + QStringLiteral("/ui/")).toString(QUrl::FullyEncoded));
 }
 
 QString Page(qint16 gameType, const QString& programFolder) {

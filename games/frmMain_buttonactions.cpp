@@ -1,5 +1,5 @@
-// What the function buttons do when pressed, by the learner or in code. Redo and Start drive the
-// exercise; the other buttons act once their windows and pages exist.
+// What the function buttons do when pressed, by the learner or in code. The progress and
+// error-record pages, redo and Start act; the other buttons act once their windows exist.
 #include "BrowserView.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
@@ -9,6 +9,8 @@ using mdlCommon::State;
 
 namespace {
 
+constexpr qint16 kProgressButton = 1;
+constexpr qint16 kErrorRecordButton = 2;
 constexpr qint16 kRedoButton = 4;
 constexpr qint16 kStartButton = 5;
 constexpr qint16 kReadAloudButton = 6;
@@ -18,6 +20,20 @@ constexpr qint16 kNoGame = 99;
 
 void frmMain::picMenus_Click(qint16 Index) {
     switch (Index) {
+    case kProgressButton:
+    case kErrorRecordButton:
+        StartGameProcess(QStringLiteral("OFF"));
+        for (qint16 i = 4; i <= 8; ++i)
+            SetMenuButtons(i, 3);
+        SetRightAreaStyle(false, false);
+        if (Index == kProgressButton) {
+            SetInfoMenu(2, CurrentInfoTab, false);
+            CalcProgressPage();
+        } else {
+            SetInfoMenu(1, CurrentInfoTab, false);
+            GetHtmlListAllErrType();
+        }
+        break;
     case kRedoButton:
         // The question is built anew and waits for Start.
         State.GameState = kNoGame;

@@ -62,8 +62,8 @@ public:
 
     // The status line's counts: the unittree rows below parentKey, and those of them completed.
     struct ChildCounts {
-        qint16 total = 0;
-        qint16 done = 0;
+        qint32 total = 0;
+        qint32 done = 0;
     };
     static ChildCounts countChildren(const QString& connectionString, const QString& parentKey);
     // The status line for a unit (its own text) or for an exercise (its unit's text and its own).

@@ -26,12 +26,13 @@ frmMain::frmMain() {
     CreateGameControls();
     CreateButtonBar();
     // The splitter, the panels' resizes, the hover reset over the tree, the exit shortcut and the
-    // answer box's right-button menu.
+    // answer box's keys and right-button menu.
     qApp->installEventFilter(this);
     mdlCommon::SetMainForm(this);
     CreateGameTypeButtons();
     ConnectMenuHandlers();
     ConnectCourseMenus();
+    CreateRecordControls();
 }
 
 void frmMain::Form_Load() {
@@ -156,6 +157,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == treMain->viewport())
             picMenu_MouseMove();
         return false;
+    case QEvent::KeyPress:
+        return watched == txtInput && txtInput_KeyDown(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonRelease:
         if (watched == client)
             Form_MouseUp();

@@ -8,14 +8,17 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 class CourseTree;
 namespace platform {
 class BrowserView;
@@ -32,6 +35,9 @@ class BrowserView;
 //   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
 //   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes;
 //   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play
+//   analysis/frmMain_engine.cpp the answer box and the analysis program; analysis/frmMain_links.cpp
+//   the page view's links; analysis/frmMain_pages.cpp the error and progress pages;
+//   analysis/frmMain_records.cpp sync and clearing of the records
 class frmMain : public SingleForm<frmMain, QMainWindow> {
     Q_OBJECT
 public:
@@ -308,6 +314,44 @@ public:
 
     // ---- Settings dialog (later; frmMain_pending.cpp) --------------------------------------------
     void mnuSysSetup_Click();
+
+public:
+    // ---- Sentence analysis and records (analysis/frmMain_*.cpp) ---------------------------------
+    // The answer box and the analysis program (frmMain_engine.cpp): the seconds of the wait for its
+    // reply, counted by tmrEngineResponse.
+    QTimer* tmrEngineResponse = nullptr;
+    qint16 EngineWaitSeconds = 0;
+    void tmrEngineResponse_Timer();
+    // A key pressed in the answer box; true when the box must not get it.
+    bool txtInput_KeyDown(QKeyEvent* event);
+    void PassStringToEngine(const QString& pSentence);
+    // The main page view's own links (frmMain_links.cpp).
+    void webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel);
+    // The error-statistics and progress pages (frmMain_pages.cpp).
+    void GetHtmlListAllErrType();
+    void CalcProgressPage();
+    // Sync and clearing of the records (frmMain_records.cpp).
+    void mnuSync_Click();
+    void mnuCleanError_Click();
+    void mnuCleanSchedule_Click();
+    void mnuCleanRec_Click();
+
+private:
+    void CreateRecordControls();
+    void ShowVerdictPage(const QString& pPage);
+    void ShowErrSentenceList(const QString& pErrCode);
+    void CloseProgressBox();
+    // While records change, the window and the record menus take no input.
+    void SetRecordsBusy(bool pBusy);
+    // The learner's yes to a change of the records (not while one runs).
+    bool ConfirmRecordChange(const QString& pQuestionId);
+    // Runs a change of the records behind the progress box. The change returns the id of the message
+    // that tells why nothing changed, or "" when done: then the course is reloaded and the result
+    // message named by the tag follows.
+    void ChangeRecords(const QString& pProgressId, const QString& pResultTag,
+                       const std::function<QString()>& pChange);
+    bool m_engineBusy = false;
+    bool m_recordsBusy = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "BrowserView.h"
+#include "DataRoot.h"
 #include "MainLayout.h"
 #include "SharedState.h"
 #include "Twips.h"
@@ -68,11 +69,11 @@ void frmMain::CreateFrame() {
     SetBackColor(picInfoArea, Qt::white);
     webMain = new platform::BrowserView(picInfoArea);
     webMain->setObjectName("webMain");
-    // Unit pages come from course data: of the local files they may show only the course's own and
-    // those of the manual folder, where the pages are written.
+    // Unit pages come from course data: of the local files they may show only the course's own,
+    // those of the manual folder, where the pages are written, and the program's ui pictures.
     webMain->RestrictLocalFiles([] {
         const QString root = mdlCommon::CourseRoot();
-        QStringList folders{root + "/manual"};
+        QStringList folders{root + "/manual", platform::appPath() + "/ui"};
         if (!mdlCommon::State.CourseCode.isEmpty())
             folders << root + '/' + mdlCommon::State.CourseCode;
         return folders;

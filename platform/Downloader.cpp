@@ -150,6 +150,9 @@ qint32 downloadToFile(const QString& url, const QString& target, const DownloadE
     const qint32 status = endStatus(code, httpStatus, transfer.stalled);
     if (status != BindStatus::Ok)
         return status;
+    // A final reply that is no success (a redirection with nowhere to go, say) delivered no file.
+    if (httpStatus < 200 || httpStatus > 299)
+        return BindStatus::DownloadFailure;
     return file.commit() ? BindStatus::Ok : BindStatus::DownloadFailure;
 }
 

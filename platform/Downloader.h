@@ -48,8 +48,8 @@ struct DownloadEvents {
 // target's folder that replaces `target` only on success: a failed download leaves the old file
 // as it was and no temporary file behind. A transfer that makes no progress for `stallTimeoutMs`
 // (time spent in event handlers not counted) fails as ConnectionTimeout. Returns a BindStatus code:
-// refused or unresolved host CannotConnect, HTTP 404 ResourceNotFound, any other HTTP status from 400
-// on DownloadFailure, a malformed address InvalidUrl, a scheme other than http and https
+// refused or unresolved host CannotConnect, HTTP 404 ResourceNotFound, any other final HTTP status
+// outside 200-299 DownloadFailure, a malformed address InvalidUrl, a scheme other than http and https
 // UnknownProtocol, a certificate or TLS failure SecurityProblem, too many redirects RedirectFailed,
 // any other failure (the target cannot be written, the connection drops) DownloadFailure.
 qint32 downloadToFile(const QString& url, const QString& target, const DownloadEvents& events,

@@ -22,7 +22,11 @@ QString InstallSettings::path() {
 }
 
 InstallSettings InstallSettings::load() {
-    const QSettings ini(path(), QSettings::IniFormat);
+    return load(path());
+}
+
+InstallSettings InstallSettings::load(const QString& file) {
+    const QSettings ini(file, QSettings::IniFormat);
     const auto text = [&](const char* key) { return ini.value(key).toString().trimmed(); };
 
     InstallSettings s;
@@ -32,6 +36,8 @@ InstallSettings InstallSettings::load() {
     s.WebSiteUrl = withTrailingSlash(text("WebSiteUrl"));
     s.LearningSiteUrl = text("LearningSiteUrl");
     s.Remover = text("Remover");
+    s.InstallerProductCode = text("InstallerProductCode");
+    s.DefaultUpdateServerBase = withTrailingSlash(text("DefaultUpdateServerBase"));
     for (const QString& key : ini.value("TrustedKeys").toStringList())
         if (!key.trimmed().isEmpty())
             s.TrustedKeys << key.trimmed();

@@ -1,6 +1,12 @@
-#include <QCoreApplication>
+#include "CommandLine.h"
+#include "frmDownload.h"
+#include "frmStarter.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QApplication app(argc, argv);
+    CommandLine::SetWords(app.arguments().mid(1));
+    frmStarter::instance();
+    return frmDownload::ExitCode();
 }

@@ -1,5 +1,6 @@
 // The content the build makes: the demonstration course package, the program's own package, the
-// development settings and the pictures of the mode descriptions. Each package is installed into
+// program package an update installs, the development settings and the pictures of the mode
+// descriptions. Each package is installed into
 // the sandbox as the program installs it and read back with the program's own readers.
 #include "ArchiveUnpacker.h"
 #include "Database.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -237,6 +239,26 @@ TEST_F(BuildContentTest, TheDemoPackageIsSignedWithTheKeyTheDevelopmentSettingsT
     testsupport::writeFile(copy, package);
     testsupport::writeFile(copy + ".sig", readFile(demoPackage() + ".sig").value_or(QByteArray()));
     EXPECT_FALSE(platform::readSignedFile(copy, settings.TrustedKeys));
+}
+
+TEST_F(BuildContentTest, TheProgramPackageHoldsTheProgramsAndIsSignedWithTheDevelopmentKey) {
+    qputenv("FRASEWELL_CONF", QFile::encodeName(kAppDir + "/frasewell.conf"));
+    const platform::InstallSettings settings = platform::InstallSettings::load();
+    qputenv("FRASEWELL_CONF", QFile::encodeName(sandbox.settingsFile()));
+    const std::optional<QByteArray> package =
+        platform::readSignedFile(kAppDir + "/../update/qevmain.giz", settings.TrustedKeys);
+    ASSERT_TRUE(package) << "signed with the key the development settings trust";
+
+    // Unpacked as the updater unpacks it into an install folder.
+    const QString install = sandbox.root() + "/Frasewell";
+    ASSERT_TRUE(platform::unpackArchiveData(*package, install).complete);
+    const QStringList files = {"Frasewell",      "updater",   "giz/Frasewell.giz", "giz/B1.giz",
+                               "giz/B1.giz.sig", "ui/10.gif", "ui/11.gif"};
+    for (const QString& file : files)
+        EXPECT_EQ(readFile(install + "/" + file), readFile(kAppDir + "/" + file)) << file.toStdString();
+    for (const char* program : {"Frasewell", "updater"})
+        EXPECT_TRUE(QFileInfo(install + "/" + program).isExecutable()) << program;
+    EXPECT_FALSE(QFile::exists(install + "/frasewell.conf")) << "an update keeps the installation's settings";
 }
 
 TEST_F(BuildContentTest, TheProgramsOwnPackageHoldsTheProgressTemplateWithEveryMarker) {

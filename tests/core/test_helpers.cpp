@@ -47,8 +47,9 @@ TEST_F(HelpersTest, GetSqlCountReadsTheFirstFieldAndGivesZeroOnAnyFailure) {
     EXPECT_EQ(GetSqlCount("select count(*) from unittree where TEXT = ?", conn, {"It's"}), 1);
     EXPECT_EQ(GetSqlCount("select count(*) from unittree where TEXT = ?", conn, {"' or '1'='1"}), 0);
     EXPECT_EQ(GetSqlCount("select count(*) from missing_table", conn), 0);
-    EXPECT_EQ(GetSqlCount("select 40000", conn), 0); // outside 16 bits: 0, not a wrapped value
-    EXPECT_EQ(GetSqlCount("select -32768", conn), -32768);
+    EXPECT_EQ(GetSqlCount("select 40000", conn), 40000);
+    EXPECT_EQ(GetSqlCount("select 2147483648", conn), 0); // outside 32 bits: 0, not a wrapped value
+    EXPECT_EQ(GetSqlCount("select -2147483648", conn), -2147483648LL);
     EXPECT_EQ(GetSqlCount("select NULL", conn), 0);
     EXPECT_EQ(GetSqlCount("select 1 where 0", conn), 0); // no row
     EXPECT_EQ(GetSqlCount("select 'abc'", conn), 0);

@@ -60,21 +60,6 @@ protected:
         file.write(bytes);
     }
 
-    QTreeWidgetItem* node(const QString& key) const {
-        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-
-    // Selects the node and clicks it, as the tree view does.
-    void click(const QString& key) {
-        QTreeWidgetItem* item = node(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        form->treMain->setCurrentItem(item);
-        form->treMain_NodeClick(item);
-    }
-
     // The local page the view goes to because of the action.
     QUrl addressShownBy(const std::function<void()>& action) const {
         const QString before = form->webMain->LocationURL();

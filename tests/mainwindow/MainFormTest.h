@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 // A course that cannot be loaded is told (messages 2982, 2983...) and the course chooser is shown
 // modally, at the main window's set-up when no course is installed too: while this object lives,
@@ -57,6 +59,21 @@ protected:
 
     static bool samePicture(const QPixmap& shown, const QPixmap& source) {
         return shown.toImage() == source.toImage();
+    }
+
+    QTreeWidgetItem* node(const QString& key) const {
+        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
+            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+
+    // Selects the node and clicks it, as the tree view does.
+    void click(const QString& key) {
+        QTreeWidgetItem* item = node(key);
+        ASSERT_TRUE(item) << key.toStdString();
+        form->treMain->setCurrentItem(item);
+        form->treMain_NodeClick(item);
     }
 
     QPointer<frmMain> form;

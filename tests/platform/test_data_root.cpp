@@ -1,4 +1,5 @@
 #include "DataRoot.h"
+#include "Files.h"
 #include "InstallSettings.h"
 #include "Sandbox.h"
 
@@ -46,14 +47,23 @@ TEST_F(DataRootTest, InstallationSettingsReadFromTheFileTheVariableNames) {
                            {"UpdateHost", "updates.example"},
                            {"AccountNo", "A123"},
                            {"AccessKey", "k3y"},
-                           {"TrustedKeys", "abc=, def="}});
+                           {"TrustedKeys", "abc=, def="},
+                           {"InstallerProductCode", "{0A1B}"},
+                           {"DefaultUpdateServerBase", "https://updates.example"}});
     const auto settings = platform::InstallSettings::load();
     EXPECT_EQ(settings.ServerBaseUrl, "http://127.0.0.1:8080/svc/");
     EXPECT_EQ(settings.UpdateHost, "updates.example");
     EXPECT_EQ(settings.AccountNo, "A123");
     EXPECT_EQ(settings.accessKey(), "k3y");
     EXPECT_EQ(settings.TrustedKeys, QStringList({"abc=", "def="}));
+    EXPECT_EQ(settings.InstallerProductCode, "{0A1B}");
+    EXPECT_EQ(settings.DefaultUpdateServerBase, "https://updates.example/");
     EXPECT_TRUE(settings.WebSiteUrl.isEmpty());
+
+    // Another installation's file, named by its path.
+    const QString other = sandbox.root() + "/other.conf";
+    testsupport::writeFile(other, "UpdateHost=elsewhere.example\n");
+    EXPECT_EQ(platform::InstallSettings::load(other).UpdateHost, "elsewhere.example");
 }
 
 TEST_F(DataRootTest, AMissingSettingsFileGivesEmptySettings) {

@@ -98,6 +98,7 @@ TEST_F(DownloaderTest, FailuresMapToTheirStatusAndLeaveTheOldFileAlone) {
     service.reply("missing.giz", "no such page", 404);
     service.reply("broken.giz", "internal error", 500);
     service.reply("forbidden.giz", "forbidden", 403);
+    service.reply("choices.giz", "several places, none named", 300);
     struct Case {
         QString url;
         qint32 status;
@@ -106,6 +107,7 @@ TEST_F(DownloaderTest, FailuresMapToTheirStatusAndLeaveTheOldFileAlone) {
         {service.url("missing.giz"), BindStatus::ResourceNotFound},
         {service.url("broken.giz"), BindStatus::DownloadFailure},
         {service.url("forbidden.giz"), BindStatus::DownloadFailure},
+        {service.url("choices.giz"), BindStatus::DownloadFailure},
         {FakeWebService::refusedUrl() + "course.giz", BindStatus::CannotConnect},
         {"ftp://127.0.0.1/course.giz", BindStatus::UnknownProtocol},
         {"file:///etc/hostname", BindStatus::UnknownProtocol},

@@ -42,6 +42,7 @@ RecordedRequest recorded(const httplib::Request& req) {
     RecordedRequest r;
     r.method = QString::fromStdString(req.method);
     r.path = QString::fromStdString(req.path);
+    r.target = QString::fromStdString(req.target);
     for (const auto& [name, value] : req.headers)
         if (!isAddedByServer(name))
             r.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
@@ -178,7 +179,9 @@ void FakeWebService::replyWhen(const QString& path, const QString& field, const 
 FakeWebService::Script FakeWebService::receive(RecordedRequest request) {
     const QMutexLocker guard(&m_lock);
     const QString path = request.path;
-    std::optional<Script> script;
+    std::optional<Script> script = m_scripts.contains(request.target)
+                                       ? std::optional<Script>(m_scripts.value(request.target))
+                                       : std::nullopt;
     for (const auto& [name, value] : request.fields) {
         const auto found = m_fieldScripts.constFind(fieldKey(path, name, value));
         if (found != m_fieldScripts.constEnd())

@@ -22,6 +22,7 @@ namespace testsupport {
 struct RecordedRequest {
     QString method;
     QString path;                           // as on the wire, with its leading "/"
+    QString target;                         // the path and its query, as on the wire
     QList<QPair<QString, QString>> headers; // every header line, names as sent
     QByteArray body;                        // the raw body
     QList<QPair<QString, QString>> fields;  // the body read as a CP950 form, in order
@@ -52,7 +53,9 @@ public:
     // baseUrl() followed by `path` (with or without its leading "/").
     QString url(const QString& path) const;
 
-    // Scripts the answer of a path (with or without its leading "/") for every later request.
+    // Scripts the answer of a path (with or without its leading "/") for every later request. A path
+    // with a query ("page.asp?a=1") answers only the requests of exactly that path and query, before
+    // the path's own script.
     void reply(const QString& path, const QByteArray& body, int status = 200,
                Framing framing = Framing::ContentLength);
     // Scripts the answer of a path for the requests whose form field `field` holds `value` (a page

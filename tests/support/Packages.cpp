@@ -14,7 +14,7 @@ bool writeEntry(archive* a, const PackageEntry& entry) {
     switch (entry.kind) {
     case PackageEntry::Kind::File:
         archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
+        archive_entry_set_perm(e, entry.executable ? 0755 : 0644);
         archive_entry_set_size(e, entry.content.size());
         break;
     case PackageEntry::Kind::Folder:

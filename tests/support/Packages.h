@@ -13,6 +13,7 @@ struct PackageEntry {
     QString name;
     QByteArray content; // a file's bytes, or a link's target
     Kind kind = Kind::File;
+    bool executable = false; // a file that may be run once unpacked
 };
 
 enum class PackageFormat { Zip, SevenZip };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The progress page: the progress template filled with today's date, the course's counts, a phrase
+// on the learning schedule and one table row per unit.
+class ProgressPage {
+public:
+    struct Unit {
+        QString title;
+        qint32 notDone = 0;   // exercises with progress code '1'
+        qint32 attempted = 0; // '2'
+        qint32 completed = 0; // '3'
+    };
+
+    struct Course {
+        // Rows of the unit table by progress code, over every row (units, root and exercises).
+        qint32 rowsNotDone = 0;
+        qint32 rowsAttempted = 0;
+        qint32 rowsCompleted = 0;
+        // Exercises alone, for the schedule.
+        qint32 exercises = 0;
+        qint32 exercisesCompleted = 0;
+        QList<Unit> units; // every unit but the root, in tree order
+    };
+
+    // The course database's counts; an unreadable database reads as an empty course.
+    static Course Load(const QString& courseConnection);
+
+    // How many exercises the learner is behind the schedule (ahead when negative): the exercises
+    // due by today, round(exercises × clamp(days since the start / planned days, 0, 1)) with halves
+    // to even, less the exercises completed. A plan of 0 days counts as over; without a start date
+    // there is no lag.
+    static qint32 ScheduleLag(const Course& course, const QDate& start, qint16 days, const QDate& today);
+
+    // The template with every marker replaced.
+    static QString Fill(const QString& pageTemplate, const Course& course, const QDate& today, qint32 lag);
+
+    // One table row per unit; a unit without exercises is a heading across the row.
+    static QString UnitRows(const QList<Unit>& units);
+};

@@ -1,0 +1,127 @@
+// The answer box and the exchange with the analysis program.
+#include "BrowserView.h"
+#include "Clock.h"
+#include "EngineExchange.h"
+#include "ProcessRunner.h"
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "mdlCommon.h"
+#include "mdlRegistry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTimer>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kEnterKey = 13;
+constexpr qint16 kEngineWaitLimit = 15;
+constexpr qint16 kNoInfoTab = 99;
+const QString kEngineProgram = QStringLiteral("parsivo2");
+
+QString EngineValue(const QString& name) {
+    return mdlRegistry::RegGetValue(mdlRegistry::HKEY_LOCAL_MACHINE, State.EngineRegKey, name).toString();
+}
+
+void SetEngineValue(const QString& name, const QString& value) {
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name,
+                             value);
+}
+
+} // namespace
+
+void frmMain::tmrEngineResponse_Timer() {
+    ++EngineWaitSeconds;
+}
+
+bool frmMain::txtInput_KeyDown(QKeyEvent* event) {
+    const qint16 key =
+        mdlCommon::FilterInputKey(mdlCommon::VirtualKeyFromQt(event->key(), event->modifiers()));
+    if (key == kEnterKey) {
+        if (txtInput->text().trimmed().isEmpty())
+            txtInput->setFocus();
+        else
+            PassStringToEngine(txtInput->text());
+        return true;
+    }
+    // A key outside the filter's set does nothing in the box; Tab still moves the focus on.
+    return key == 0 && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab;
+}
+
+void frmMain::PassStringToEngine(const QString& pSentence) {
+    // One sentence at a time: the exchange carries no request id, so a second one would take the
+    // first one's reply.
+    if (m_engineBusy)
+        return;
+    m_engineBusy = true;
+    const auto idle = qScopeGuard([this] { m_engineBusy = false; });
+
+    // The course and the exercise of this sentence, whatever the learner chooses during the wait.
+    const QString questionCode = State.CurrentUnitId;
+    const QString userConnection = State.ConnUserData;
+    const QString before = EngineValue("htm4kez");
+    SetEngineValue("sentence", pSentence);
+    SetEngineValue("qcode", questionCode);
+    if (!mdlCommon::FileExists(State.EnginePath + kEngineProgram)) {
+        State.EnginePath = State.DataRoot + "/parsivo/";
+        SetEngineValue("SYSPATH", State.EnginePath);
+    }
+    const QString engineFolder = State.EnginePath;
+    platform::startDetached(engineFolder + kEngineProgram,
+                            EngineExchange::Arguments(State.EngineTag, EngineExchange::LaunchToken()),
+                            engineFolder);
+
+    QString reply;
+    EngineWaitSeconds = 0;
+    tmrEngineResponse->start();
+    // The window stays usable during the wait; the pointer tells that an answer is on its way.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    platform::pumpUntil([&] {
+        if (reply.isEmpty()) {
+            const QString value = EngineValue("htm4kez");
+            if (EngineExchange::IsReply(before, value, engineFolder)) {
+                reply = value;
+                tmrEngineResponse->stop();
+            }
+        }
+        return !reply.isEmpty() || EngineWaitSeconds >= kEngineWaitLimit;
+    });
+    QApplication::restoreOverrideCursor();
+
+    if (EngineWaitSeconds >= kEngineWaitLimit) {
+        tmrEngineResponse->stop();
+        frmMessage::Ask("39", 1, "OK", "1");
+    } else {
+        const QString page = mdlCommon::ReadBig5File(reply).value_or(QString());
+        QFile::remove(reply);
+        ShowVerdictPage(page);
+        SetEngineValue("htm4kez", QString());
+        const EngineExchange::Verdict verdict = EngineExchange::ReadVerdict(
+            EngineValue("findMistake"), EngineValue("errcode"), pSentence, EngineValue("sentence"));
+        EngineExchange::Store(userConnection, verdict, questionCode,
+                              mdlCommon::FormatDateYMD(platform::Clock::now().date(), "/"),
+                              mdlCommon::MakeRequestToken());
+    }
+    tmrMessage->start();
+}
+
+void frmMain::ShowVerdictPage(const QString& pPage) {
+    // The page view lies under the exercise area while an exercise is shown: the learner is taken to
+    // the page as the info tabs do, and comes back with the practice tab.
+    if (webMain->isHidden()) {
+        StartGameProcess("OFF");
+        for (qint16 i = 4; i <= 8; ++i)
+            SetMenuButtons(i, 3);
+        SetInfoMenu(kNoInfoTab, CurrentInfoTab, false);
+        SetRightAreaStyle(false, false);
+    }
+    // The page comes from another program: it is shown without access to local files.
+    webMain->WriteDocument(pPage);
+}

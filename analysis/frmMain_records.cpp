@@ -1,0 +1,147 @@
+// The learner's records: sync from the web service and the three clears.
+#include "BrowserView.h"
+#include "Clock.h"
+#include "ErrorRecordString.h"
+#include "ProgressReply.h"
+#include "PumpUntil.h"
+#include "RecordClearing.h"
+#include "RecordSync.h"
+#include "SharedState.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "mdlCommon.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeWidget>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kRedoButton = 4;
+
+} // namespace
+
+void frmMain::CreateRecordControls() {
+    tmrEngineResponse = new QTimer(this);
+    tmrEngineResponse->setInterval(1000);
+    connect(tmrEngineResponse, &QTimer::timeout, this, &frmMain::tmrEngineResponse_Timer);
+    connect(webMain, &platform::BrowserView::BeforeNavigate2, this, &frmMain::webMain_BeforeNavigate2);
+    connect(mnuSync, &QAction::triggered, this, &frmMain::mnuSync_Click);
+    connect(mnuCleanError, &QAction::triggered, this, &frmMain::mnuCleanError_Click);
+    connect(mnuCleanSchedule, &QAction::triggered, this, &frmMain::mnuCleanSchedule_Click);
+    connect(mnuCleanRec, &QAction::triggered, this, &frmMain::mnuCleanRec_Click);
+}
+
+void frmMain::SetRecordsBusy(bool pBusy) {
+    m_recordsBusy = pBusy;
+    setEnabled(!pBusy);
+    const bool usable = !pBusy && treMain->topLevelItemCount() > 0;
+    for (QAction* item : {mnuSync, mnuCleanError, mnuCleanSchedule, mnuCleanRec})
+        item->setEnabled(usable);
+}
+
+bool frmMain::ConfirmRecordChange(const QString& pQuestionId) {
+    return !m_recordsBusy && frmMessage::Ask(pQuestionId, 2, "OK_CANCEL", "2") != "CANCEL";
+}
+
+void frmMain::ChangeRecords(const QString& pProgressId, const QString& pResultTag,
+                            const std::function<QString()>& pChange) {
+    SetRecordsBusy(true);
+    const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
+    frmMessage::instance().ProgressMsgBox(pProgressId, 0, "", "0");
+    platform::pumpPending();
+    const QString failure = pChange();
+    if (!failure.isEmpty()) {
+        CloseProgressBox();
+        frmMessage::Ask(failure, 1, "OK", "1");
+        return;
+    }
+    // The reloaded tree's node is handled as a new choice, so that the status line and the exercise
+    // area show the changed records.
+    State.CurrentUnitId.clear();
+    State.CourseReloaded = false;
+    tmrReloadClassWaitProc->start();
+    platform::pumpUntil([] { return State.CourseReloaded; });
+    CloseProgressBox();
+    tmrSyncMessageWait->Tag = pResultTag;
+    tmrSyncMessageWait->start();
+}
+
+void frmMain::mnuSync_Click() {
+    if (m_recordsBusy || frmMessage::Ask("51", 2, "OK_CANCEL", "4") != "OK")
+        return;
+    picMenus_Click(kRedoButton);
+    if (!mdlCommon::CheckConnection()) {
+        frmMessage::Ask("1", 1, "OK", "1");
+        return;
+    }
+    mdlCommon::SetConnectionStrings();
+    ChangeRecords("3004", "SYNC", [] {
+        // Both replies are fetched and read before anything local changes.
+        using mdlCommon::ReplyStatus;
+        const std::optional<QString> progressReply = mdlCommon::PostServiceForm(
+            "p_qev_getprogress.asp", {{"pno", State.AccountNo}, {"courseid", State.CourseCode}},
+            ReplyStatus::SuccessOnly);
+        const std::optional<QString> errorReply =
+            progressReply
+                ? mdlCommon::PostServiceForm("p_qev_proc_geterr.asp",
+                                             {{"courseId", State.CourseCode}, {"pno", State.AccountNo}},
+                                             ReplyStatus::SuccessOnly)
+                : std::nullopt;
+        if (!errorReply)
+            return QStringLiteral("1");
+        const std::optional<QList<ProgressReply::Item>> progress = ProgressReply::parse(*progressReply);
+        const std::optional<QList<ErrorRecordString::Item>> errors = ErrorRecordString::parse(*errorReply);
+        if (!progress || !errors)
+            return QStringLiteral("52");
+        return RecordSync::Apply(State.ConnCourse, State.ConnUserData, *progress, *errors)
+                   ? QString()
+                   : QStringLiteral("53");
+    });
+}
+
+void frmMain::mnuCleanError_Click() {
+    if (!ConfirmRecordChange("2991"))
+        return;
+    picMenus_Click(kRedoButton);
+    ChangeRecords("6000", "CLEAR_ERROR", [] {
+        return RecordClearing::clearErrorRecords(State.ConnUserData) ? QString() : QStringLiteral("53");
+    });
+}
+
+void frmMain::mnuCleanSchedule_Click() {
+    if (!ConfirmRecordChange("2992"))
+        return;
+    picMenus_Click(kRedoButton);
+    ChangeRecords("6000", "CLEAR_SCHEDULE", [this] {
+        // The schedule file is written inside the transaction: the records and the schedule change
+        // together or not at all.
+        const QDateTime oldStart = State.ScheduleStart;
+        const QDateTime oldEnd = State.ScheduleEnd;
+        const RecordClearing::Schedule schedule =
+            RecordClearing::restartedSchedule(platform::Clock::now().date(), State.ScheduleDays);
+        bool fileWritten = false;
+        const bool cleared = RecordClearing::clearLearningRecords(State.ConnCourse, State.ConnUserData, [&] {
+            State.ScheduleStart = schedule.start;
+            State.ScheduleEnd = schedule.end;
+            fileWritten = WriteScheduleSetFile();
+            return fileWritten;
+        });
+        if (cleared)
+            return QString();
+        State.ScheduleStart = oldStart;
+        State.ScheduleEnd = oldEnd;
+        if (fileWritten)
+            WriteScheduleSetFile();
+        return QStringLiteral("53");
+    });
+}
+
+void frmMain::mnuCleanRec_Click() {
+    if (!ConfirmRecordChange("2993"))
+        return;
+    frmMessage::Ask(RecordClearing::clearSentences(State.ConnUserData) ? "2996" : "53", 1, "OK", "1");
+}

@@ -1,0 +1,229 @@
+// The answer box and the exchange with the analysis program, played by the fake analysis program
+// of tests/support started as a real child process.
+#include "AnalysisWindowTest.h"
+#include "Clock.h"
+#include "Database.h"
+#include "EngineExchange.h"
+#include "Files.h"
+#include "Random.h"
+#include "mdlRegistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using mdlCommon::State;
+
+namespace {
+
+const QString kRightQuote = QString(QChar(0x2019));
+
+QString engineValue(const QString& name) {
+    return mdlRegistry::RegGetValue(mdlRegistry::HKEY_LOCAL_MACHINE, State.EngineRegKey, name).toString();
+}
+
+void setEngineValue(const QString& name, const QString& value) {
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.EngineRegKey, name,
+                             value);
+}
+
+class EngineExchangeTest : public AnalysisWindowTest {
+protected:
+    void SetUp() override {
+        AnalysisWindowTest::SetUp();
+        platform::Clock::fix(QDateTime(QDate(2024, 2, 9), QTime(10, 0)));
+        engineFolder = State.EnginePath;
+        ASSERT_TRUE(QDir().mkpath(engineFolder));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/fake_engine"), engineFolder + "parsivo2"));
+        click("QUIZ_E12");
+        ASSERT_EQ(State.CurrentUnitId, "E12");
+        shownAtStart = answers.shown().size();
+    }
+
+    // The messages shown since the set-up.
+    QStringList messages() const { return answers.shown().mid(shownAtStart); }
+
+    void script(const QString& lines) const {
+        testsupport::writeFile(engineFolder + "fake_engine.txt", lines.toUtf8());
+    }
+
+    // The learner's Enter in the answer box holding `sentence`.
+    void pressEnter(const QString& sentence) {
+        form->txtInput->setText(sentence);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->txtInput, &enter);
+    }
+
+    QString engineLog() const {
+        return QString::fromUtf8(
+            testsupport::readFile(engineFolder + "fake_engine.log").value_or(QByteArray()));
+    }
+
+    QString engineFolder;
+    testsupport::MessageBoxScript answers;
+    qsizetype shownAtStart = 0;
+};
+
+} // namespace
+
+TEST_F(EngineExchangeTest, EachKindOfReplyIsShownAndStoredOrEndsWithMessage39) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool replies;
+        const char* shown; // text of the verdict page
+    };
+    const Case cases[] = {
+        {"mistake", "reply=mistake\nerrcode=1302\nmarked=She *live* here .", true, "句子有錯誤"},
+        {"correct", "reply=correct", true, "句子正確"},
+        {"silent", "reply=silent", false, ""},
+        {"outside its folder", "reply=outside", false, ""},
+        {"link out of its folder", "reply=symlink", false, ""},
+        {"the old path again", "reply=same", false, ""},
+        {"a file that is not there", "reply=missing", false, ""},
+        {"-1", "reply=minus1", false, ""},
+    };
+    // A reply left from an earlier sentence: the path of a result that exists.
+    const QString earlier = engineFolder + "earlier.htm";
+    testsupport::writeFile(earlier, "\r\nold");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const auto db = platform::Database::openFile(userDb());
+            for (const char* table : {"errsentence", "UserSntn", "mistakes"})
+                ASSERT_TRUE(db->exec(QString("DELETE FROM ") + table));
+        }
+        setEngineValue("htm4kez", earlier);
+        form->webMain->WriteDocument("<html><body>before</body></html>");
+        ASSERT_TRUE(showsText(form->webMain, "before"));
+        script(c.script);
+        // A reply is waited for the full 15 seconds; silence needs only to be recognised.
+        form->tmrEngineResponse->setInterval(c.replies ? 1000 : 40);
+        const qsizetype before = messages().size();
+
+        pressEnter("She live here .");
+
+        const QStringList shown = messages().mid(before);
+        const qint64 sentences = count(userDb(), "SELECT COUNT(*) FROM errsentence") +
+                                 count(userDb(), "SELECT COUNT(*) FROM UserSntn");
+        if (!c.replies) {
+            EXPECT_EQ(shown, QStringList{"39"});
+            EXPECT_EQ(sentences, 0);
+            EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM mistakes"), 0);
+            EXPECT_TRUE(showsText(form->webMain, "before"));
+            EXPECT_NE(engineValue("htm4kez"), "");
+            EXPECT_TRUE(QFileInfo::exists(earlier));
+            continue;
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(',').toStdString();
+        EXPECT_TRUE(showsText(form->webMain, QString::fromUtf8(c.shown)));
+        EXPECT_EQ(engineValue("htm4kez"), "");
+        EXPECT_TRUE(QDir(engineFolder).entryList({"result_*"}).isEmpty());
+        EXPECT_EQ(sentences, 1);
+    }
+    EXPECT_EQ(engineLog().count("token=valid"), int(std::size(cases)));
+}
+
+TEST_F(EngineExchangeTest, AMistakeStoresTheMarkedSentenceAndRaisesItsCode) {
+    script("reply=mistake\nerrcode=1302\nmarked=She *live* here .");
+    pressEnter("She live here .");
+    pressEnter("She live here .");
+    EXPECT_EQ(count(userDb(),
+                    "SELECT COUNT(*) FROM errsentence WHERE sentence = ? AND errcode = '1302' "
+                    "AND sdate = '2024/2/9' AND flag = 'N'",
+                    {"She *live* here ."}),
+              2);
+    EXPECT_EQ(count(userDb(), "SELECT times FROM mistakes WHERE errcode = '1302'"), 2);
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM mistakes"), 1);
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 0);
+    // The analysis program got the sentence, the question and a token of the shared rule.
+    const QString log = engineLog();
+    EXPECT_TRUE(
+        QRegularExpression("argument=beta,[0-9]{6}\ntoken=valid\nsentence=She live here .\nqcode=E12\n")
+            .match(log)
+            .hasMatch())
+        << log.toStdString();
+}
+
+TEST_F(EngineExchangeTest, ACorrectSentenceIsStoredOncePerQuestionWithItsApostrophesTurned) {
+    script("reply=correct");
+    pressEnter(" I'm here . ");
+    pressEnter(" I'm here . ");
+    EXPECT_TRUE(engineLog().contains("sentence=I'm here .\n")); // the registry keeps the apostrophe
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
+    EXPECT_EQ(testsupport::queryValue(userDb(), "SELECT Sentence FROM UserSntn").toString(),
+              " I" + kRightQuote + "m here . ");
+    EXPECT_EQ(testsupport::queryValue(userDb(), "SELECT qcode || '|' || sdate FROM UserSntn").toString(),
+              "E12|2024/2/9");
+
+    click("QUIZ_E13");
+    pressEnter(" I'm here . ");
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 2);
+}
+
+TEST_F(EngineExchangeTest, EnterSendsOnlyAFilledBoxAndOneSentenceAtATime) {
+    script("reply=silent");
+    form->tmrEngineResponse->setInterval(40);
+    pressEnter("   ");
+    pressEnter("");
+    EXPECT_EQ(engineLog(), "");
+    EXPECT_TRUE(messages().isEmpty());
+
+    // A second Enter while the first sentence waits is refused.
+    QTimer::singleShot(100, form, [this] { pressEnter("Second ."); });
+    pressEnter("First .");
+    EXPECT_EQ(engineLog().count("argument="), 1);
+    EXPECT_TRUE(engineLog().contains("sentence=First ."));
+    EXPECT_EQ(messages(), QStringList{"39"});
+}
+
+TEST_F(EngineExchangeTest, AMissingProgramFallsBackToTheDataRootFolderAndTimesOut) {
+    State.EnginePath = sandbox.root() + "/elsewhere/";
+    script("reply=correct");
+    pressEnter("Go .");
+    EXPECT_EQ(State.EnginePath, State.DataRoot + "/parsivo/");
+    EXPECT_EQ(engineValue("SYSPATH"), State.DataRoot + "/parsivo/");
+    // The program of the fallback folder answered.
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
+
+    QFile::remove(engineFolder + "parsivo2");
+    form->tmrEngineResponse->setInterval(40);
+    pressEnter("Go again .");
+    EXPECT_EQ(messages(), QStringList{"39"});
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
+}
+
+TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {
+    testsupport::Sandbox sandbox;
+    const QString db = sandbox.dataRoot() + "/u.mdb";
+    testsupport::createDatabase(db, testsupport::Schema::User);
+    const QString conn = "Data Source=" + db + ";";
+    const auto store = [&](const char* sentence, const char* question) {
+        return EngineExchange::Store(conn,
+                                     EngineExchange::ReadVerdict("0", "0", QString::fromUtf8(sentence), ""),
+                                     question, "2024/1/1", "id");
+    };
+    EXPECT_TRUE(store("Tom's book .", "Q1"));
+    EXPECT_TRUE(store("Tom’s book .", "Q1")); // already stored: its apostrophe was turned
+    EXPECT_TRUE(store("Tom's book .", "Q2"));
+    EXPECT_EQ(testsupport::queryValue(db, "SELECT COUNT(*) FROM UserSntn").toInt(), 2);
+    EXPECT_FALSE(EngineExchange::Store("Data Source=/nowhere/u.mdb;", {}, "Q1", "2024/1/1", "id"));
+
+    // findMistake: only "0" is a correct sentence.
+    for (const char* mistake : {"1", "", " x "})
+        EXPECT_TRUE(EngineExchange::ReadVerdict(mistake, "E", "s", "m").mistake) << mistake;
+    EXPECT_FALSE(EngineExchange::ReadVerdict(" 0 ", "E", "s", "m").mistake);
+}
+
+TEST(EngineExchange, LaunchTokenKeepsItsRule) {
+    const double draws[] = {0.0, 0.999999, 0.5, 0.25};
+    int next = 0;
+    platform::Random::replace([&] { return draws[next++ % 4]; });
+    EXPECT_EQ(EngineExchange::LaunchToken(), "109990"); // 10 × 99 = 990
+    EXPECT_EQ(EngineExchange::LaunchToken(), "553260"); // 55 × 32 = 1760
+    platform::Random::replace({});
+    EXPECT_EQ(EngineExchange::Arguments("beta", "553260"), QStringList{"beta,553260"});
+}

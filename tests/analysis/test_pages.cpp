@@ -1,0 +1,243 @@
+// The error-statistics page and the progress page.
+#include "AnalysisWindowTest.h"
+#include "ArchiveUnpacker.h"
+#include "Clock.h"
+#include "Cp950.h"
+#include "DataRoot.h"
+#include "ErrorStatisticsPage.h"
+#include "Files.h"
+#include "ProgressPage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using mdlCommon::State;
+
+namespace {
+
+QString sourceTemplate() {
+    QFile file(testsupport::sourcePath("content/manual/study.tmp.htm"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The program's folder is the build's, with its ui pictures and its own package, which is unpacked
+// into the product folder as at a first start.
+class PageTest : public AnalysisWindowTest {
+protected:
+    void SetUp() override {
+        qputenv("FRASEWELL_APP_PATH", FRASEWELL_APP_DIR);
+        QDir().mkpath(sandbox.dataRoot() + "/Frasewell");
+        platform::unpackArchive(QStringLiteral(FRASEWELL_APP_DIR "/giz/Frasewell.giz"),
+                                sandbox.dataRoot() + "/Frasewell");
+        AnalysisWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        AnalysisWindowTest::TearDown();
+        qunsetenv("FRASEWELL_APP_PATH");
+    }
+
+    void addErrors(const QList<QVariantList>& mistakes, const QList<QVariantList>& notes) {
+        testsupport::insertRows(userDb(), "mistakes", mistakes);
+        testsupport::insertRows(courseDb(), "errpoint", notes);
+    }
+
+    // The error page as the button shows it; its text once loaded.
+    QString showErrorPage() {
+        form->picMenus_Click(2);
+        EXPECT_TRUE(showsText(form->webMain, QString::fromUtf8("犯錯")));
+        return js(form->webMain, "document.body.innerText").toString();
+    }
+
+    QString display(const QString& id) {
+        return js(form->webMain, "document.getElementById(" + id + ").style.display").toString();
+    }
+};
+
+} // namespace
+
+TEST_F(PageTest, ErrorPageGathersTheExplanationsOfEveryCodeThatBeginsWithTheCountedOne) {
+    addErrors({{"E1", 3}, {"E2 ", 1234}, {"E3", 0}}, {{"E1A", "a of E1", 3},
+                                                      {"E10", "ten", 1},
+                                                      {"E2", "two", 4},
+                                                      {"E1", "one", 2},
+                                                      {"E", "shorter", 6},
+                                                      {"XE1", "inside", 7}});
+    const ErrorStatisticsPage::Records records =
+        ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse);
+    EXPECT_TRUE(records.any);
+    ASSERT_EQ(records.categories.size(), 2);
+    EXPECT_EQ(records.categories[0].code, "E1");
+    EXPECT_EQ(records.categories[0].notes, (QStringList{"ten", "one", "a of E1"}));
+    EXPECT_EQ(records.categories[1].code, "E2");
+    EXPECT_EQ(records.categories[1].notes, QStringList{"two"});
+
+    const QString text = showErrorPage();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("以下是依據您的犯錯類別")));
+    EXPECT_TRUE(text.contains("1,234"));
+    // The heading is the first explanation; the block holds the others, or the only one again.
+    EXPECT_TRUE(QRegularExpression("ten\\W+3").match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(js(form->webMain, "document.getElementById('divE1').innerText").toString().simplified(),
+              "one a of E1");
+    EXPECT_EQ(js(form->webMain, "document.getElementById('divE2').innerText").toString().simplified(), "two");
+    EXPECT_FALSE(text.contains("shorter"));
+    EXPECT_FALSE(text.contains("inside"));
+    // The pictures come from the program's folder ui.
+    EXPECT_TRUE(platform::pumpUntil(
+        [&] { return js(form->webMain, "document.getElementById('imgoffE1').naturalWidth").toInt() > 0; },
+        kWaitMs));
+}
+
+TEST_F(PageTest, AClickOnAHeadingOpensAndClosesItsBlockWithoutLeavingThePage) {
+    addErrors({{"E1", 2}}, {{"E1", "one", 1}, {"E10", "ten", 2}});
+    showErrorPage();
+    QStringList offered;
+    QObject::connect(form->webMain, &platform::BrowserView::BeforeNavigate2,
+                     [&](const QUrl& url, bool&) { offered << url.toString(); });
+    const QString heading = "document.querySelector('a').click()";
+    js(form->webMain, heading);
+    EXPECT_TRUE(platform::pumpUntil([&] { return display("'divE1'") == "inline"; }, kWaitMs));
+    EXPECT_EQ(display("'imgoffE1'"), "none");
+    EXPECT_EQ(display("'imgonE1'"), "inline");
+    js(form->webMain, heading);
+    EXPECT_TRUE(platform::pumpUntil([&] { return display("'divE1'") == "none"; }, kWaitMs));
+    EXPECT_EQ(display("'imgoffE1'"), "inline");
+    EXPECT_TRUE(offered.contains("rem:clear"));
+    EXPECT_TRUE(showsText(form->webMain, "one"));
+}
+
+TEST_F(PageTest, AHostileCodeStaysTextAndStillOpensItsOwnBlock) {
+    const QString code = "x');document.title='hacked';('\"<b>%27";
+    addErrors({{code, 1}}, {});
+    const QString page = ErrorStatisticsPage::Build(
+        ErrorStatisticsPage::Load(State.ConnUserData, State.ConnCourse), platform::appPath());
+    EXPECT_FALSE(page.contains("<b>"));
+
+    const QString text = showErrorPage();
+    EXPECT_TRUE(text.contains(code)) << text.toStdString(); // a code without explanations heads itself
+    // Its id and the script's string agree: the heading opens the block.
+    js(form->webMain, "document.querySelector('a').click()");
+    EXPECT_TRUE(platform::pumpUntil(
+        [&] {
+            return js(form->webMain, "document.querySelector('table[id^=div]').style.display").toString() ==
+                   "inline";
+        },
+        kWaitMs));
+    EXPECT_NE(js(form->webMain, "document.title").toString(), "hacked");
+    EXPECT_EQ(js(form->webMain, "document.querySelectorAll('b').length").toInt(), 0);
+}
+
+TEST_F(PageTest, ErrorPageWithoutRecordsShowsOnlyItsNotice) {
+    EXPECT_EQ(
+        ErrorStatisticsPage::Build({}, "/opt/app"),
+        mdlCommon::GetHtmlFrame("HEADER", "#DEEBC5") +
+            QString::fromUtf8(
+                "<table border='0' width='99%' id='table1'>\r\n<tr><td height='55' align='left' "
+                "colspan='2' width='100%' style='font-family: Arial; font-size: 15px; color: "
+                "#336600; line-height:180%;'>\r\n目前尚無任何犯錯記錄。\r\n</td></tr>\r\n</table>\r\n"));
+    // Rows, but none counted: the notice of a page with records and an empty list.
+    addErrors({{"E1", 0}}, {{"E1", "one", 1}});
+    const QString text = showErrorPage();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("以下是依據您的犯錯類別")));
+    EXPECT_FALSE(text.contains("one"));
+}
+
+TEST(ProgressPage, UnitRowsShowTheirShareAndAlternateThroughHeadings) {
+    const QList<ProgressPage::Unit> units{{"one of three", 2, 0, 1},
+                                          {"Heading & more", 0, 0, 0},
+                                          {"one of eight", 7, 0, 1},
+                                          {"two of three", 1, 0, 2},
+                                          {"attempted only", 1, 2, 0}};
+    const QString rows = ProgressPage::UnitRows(units);
+    const QStringList colours = [&] {
+        QStringList found;
+        const QRegularExpression row("<TR vAlign=center bgColor=(#[0-9A-F]{6})>");
+        for (auto it = row.globalMatch(rows); it.hasNext();)
+            found << it.next().captured(1);
+        return found;
+    }();
+    EXPECT_EQ(colours, (QStringList{"#FFFFFF", "#CDDBC6", "#FFFFFF", "#CDDBC6", "#FFFFFF"}));
+    EXPECT_TRUE(rows.contains(
+        "<TD colspan='10' class=style8 align='left' width='100%' height=22>Heading &amp; more</TD>"));
+    for (const char* share : {">33%</FONT>", ">13%</FONT>", ">67%</FONT>"})
+        EXPECT_TRUE(rows.contains(share)) << share;
+    // Attempted but nothing completed: the attempted count bold red, completed and share grey.
+    EXPECT_TRUE(rows.contains("color: #FF0000; font-weight: bold;'>2</font></TD>"));
+    EXPECT_TRUE(
+        rows.contains("font-size: 13px; color: #666666; '>0</font></TD>\r\n   <TD class=style8 width='10%' "
+                      "height=22><font style='font-family: Arial; font-size: 15px; color: #FF0000"));
+    EXPECT_TRUE(rows.endsWith("color: #666666; '>0%</FONT></TD>\r\n<DIV></DIV></TR>\r\n"));
+    EXPECT_EQ(ProgressPage::UnitRows({}), "");
+}
+
+TEST(ProgressPage, ScheduleLagComparesTheExercisesDueWithThoseCompleted) {
+    ProgressPage::Course course;
+    course.exercises = 14;
+    course.exercisesCompleted = 4;
+    const QDate start(2024, 1, 1);
+    struct Case {
+        const char* name;
+        QDate start;
+        qint16 days;
+        QDate today;
+        qint32 lag;
+    };
+    const Case cases[] = {
+        {"halfway", start, 30, QDate(2024, 1, 16), 3},
+        {"first day", start, 30, start, -4},
+        {"before the start", start, 30, QDate(2023, 12, 1), -4},
+        {"after the end", start, 30, QDate(2024, 3, 1), 10},
+        {"a plan of no days", start, 0, start, 10},
+        {"no start date", QDate(), 30, QDate(2024, 1, 16), 0},
+        {"half an exercise rounds to even", start, 28, QDate(2024, 1, 2), -4}, // 14/28 = 0.5 → 0
+        {"one and a half rounds to even", start, 28, QDate(2024, 1, 4), -2},   // 1.5 → 2
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressPage::ScheduleLag(course, c.start, c.days, c.today), c.lag) << c.name;
+}
+
+TEST(ProgressPage, FillReplacesEveryMarkerAndThePhraseAroundTheLag) {
+    ProgressPage::Course course;
+    course.rowsNotDone = 1500;
+    course.rowsAttempted = 2;
+    course.rowsCompleted = 3;
+    const QString page = ProgressPage::Fill(sourceTemplate() + "##today##", course, QDate(2024, 2, 9), 5);
+    EXPECT_FALSE(page.contains("##")) << page.toStdString();
+    EXPECT_EQ(page.count("2024/2/9"), 2);
+    EXPECT_TRUE(page.contains("color: #008800; font-weight: bold'>1,505</font>"));
+    EXPECT_TRUE(page.contains("color: #0000FF; font-weight: bold'>3</font>"));
+    EXPECT_TRUE(page.contains("color: #A00000; font-weight: bold'>1,502</font>"));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("目前進度落後 5 題。")));
+    EXPECT_TRUE(ProgressPage::Fill("進度落後 ##rec_lost## 題", course, QDate(2024, 2, 9), -3) ==
+                QString::fromUtf8("進度超前 3 題"));
+    EXPECT_EQ(ProgressPage::Fill("no markers", course, QDate(2024, 2, 9), 0), "no markers");
+}
+
+TEST_F(PageTest, ProgressPageIsSavedInBig5AndShownWithTheCourseCounts) {
+    platform::Clock::fix(QDateTime(QDate(2024, 1, 16), QTime(9, 0)));
+    form->picMenus_Click(1);
+    ASSERT_TRUE(showsText(form->webMain, "Unit three"));
+    EXPECT_TRUE(QUrl(form->webMain->LocationURL()).path().endsWith("/manual/study.htm"));
+
+    const QByteArray bytes =
+        testsupport::readFile(mdlCommon::CourseRoot() + "/manual/study.htm").value_or(QByteArray());
+    const QString page = platform::cp950Decode(bytes);
+    EXPECT_EQ(platform::cp950Encode(page), bytes);
+    EXPECT_TRUE(page.contains(QString::fromUtf8("進度總覽")));
+    EXPECT_FALSE(page.contains("##"));
+    // Over every row: 14 not done, 1 attempted, 4 completed; of the 14 exercises 7 are due.
+    EXPECT_TRUE(page.contains("#008800; font-weight: bold'>19</font>"));
+    EXPECT_TRUE(page.contains("#0000FF; font-weight: bold'>4</font>"));
+    EXPECT_TRUE(page.contains("#A00000; font-weight: bold'>15</font>"));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("進度落後 3 題")));
+    EXPECT_TRUE(page.contains("2024/1/16"));
+    // Units in tree order, the heading unit across its row.
+    const qsizetype one = page.indexOf("Unit one"), heading = page.indexOf("Heading &lt;&amp;&gt;"),
+                    two = page.indexOf("Unit two"), three = page.indexOf("Unit three");
+    EXPECT_TRUE(one > 0 && one < heading && heading < two && two < three);
+    for (const char* share : {">33%</FONT>", ">13%</FONT>", ">67%</FONT>"})
+        EXPECT_TRUE(page.contains(share)) << share;
+    // The template's picture loads from the manual folder.
+    EXPECT_TRUE(platform::pumpUntil(
+        [&] { return js(form->webMain, "document.images[0].naturalWidth").toInt() > 0; }, kWaitMs));
+}

@@ -1,0 +1,511 @@
+#include "Clock.h"
+#include "CommandLine.h"
+#include "FakeWebService.h"
+#include "Files.h"
+#include "Packages.h"
+#include "PumpUntil.h"
+#include "RequestStamp.h"
+#include "Sandbox.h"
+#include "Signature.h"
+#include "Twips.h"
+#include "frmDownload.h"
+#include "frmStarter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testsupport::FakeWebService;
+using testsupport::PackageEntry;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const QString kStart = U("啟動下載程序...");
+const QString kNoCache = U("暫存檔不存在");
+const QString kDownloading = U("下載中...");
+const QString kFinished = U("完成下載程序...");
+const QString kDownloaded = U("下載完成");
+const QString kFailed = U("下載失敗");
+const QString kEnd = U("結束下載程序...");
+const QString kUnpacking = U("正在更新程式中...");
+const QString kRemoving = U("正在移除原Frasewell程式...");
+const QString kDone = U("更新已經完成! 將重新啟動Frasewell程式");
+
+const QStringList kDownloadLines = {kStart, kNoCache, kDownloading, kFinished, kDownloaded, kEnd};
+const QStringList kFailedLines = {kStart, kNoCache, kDownloading, kFailed, kEnd};
+
+const QString kBoxTitle = U("軟體更新");
+const QString kErrorText = U("下載過程發生錯誤\n\n請先關閉電腦上的防毒(防護)程式，再試一次");
+const QString kRemovedText =
+    U("原Frasewell程式已移除!\n\n接下來將進行安裝程式, 請您跟隨安裝程式的指示進行安裝");
+
+// Every system message box shown while it lives, as the learner saw it; each is answered with OK.
+class SystemBoxes {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        bool onTop;
+        bool operator==(const Box&) const = default;
+    };
+
+    SystemBoxes() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    QList<Box> shown;
+    // Runs while a box is open, before it is answered.
+    std::function<void(const Box&)> whileOpen;
+
+private:
+    void answer() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            const Box seen{box->windowTitle(), box->text(), box->icon(),
+                           box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+            shown << seen;
+            if (whileOpen)
+                whileOpen(seen);
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+    QTimer m_timer;
+};
+
+SystemBoxes::Box InfoBox(const QString& text) {
+    return {kBoxTitle, text, QMessageBox::Information, true};
+}
+
+SystemBoxes::Box DownloadErrorBox(qint32 number, const QString& text) {
+    return {"Error", "Err Number: " + QString::number(number) + "\nThe Bad Thing Was:\n" + text,
+            QMessageBox::Warning, false};
+}
+
+QByteArray RandomBytes(int size) {
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(size);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+// A program that, once started, runs the prelude's lines, then writes a first line, its working
+// folder and its arguments, one a line, to the report file, which appears whole.
+QByteArray RecordingScript(const QString& report, const QString& firstLine, const QByteArray& prelude = {}) {
+    return "#!/bin/sh\n" + prelude +
+           ("{ echo " + firstLine + "; pwd; printf '%s\\n' \"$@\"; } > '" + report + ".part' && mv '" +
+            report + ".part' '" + report + "'\n")
+               .toUtf8();
+}
+
+// A comment line that makes a script as large as the smallest update.
+const QByteArray kPadding = "# " + QByteArray(102400, 'x') + "\n";
+
+void WriteProgram(const QString& path, const QByteArray& script) {
+    testsupport::writeFile(path, script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList ReadLines(const QString& path) {
+    return QString::fromUtf8(testsupport::readFile(path).value_or(QByteArray()))
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+class UpdaterRunTest : public testsupport::SandboxTest {
+protected:
+    UpdaterRunTest() {
+        // The updater's own folder holds no trainer: only setup.txt can name the install folder.
+        QDir().mkpath(ownFolder());
+        qputenv("FRASEWELL_APP_PATH", QFile::encodeName(ownFolder()));
+        platform::Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+        m_key = platform::generateSigningKey();
+        sandbox.writeSettings({{"TrustedKeys", m_key.publicKey}, {"InstallerProductCode", "{0A1B}"}});
+        useInstallFolder(sandbox.root() + "/Frasewell");
+    }
+
+    ~UpdaterRunTest() override {
+        frmDownload::unload();
+        frmStarter::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CommandLine::SetWords({});
+        qunsetenv("FRASEWELL_APP_PATH");
+    }
+
+    QString ownFolder() const { return sandbox.root() + "/Varmidor-own"; }
+    QString report() const { return sandbox.root() + "/started"; }
+    QString host() const { return service.baseUrl().mid(7).chopped(1); }
+    static QString Target(const QString& act) {
+        return "/updater.asp?updater=qev&act=" + act + "&v=" + mdlCommon::MakeRequestStamp();
+    }
+
+    // An install folder as the trainer leaves it: the old trainer in it, named by setup.txt.
+    void useInstallFolder(const QString& folder) {
+        m_installDir = folder;
+        QDir().mkpath(folder);
+        WriteProgram(folder + "/Frasewell", RecordingScript(report(), "old"));
+        testsupport::writeFile(sandbox.dataRoot() + "/Varmidor/setup.txt",
+                               QFile::encodeName(folder) + "\r\n");
+    }
+
+    // A program package whose trainer records its start as "new"; its other files make it larger
+    // than the smallest update.
+    // than the smallest update. `first`: entries that come before the program's.
+    QByteArray ProgramPackage(const QList<PackageEntry>& first = {}) const {
+        const QString path = sandbox.root() + "/package.zip";
+        const QList<PackageEntry> entries = {
+            {"Frasewell", RecordingScript(report(), "new"), PackageEntry::Kind::File, true},
+            {"updater", RandomBytes(120000)},
+            {"giz/Frasewell.giz", "the program's own content"},
+        };
+        EXPECT_TRUE(testsupport::writePackage(path, first + entries));
+        return testsupport::readFile(path).value_or(QByteArray());
+    }
+
+    // The update host's answer to the request of that kind, and the signature beside it (nullopt:
+    // not found).
+    void Serve(const QString& act, const QByteArray& body, std::optional<QByteArray> signature,
+               int status = 200) {
+        service.reply(Target(act), body, status);
+        service.reply(Target(act) + ".sig", signature.value_or("not found"), signature ? 200 : 404);
+    }
+    QByteArray Sign(const QByteArray& bytes) const { return platform::signData(bytes, m_key.privateKey); }
+
+    void Run(const QStringList& words) {
+        CommandLine::SetWords(words);
+        frmStarter::instance();
+    }
+
+    QStringList StatusLines() const {
+        QStringList lines;
+        const QListWidget* list = frmDownload::instance().lstStatus;
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    QStringList Targets() const {
+        QStringList targets;
+        for (const auto& request : service.requests())
+            targets << request.method + " " + request.target;
+        return targets;
+    }
+    // What the run left in the data root besides the updater folder.
+    QStringList Leftovers() const {
+        QStringList entries =
+            QDir(sandbox.dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        entries.removeAll("Varmidor");
+        return entries;
+    }
+    // The lines the started program wrote, empty when none was started within the wait.
+    QStringList Started(int waitMs = 10000) const {
+        platform::pumpUntil([this] { return QFile::exists(report()); }, waitMs);
+        return ReadLines(report());
+    }
+
+    // A failed installation after a good download, whose last step showed lastLine: the error box,
+    // the old trainer started again, nothing left behind.
+    void ExpectOldTrainerBack(const QString& lastLine, const SystemBoxes& boxes) const {
+        EXPECT_EQ(StatusLines(), kDownloadLines + QStringList({lastLine}));
+        EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kErrorText)});
+        EXPECT_EQ(Started().value(0), "old");
+        EXPECT_EQ(Leftovers(), QStringList{});
+        EXPECT_EQ(frmDownload::ExitCode(), 1);
+    }
+
+    FakeWebService service;
+    QString m_installDir;
+    platform::SigningKey m_key;
+};
+
+TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTrainerStarted) {
+    // As installed: the settings lie beside the trainer.
+    qunsetenv("FRASEWELL_CONF");
+    QFile::rename(sandbox.settingsFile(), m_installDir + "/frasewell.conf");
+    const QByteArray package = ProgramPackage();
+    Serve("updater", package, Sign(package));
+
+    SystemBoxes boxes;
+    QStringList windowAtEnd;
+    boxes.whileOpen = [&](const SystemBoxes::Box&) {
+        const frmDownload& w = frmDownload::instance();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        windowAtEnd = QStringList{
+            w.isVisible() ? "shown" : "hidden",
+            QStringLiteral("%1x%2").arg(w.width()).arg(w.height()),
+            w.windowFlags().testFlag(Qt::FramelessWindowHint) ? "borderless" : "framed",
+            w.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? "on top" : "not on top",
+            w.pos() == QPoint(qRound((screen.width() - w.width()) / 1.5),
+                              qRound((screen.height() - w.height()) / 1.5))
+                ? "two thirds"
+                : "elsewhere",
+            w.windowTitle(),
+            w.lblCaption->text(),
+            w.lblVer->text(),
+            w.lblStatus->text(),
+            w.lblPercent->text(),
+            QString::number(w.picProgressInner->width()),
+            w.lstStatus->geometry().left() >= w.width() ? "list unseen" : "list seen",
+        };
+    };
+    Run({"qev_updater", host()});
+
+    EXPECT_EQ(Targets(), (QStringList{"GET " + Target("updater"), "GET " + Target("updater") + ".sig"}));
+    EXPECT_EQ(StatusLines(), kDownloadLines + QStringList({kUnpacking, kDone}));
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kDone)});
+    EXPECT_EQ(windowAtEnd, (QStringList{"shown", "381x188", "borderless", "on top", "two thirds",
+                                        U("Frasewell線上更新"), U("Frasewell線上更新"), "2.3903.201", kDone,
+                                        "100%", QString::number(TwipsToPixels(5220)), "list unseen"}));
+
+    EXPECT_EQ(Started(), (QStringList{"new", "/"}));
+    EXPECT_EQ(testsupport::readFile(m_installDir + "/giz/Frasewell.giz"), "the program's own content");
+    EXPECT_EQ(testsupport::readFile(m_installDir + "/updater").value_or(QByteArray()).size(), 120000);
+    EXPECT_TRUE(QFile::exists(m_installDir + "/frasewell.conf")) << "the installation's settings stay";
+    EXPECT_EQ(Leftovers(), QStringList{});
+    EXPECT_EQ(frmDownload::ExitCode(), 0);
+    EXPECT_FALSE(frmStarter::exists());
+}
+
+TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingAndLeavesNothing) {
+    const QByteArray package = ProgramPackage();
+    const QByteArray small(102399, 'x');
+    const struct {
+        const char* name;
+        std::function<void()> serve;
+        bool refusedHost;
+        QStringList lines;
+        QList<SystemBoxes::Box> boxes;
+    } cases[] = {
+        {"102,399 bytes",
+         [&] { Serve("updater", small, Sign(small)); },
+         false,
+         kDownloadLines,
+         {InfoBox(kErrorText)}},
+        {"signed by another key",
+         [&] {
+             Serve("updater", package,
+                   platform::signData(package, platform::generateSigningKey().privateKey));
+         },
+         false,
+         kDownloadLines,
+         {InfoBox(kErrorText)}},
+        {"signature of other bytes",
+         [&] { Serve("updater", package, Sign(package + "x")); },
+         false,
+         kDownloadLines,
+         {InfoBox(kErrorText)}},
+        {"no signature",
+         [&] { Serve("updater", package, std::nullopt); },
+         false,
+         kDownloadLines,
+         {InfoBox(kErrorText)}},
+        {"404",
+         [&] { Serve("updater", "not found", Sign(package), 404); },
+         false,
+         kFailedLines,
+         {DownloadErrorBox(static_cast<qint32>(0x800C0005u), "Resource Not Found.")}},
+        {"refused connection",
+         [&] { Serve("updater", package, Sign(package)); },
+         true,
+         kFailedLines,
+         {DownloadErrorBox(static_cast<qint32>(0x800C0004u), "Cannot Connect")}},
+    };
+    const QStringList installed = QDir(m_installDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        SystemBoxes boxes;
+        const QString hostWord = c.refusedHost ? FakeWebService::refusedUrl().mid(7).chopped(1) : host();
+        Run({"qev_updater", hostWord});
+
+        EXPECT_EQ(StatusLines(), c.lines);
+        EXPECT_EQ(boxes.shown, c.boxes);
+        EXPECT_EQ(Leftovers(), QStringList{});
+        EXPECT_EQ(QDir(m_installDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), installed);
+        EXPECT_EQ(Started(300), QStringList{}) << "neither the download nor the old trainer runs";
+        EXPECT_EQ(frmDownload::ExitCode(), 1);
+        frmDownload::unload();
+    }
+}
+
+TEST_F(UpdaterRunTest, AnUpdateThatDoesNotUnpackWholeShowsTheErrorAndStartsTheOldTrainer) {
+    // Exactly as large as the smallest update: it passes the check and fails as an archive.
+    const QByteArray noArchive = RandomBytes(102400);
+    const QByteArray escaping = ProgramPackage({{"../outside", "written next to the install folder"}});
+    for (const QByteArray& body : {noArchive, escaping}) {
+        SCOPED_TRACE(body.size());
+        QFile::remove(report());
+        Serve("updater", body, Sign(body));
+        SystemBoxes boxes;
+        Run({"qev_updater", host()});
+
+        ExpectOldTrainerBack(kUnpacking, boxes);
+        EXPECT_FALSE(QFile::exists(sandbox.root() + "/outside"));
+        frmDownload::unload();
+    }
+}
+
+TEST_F(UpdaterRunTest, TheTrainerIsStartedAgainFromAFolderNamedForItInAnyLetterCase) {
+    const QByteArray package = ProgramPackage();
+    Serve("updater", package, Sign(package));
+    const struct {
+        const char* folder;
+        bool started;
+    } cases[] = {{"Frasewell", true}, {"frasewell", true}, {"opt/FRASEWELL-2", true}, {"Trainer", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QFile::remove(report());
+        useInstallFolder(sandbox.root() + "/" + c.folder);
+        SystemBoxes boxes;
+        Run({"qev_updater", host()});
+
+        EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kDone)}) << "the update itself is done";
+        EXPECT_TRUE(QFile::exists(m_installDir + "/giz/Frasewell.giz"));
+        EXPECT_EQ(Started(c.started ? 10000 : 300), c.started ? QStringList({"new", "/"}) : QStringList());
+        frmDownload::unload();
+    }
+}
+
+TEST_F(UpdaterRunTest, AReinstallationRemovesTheProductThenStartsTheNewInstaller) {
+    const QByteArray installer = RecordingScript(report(), "installer", kPadding);
+    Serve("installer", installer, Sign(installer));
+    const QString removed = sandbox.root() + "/removed";
+    // Slow enough for the window to be seen where it waits.
+    const QByteArray remover = RecordingScript(removed, "remover", "sleep 0.3\n") + "exit 0\n";
+    const struct {
+        const char* name;
+        QString setting; // the configured remover, "" for the default
+        QString program;
+    } cases[] = {
+        {"default remover", "", m_installDir + "/uninstall"},
+        {"configured remover", sandbox.root() + "/tools/remove-product",
+         sandbox.root() + "/tools/remove-product"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(report());
+        QFile::remove(removed);
+        sandbox.writeSettings(
+            {{"TrustedKeys", m_key.publicKey}, {"InstallerProductCode", "{0A1B}"}, {"Remover", c.setting}});
+        WriteProgram(c.program, remover);
+        QDir(sandbox.dataRoot()).removeRecursively();
+        useInstallFolder(m_installDir);
+
+        SystemBoxes boxes;
+        int leftWhileRemoving = 0; // the furthest left the window went
+        int leftAtBox = 0;
+        int topAtBox = 0;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (!frmDownload::exists() || frmDownload::instance().lblStatus->text() != kRemoving)
+                return;
+            leftWhileRemoving = std::min(leftWhileRemoving, frmDownload::instance().x());
+        });
+        sampler.start(5);
+        boxes.whileOpen = [&](const SystemBoxes::Box&) {
+            leftAtBox = frmDownload::instance().x();
+            topAtBox = frmDownload::instance().y();
+        };
+        Run({"qev_reinstaller", host()});
+        sampler.stop();
+
+        EXPECT_EQ(Targets().mid(Targets().size() - 2),
+                  (QStringList{"GET " + Target("installer"), "GET " + Target("installer") + ".sig"}));
+        EXPECT_EQ(StatusLines(), kDownloadLines + QStringList({kRemoving}));
+        EXPECT_EQ(ReadLines(removed), (QStringList{"remover", "/", "{0A1B}"}));
+        EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kRemovedText)});
+        // Off every screen while the remover runs, then back in the middle.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int middle = (screen.width() - 381) / 2;
+        EXPECT_EQ(leftWhileRemoving, TwipsToPixels(-20000));
+        EXPECT_EQ(leftAtBox, middle);
+        EXPECT_EQ(topAtBox, qRound((screen.height() - 188) / 1.5)) << "at the height where it was";
+
+        EXPECT_EQ(Started(), (QStringList{"installer", "/"}));
+        // The installer goes on alone after the updater has ended: it stays, runnable by its owner only.
+        const QStringList left = Leftovers();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(left[0].startsWith("qev_setup.")) << left[0].toStdString();
+        const QFile::Permissions everyone(0x7077); // owner, group and others
+        EXPECT_EQ(QFile::permissions(sandbox.dataRoot() + "/" + left[0]) & everyone,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(QFile::exists(m_installDir + "/Frasewell")) << "what the remover leaves is its business";
+        EXPECT_EQ(frmDownload::ExitCode(), 0);
+        frmDownload::unload();
+    }
+}
+
+TEST_F(UpdaterRunTest, AFailedRemovalRunsNoInstallerAndStartsTheOldTrainer) {
+    const QByteArray installer = RecordingScript(sandbox.root() + "/installer-ran", "installer", kPadding);
+    Serve("installer", installer, Sign(installer));
+    const struct {
+        const char* name;
+        std::optional<QByteArray> remover; // nullopt: there is none
+    } cases[] = {
+        {"remover fails", QByteArray("#!/bin/sh\nexit 3\n")},
+        {"remover killed", QByteArray("#!/bin/sh\nkill -9 $$\n")},
+        {"no remover", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(report());
+        QFile::remove(m_installDir + "/uninstall");
+        if (c.remover)
+            WriteProgram(m_installDir + "/uninstall", *c.remover);
+        SystemBoxes boxes;
+        Run({"qev_reinstaller", host()});
+
+        ExpectOldTrainerBack(kRemoving, boxes);
+        EXPECT_FALSE(QFile::exists(sandbox.root() + "/installer-ran"));
+        frmDownload::unload();
+    }
+}
+
+TEST_F(UpdaterRunTest, WithoutAnInstallFolderNothingIsAskedForOrLeftBehind) {
+    QFile::remove(sandbox.dataRoot() + "/Varmidor/setup.txt");
+    SystemBoxes boxes;
+    Run({"qev_updater", host()});
+
+    EXPECT_EQ(StatusLines(), QStringList{});
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kErrorText)});
+    EXPECT_EQ(Targets(), QStringList{});
+    EXPECT_EQ(Leftovers(), QStringList{});
+    EXPECT_EQ(Started(300), QStringList{});
+}
+
+// The program as the trainer starts it: a command word naming no request kind, or none at all, ends
+// it without a message, without a request and without a file.
+TEST_F(UpdaterRunTest, TheProgramEndsQuietlyWhenItIsAskedForNothing) {
+    for (const QStringList& words : {QStringList{"qev_Updater", host()}, QStringList{}}) {
+        SCOPED_TRACE(words.join(' ').toStdString());
+        QProcess updater;
+        updater.start(FRASEWELL_APP_DIR "/updater", words);
+        ASSERT_TRUE(updater.waitForFinished(30000));
+        EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(updater.exitCode(), 1);
+        EXPECT_EQ(Targets(), QStringList{});
+        EXPECT_EQ(Leftovers(), QStringList{});
+    }
+    EXPECT_EQ(Started(300), QStringList{});
+}
+
+} // namespace

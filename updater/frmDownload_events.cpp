@@ -1,0 +1,68 @@
+// The update window's event handlers: the download's events, the bar's shine and the dragging.
+#include "LayeredWindow.h"
+#include "MsgBox.h"
+#include "PumpUntil.h"
+#include "Twips.h"
+#include "UpdateProgress.h"
+#include "frmDownload.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+void frmDownload::tmpDownloadClass_BindoDLStart() {
+    ShowStatus(QString::fromUtf8("下載中..."));
+}
+
+void frmDownload::tmpDownloadClass_BindoDLDone() {
+    ShowStatus(QString::fromUtf8("完成下載程序..."));
+}
+
+// The updater never cancels a download: the window offers no way to.
+void frmDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr,
+                                                bool Cancelled) {
+    if (Cancelled) {
+        ShowStatus(QString::fromUtf8("下載程序已取消..."));
+        return;
+    }
+    MsgBox("Err Number: " + QString::number(BindoErrNum) + "\nThe Bad Thing Was:\n" + BindoErrDescr, 48,
+           "Error");
+}
+
+void frmDownload::tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes) {
+    if (!UpdateProgress::Applies(BindoBytesIn, BindoTotalBytes))
+        return;
+    const double frameWidth = TwipsGeometry(picProgress).width();
+    ResizeTwips(picProgressInner, UpdateProgress::BarWidth(frameWidth, BindoBytesIn, BindoTotalBytes),
+                TwipsGeometry(picProgressInner).height());
+    lblPercent->setText(QString::number(UpdateProgress::Percent(BindoBytesIn, BindoTotalBytes)) + "%");
+    platform::pumpPending();
+}
+
+// The shine lies inside the filled part, so it is seen only where the bar is filled.
+void frmDownload::tmrProgressFlash_Timer() {
+    const QRectF shine = TwipsGeometry(imgProgressFlash);
+    MoveTwips(imgProgressFlash,
+              UpdateProgress::NextShineLeft(shine.x(), TwipsGeometry(picProgress).width(), shine.width()),
+              shine.y());
+}
+
+bool frmDownload::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgCaption && event->type() == QEvent::MouseButtonPress)
+        imgCaption_MouseDown(static_cast<QMouseEvent*>(event));
+    else if (watched == imgCaption && event->type() == QEvent::MouseMove)
+        imgCaption_MouseMove();
+    return SingleForm::eventFilter(watched, event);
+}
+
+void frmDownload::imgCaption_MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (QWidget* grabber = mouseGrabber())
+        grabber->releaseMouse();
+    platform::beginWindowDrag(this, event);
+}
+
+void frmDownload::imgCaption_MouseMove() {
+    if (QWidget* grabber = mouseGrabber())
+        grabber->releaseMouse();
+}
