@@ -2,7 +2,9 @@
 
 #include "Twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -65,4 +67,25 @@ void SetBackColor(QWidget* control, const QColor& color) {
     palette.setColor(QPalette::Window, color);
     control->setPalette(palette);
     control->setAutoFillBackground(true);
+}
+
+NodeTree::NodeTree(QWidget* parent) : QTreeWidget(parent) {
+    connect(this, &QTreeWidget::itemClicked, this, &NodeTree::handleNode);
+}
+
+void NodeTree::keyPressEvent(QKeyEvent* event) {
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before)
+        handleNode(now);
+}
+
+void NodeTree::handleNode(QTreeWidgetItem* Node) {
+    // The handling may disable the tree for its time, which takes the keyboard from it: the
+    // learner goes on with the keys where they were.
+    const bool hadFocus = hasFocus();
+    const QPointer<NodeTree> self(this);
+    emit NodeClick(Node);
+    if (self && hadFocus && isEnabled() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }

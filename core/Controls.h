@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPoint>
 #include <QTimer>
+#include <QTreeWidget>
 
+class QKeyEvent;
 class QMouseEvent;
 
 // A picture box, image or label: shows a picture or a caption and raises the mouse events that
@@ -36,6 +38,24 @@ protected:
 private:
     bool m_autoSize = false;
     bool m_pressed = false;
+};
+
+// A tree view whose node chosen with the keyboard (arrow keys, Home, End, typing its first letters)
+// counts as clicked, as in the tree control the program was written for: NodeClick follows every
+// click of a node and every move of the selection by a key.
+class NodeTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit NodeTree(QWidget* parent = nullptr);
+
+signals:
+    void NodeClick(QTreeWidgetItem* Node);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void handleNode(QTreeWidgetItem* Node);
 };
 
 // A timer with a Tag, for the one-shot timers whose tag names what their tick does.

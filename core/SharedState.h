@@ -86,6 +86,11 @@ struct SharedState {
 
     // Coordination flags of the one user-interface thread.
     bool StartupBusy = false;
+    // From the start-up's first call to the web service until the main window has loaded its first
+    // course, calls have a short time-out; once one of them got no answer the service counts as
+    // offline for the rest of that time, and is not asked again.
+    bool StartupServiceCalls = false;
+    bool ServiceOffline = false;
     bool MainFormLoaded = false;
     bool CourseReloaded = false;
     bool SearchFormOpen = false;

@@ -2,6 +2,7 @@
 
 #include "Downloader.h"
 
+#include <QPointer>
 #include <limits>
 
 std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLoad,
@@ -10,21 +11,30 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
         return std::nullopt;
     CurrentBinding = true;
 
+    // Events run during the download: the window that owns this object may close meanwhile and
+    // destroy it. Nothing of it is touched once it is gone.
+    const QPointer<clsBindo> self(this);
     platform::DownloadEvents events;
-    events.started = [this] { emit BindoDLStart(); };
-    events.progress = [this](qint64 bytesSoFar, qint64 total) {
+    events.started = [self] {
+        if (self)
+            emit self->BindoDLStart();
+    };
+    events.progress = [self](qint64 bytesSoFar, qint64 total) {
         // A total that the 32-bit arguments cannot carry counts as unknown.
-        if (total > 0 && total <= std::numeric_limits<qint32>::max())
-            emit BindoDLProg(static_cast<qint32>(bytesSoFar), static_cast<qint32>(total));
+        if (self && total > 0 && total <= std::numeric_limits<qint32>::max())
+            emit self->BindoDLProg(static_cast<qint32>(bytesSoFar), static_cast<qint32>(total));
     };
     const qint32 status = platform::downloadToFile(File2DownLoad, File2Save, events);
+    if (!self)
+        return status == platform::BindStatus::Ok;
 
     // The end event still counts as part of the download: a handler cannot start the next one.
     if (status == platform::BindStatus::Ok)
         emit BindoDLDone();
     else
         emit BindoDLCrash(status, GetBindErrorText(status), false);
-    CurrentBinding = false;
+    if (self)
+        CurrentBinding = false;
     return status == platform::BindStatus::Ok;
 }
 

@@ -8,6 +8,7 @@
 #include "mdlCommon.h"
 #include "mdlSkin.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -146,6 +147,8 @@ void frmMessage::MessageBox(const QString& pMessageId, qint16 pIcon, const QStri
     if (State.MainFormLoaded && mdlCommon::MainForm())
         mdlCommon::MainForm()->setEnabled(false);
     show();
+    // The question takes the keyboard, so that Enter and Esc answer it at once.
+    activateWindow();
     emit notifier().shown(pMessageId, false);
 }
 
@@ -218,6 +221,26 @@ void frmMessage::picBG_MouseDown(QMouseEvent* event) {
 void frmMessage::mousePressEvent(QMouseEvent* event) {
     // Presses on the background picture reach the window: the picture does not take them.
     picBG_MouseDown(event);
+}
+
+void frmMessage::keyPressEvent(QKeyEvent* event) {
+    // Enter accepts, Esc declines, as in any question box; a notice has only its OK, which both
+    // close. A progress notice shows no button and takes no key.
+    QPushButton* pressed = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressed = cmdOK->isHidden() ? cmdYes : cmdOK;
+        break;
+    case Qt::Key_Escape:
+        pressed = !cmdCancel->isHidden() ? cmdCancel : !cmdNo->isHidden() ? cmdNo : cmdOK;
+        break;
+    default:
+        SingleForm::keyPressEvent(event);
+        return;
+    }
+    if (!pressed->isHidden())
+        pressed->click();
 }
 
 void frmMessage::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ QString frmMessage::MessageText(const QString& pMessageId) {
         {"52", u("伺服器傳回的資料無法辨識，同步沒有完成。") + kBreak + u("本台電腦上的記錄沒有任何變更。")},
         {"53", u("無法寫入本台電腦上的記錄，記錄沒有任何變更。")},
         {"2801", u("確定要重新安裝課程嗎？")},
+        {"2979", u("無法轉換中文(Big5)文字! 您的系統可能缺少必要的組件, 本程式無法正確讀寫資料, 請重新安裝")},
         {"2982", u("沒有找到任何已安裝課程。") + kBreak + u("請您先下載所購買的課程，並安裝後才可使用。")},
         {"2983", u("課程資料損壞，請重新下載、安裝獲授權的課程。")},
         {"2986", u("所選擇的課程已經安裝完成")},
@@ -42,6 +43,12 @@ QString frmMessage::MessageText(const QString& pMessageId) {
     if (pMessageId == "2974")
         return "[" + mdlCommon::State.SelectedCourseTitle + u("]的資料庫已經有更新！") + kBreak +
                u("必需要重新更新後才能繼續使用，請您跟隨以下程序，選擇您目前要開啟的課程。");
+    if (pMessageId == "2980")
+        return "[" + mdlCommon::State.SelectedCourseTitle + u("]的課程資料已經損壞，無法開啟！") + kBreak +
+               u("請重新下載、安裝此課程後再使用，或選擇其他已安裝的課程。");
+    if (pMessageId == "2981")
+        return u("無法建立或寫入資料夾：") + kBreak + mdlCommon::State.DataRoot + kBreak +
+               u("請確認該資料夾可以建立及寫入後，再重新啟動本程式。");
     return texts.value(pMessageId);
 }
 

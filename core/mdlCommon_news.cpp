@@ -17,11 +17,31 @@ struct SetEntry {
     QString value;
 };
 
-// Entries of a key=value file in file order. Lines past the store's capacity are kept as they are
-// in `rest`, so that rewriting the file never loses them.
+SetEntry parseEntry(const QString& line) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return {line, QString()};
+    return {line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+}
+
+// Entries of a key=value file in file order: the store's table of at most 100 entries, and the
+// lines past it kept as they are in `rest`, so that rewriting the file never loses them. A key is
+// looked up in both, so that a key stored past the table is read back and replaced where it is.
 struct SetFile {
     QList<SetEntry> entries;
     QStringList rest;
+
+    SetEntry* tableEntry(const QString& key) {
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const SetEntry& entry) { return entry.key == key; });
+        return found != entries.end() ? &*found : nullptr;
+    }
+    qsizetype restIndex(const QString& key) const {
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (parseEntry(rest[i]).key == key)
+                return i;
+        return -1;
+    }
 };
 
 SetFile readSetFile(const QString& path) {
@@ -29,15 +49,10 @@ SetFile readSetFile(const QString& path) {
     for (const QString& line : ReadTextLines(path).value_or(QStringList())) {
         if (line.trimmed().isEmpty())
             continue;
-        if (file.entries.size() >= kMaxEntries) {
+        if (file.entries.size() >= kMaxEntries)
             file.rest << line;
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            file.entries.append({line, QString()});
         else
-            file.entries.append({line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
+            file.entries.append(parseEntry(line));
     }
     return file;
 }
@@ -58,19 +73,19 @@ bool isWebAddress(const QString& address) {
 
 QString ReadWriteSetFile(const QString& path, const QString& mode, const QString& key, const QString& value) {
     SetFile file = readSetFile(path);
+    const qsizetype restIndex = file.restIndex(key);
     if (mode == "R") {
-        for (const SetEntry& entry : file.entries)
-            if (entry.key == key)
-                return entry.value;
-        return {};
+        if (const SetEntry* entry = file.tableEntry(key))
+            return entry->value;
+        return restIndex >= 0 ? parseEntry(file.rest[restIndex]).value : QString();
     }
     if (mode == "W") {
-        auto found = std::find_if(file.entries.begin(), file.entries.end(),
-                                  [&](const SetEntry& entry) { return entry.key == key; });
-        if (found != file.entries.end())
-            found->value = value;
+        if (SetEntry* entry = file.tableEntry(key))
+            entry->value = value;
+        else if (restIndex >= 0)
+            file.rest[restIndex] = key + '=' + value;
         else
-            file.entries.append({key, value});
+            file.rest << key + '=' + value;
         writeSetFile(path, file);
     }
     return {};

@@ -16,6 +16,10 @@ namespace {
 
 const QString kConnectFailed = QStringLiteral("ERR_CONNECT_FAILED");
 
+// The start-up's calls (news, reachability, versions) are a few lines each: a service that has not
+// answered one in this time keeps the learner waiting for nothing.
+constexpr int kStartupTimeoutMs = 5000;
+
 // The date the service's host writes after "ONLINE": year/month/day with "/" or "-", then maybe a
 // time, 24-hour or 12-hour with 上午/下午 (AM/PM) before or AM/PM after it:
 // "2012/01/31", "2012-1-31 下午 03:04:05", "2012/1/31 15:04:05".
@@ -59,10 +63,19 @@ bool isPlainCode(const QString& code) {
 
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
                                        ReplyStatus accepted) {
+    if (State.StartupServiceCalls && State.ServiceOffline)
+        return std::nullopt;
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
-    const platform::HttpReply reply = platform::httpPostForm(State.ServerBaseUrl + page, body);
-    if (!reply.ok || (accepted == ReplyStatus::SuccessOnly && (reply.status < 200 || reply.status > 299)))
+    const platform::HttpReply reply =
+        State.StartupServiceCalls
+            ? platform::httpPostForm(State.ServerBaseUrl + page, body, kStartupTimeoutMs, kStartupTimeoutMs)
+            : platform::httpPostForm(State.ServerBaseUrl + page, body);
+    if (!reply.ok) {
+        State.ServiceOffline = State.StartupServiceCalls;
+        return std::nullopt;
+    }
+    if (accepted == ReplyStatus::SuccessOnly && (reply.status < 200 || reply.status > 299))
         return std::nullopt;
     return BytesToBstr(reply.body);
 }

@@ -9,7 +9,11 @@ namespace mdlCommon {
 
 namespace {
 
+// Big5 text is read and written only where this system converts it: text made of nothing or of
+// replacement characters would pass for the file's content.
 std::optional<QByteArray> readBytes(const QString& path) {
+    if (!platform::cp950Available())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -43,7 +47,7 @@ std::optional<QString> ReadBig5FileIfExists(const QString& path) {
 }
 
 bool WriteBig5File(const QString& path, const QString& text) {
-    return writeBytes(path, platform::cp950Encode(text));
+    return platform::cp950Available() && writeBytes(path, platform::cp950Encode(text));
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path) {
@@ -59,6 +63,8 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines) {
+    if (!platform::cp950Available())
+        return false;
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += platform::cp950Encode(line) + "\r\n";

@@ -1,11 +1,13 @@
 #include "InstalledCourses.h"
 
+#include "Database.h"
 #include "mdlCommon.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace InstalledCourses {
 
@@ -115,6 +117,34 @@ bool normalizeNames(const QString& root, const QString& code) {
 void normalizeAll(const QString& root) {
     for (const QFileInfo& schedule : scheduleFiles(root))
         normalizeNames(root, codeOf(schedule.fileName()));
+}
+
+namespace {
+
+bool databaseUsable(const QString& path, const QStringList& tables) {
+    const std::unique_ptr<platform::Database> db = platform::Database::openFile(path);
+    if (!db)
+        return false;
+    platform::Recordset check(*db, QStringLiteral("PRAGMA quick_check"));
+    if (!check.isOpen() || check.eof() || check.field(0) != QLatin1String("ok"))
+        return false;
+    QSet<QString> present;
+    for (platform::Recordset rs(*db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+         rs.isOpen() && !rs.eof(); rs.moveNext())
+        present.insert(rs.field(0).toLower());
+    return std::all_of(tables.begin(), tables.end(),
+                       [&present](const QString& table) { return present.contains(table.toLower()); });
+}
+
+} // namespace
+
+bool databasesUsable(const QString& root, const QString& code) {
+    static const QStringList courseTables = {"unittree",  "recompos", "recostru", "recohint",
+                                             "recocheck", "bswqcont", "errpoint", "errmain"};
+    static const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
+    const QString folder = root + '/' + code + '/';
+    return isPlainCode(code) && databaseUsable(folder + kDatabases[0], courseTables) &&
+           databaseUsable(folder + kDatabases[1], userTables);
 }
 
 } // namespace InstalledCourses

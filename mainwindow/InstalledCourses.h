@@ -30,4 +30,8 @@ bool normalizeNames(const QString& root, const QString& code);
 // normalizeNames for every schedule file of the product folder.
 void normalizeAll(const QString& root);
 
+// Whether the course's two databases open whole and hold the tables the program reads: a file that
+// was cut short, zeroed or overwritten does not.
+bool databasesUsable(const QString& root, const QString& code);
+
 } // namespace InstalledCourses

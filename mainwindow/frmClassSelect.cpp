@@ -139,7 +139,7 @@ QString frmClassSelect::SelectedListCode() {
 
 void frmClassSelect::LoadCourse(const QString& pCourseId) {
     ReloadClass(pCourseId);
-    if (DownloadRequested())
+    if (DownloadRequested() || ChooserRequested())
         ShowChooser();
 }
 
@@ -147,8 +147,9 @@ void frmClassSelect::ShowChooser() {
     for (;;) {
         if (std::exchange(s_downloadRequested, false))
             ShowDownloadWindow();
+        s_chooserRequested = false;
         ShowModal();
-        if (!s_downloadRequested)
+        if (!s_downloadRequested && !s_chooserRequested)
             return;
     }
 }

@@ -24,7 +24,8 @@ public:
 
     // Makes the course of this code (upper case; "" for the chooser's selected entry) the loaded
     // one. When its files are missing or out of date the learner has been told, the chooser is
-    // closed, nothing of the loaded course changes and DownloadRequested() is true.
+    // closed, nothing of the loaded course changes and DownloadRequested() is true; when its
+    // databases are damaged, the same with ChooserRequested() true instead.
     static void ReloadClass(const QString& pCourseId);
     // Loads the course; when it cannot be loaded the learner goes on with ShowChooser().
     static void LoadCourse(const QString& pCourseId);
@@ -35,6 +36,7 @@ public:
     // inside another's. Returns once the chooser was closed or a course loaded.
     static void ShowChooser();
     static bool DownloadRequested() { return s_downloadRequested; }
+    static bool ChooserRequested() { return s_chooserRequested; }
 
     EventLabel* picCaption = nullptr;
     QLabel* lblCaption = nullptr;
@@ -54,6 +56,7 @@ private:
     static void ShowDownloadWindow();
 
     static inline bool s_downloadRequested = false;
+    static inline bool s_chooserRequested = false;
     // The chooser lost its activation because the whole program did.
     bool m_programLeft = false;
 };

@@ -5,6 +5,7 @@
 #include "SharedState.h"
 #include "frmClassSelect.h"
 #include "frmMain.h"
+#include "frmMessage.h"
 #include "mdlCommon.h"
 #include "mdlRegistry.h"
 
@@ -21,6 +22,7 @@ constexpr qint16 kExplainButton = 8;
 
 void frmClassSelect::ReloadClass(const QString& pCourseId) {
     s_downloadRequested = false;
+    s_chooserRequested = false;
     // Codes differ from the names on disk only in case: a package's "a1" is course "A1".
     State.SelectedCourseCode = (pCourseId.isEmpty() ? SelectedListCode() : pCourseId).toUpper();
     InstalledCourses::normalizeNames(mdlCommon::CourseRoot(), State.SelectedCourseCode);
@@ -30,6 +32,14 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     if (!mdlCommon::CheckCourseFiles(State.SelectedCourseCode)) {
         unload();
         s_downloadRequested = true;
+        return;
+    }
+    // Databases that do not open whole would give an empty tree and greyed buttons with no word:
+    // the learner is told that the course must be installed again, and chooses again.
+    if (!InstalledCourses::databasesUsable(mdlCommon::CourseRoot(), State.SelectedCourseCode)) {
+        frmMessage::Ask(QStringLiteral("2980"), 1, QStringLiteral("OK"), QStringLiteral("1"));
+        unload();
+        s_chooserRequested = true;
         return;
     }
 

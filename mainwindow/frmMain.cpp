@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 using mdlCommon::State;
 
@@ -84,6 +85,9 @@ void frmMain::Form_Load() {
             last = *it;
         treMain_NodeClick(last);
     }
+    // The start-up ends with the first course: the service is asked as usual from now on.
+    State.StartupServiceCalls = false;
+    State.ServiceOffline = false;
 }
 
 void frmMain::Form_Resize() {
@@ -98,9 +102,12 @@ void frmMain::Form_Resize() {
 }
 
 void frmMain::Maximize() {
-    // A desktop without a window manager ignores the maximised state: the window then takes the
-    // screen's free area itself.
-    if (screen())
+    // A desktop without a window manager ignores the maximised state: a window without a frame
+    // then takes the screen's free area itself. A framed window is only asked to be maximised: a
+    // size of its own asking would not be the size its window manager gives it, and the layout
+    // would follow the one asked for, not the window's actual client area.
+    create();
+    if ((!windowHandle() || windowHandle()->frameMargins().isNull()) && screen())
         setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }

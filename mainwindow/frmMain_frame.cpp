@@ -50,7 +50,8 @@ void frmMain::CreateFrame() {
     picLeft = pictureBox(client, "picLeft");
     SetBackColor(picLeft, QColor(0xE6, 0xEE, 0xF7));
     picLeft->setPicture(Artwork("panel_left_bg"));
-    treMain = new QTreeWidget(picLeft);
+    auto* tree = new NodeTree(picLeft);
+    treMain = tree;
     treMain->setObjectName("treMain");
     treMain->setHeaderHidden(true);
     // The course's texts are Traditional Chinese: the Ming face they were written for, else its
@@ -60,7 +61,7 @@ void frmMain::CreateFrame() {
     treeFont.setPointSizeF(11.25);
     treMain->setFont(treeFont);
     treMain->setIconSize(QSize(24, 24));
-    connect(treMain, &QTreeWidget::itemClicked, this, &frmMain::treMain_NodeClick);
+    connect(tree, &NodeTree::NodeClick, this, &frmMain::treMain_NodeClick);
     treMain->viewport()->setMouseTracking(true);
     MoveTwips(treMain, kTreeLeft, kTreeTop);
 

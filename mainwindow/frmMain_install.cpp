@@ -22,8 +22,7 @@ using mdlCommon::State;
 namespace {
 
 // Only a package signed with a trusted key is unpacked, and only when it unpacks whole does it
-// count as installed. What a refused or broken archive wrote before it stopped lies inside the
-// product folder, where the next installation of that course replaces it.
+// reach the product folder: a refused or broken archive leaves nothing there.
 bool InstallPackage(const QString& package) {
     const QString root = mdlCommon::CourseRoot();
     if (!QDir().mkpath(root))
@@ -34,7 +33,7 @@ bool InstallPackage(const QString& package) {
         qWarning("course package refused: no valid signature of a trusted key");
         return false;
     }
-    const platform::UnpackResult unpacked = platform::unpackArchiveData(*signedPackage, root);
+    const platform::UnpackResult unpacked = platform::unpackArchiveDataWhole(*signedPackage, root);
     if (!unpacked.complete) {
         qWarning("course package not installed: %s", qPrintable(unpacked.error));
         return false;

@@ -1,5 +1,7 @@
 #include "frmStartup.h"
 
+#include "Cp950.h"
+#include "DataRoot.h"
 #include "ProcessRunner.h"
 #include "SharedState.h"
 #include "SingleInstance.h"
@@ -41,14 +43,30 @@ frmStartup::frmStartup() {
 void frmStartup::Form_Load() {
     endRequested = false;
     State.Edition = "QEV";
+    // Without a data root it can write, the program could keep nothing and could not tell a second
+    // instance: the learner is told which folder it is, and the program ends.
+    State.DataRoot = platform::dataRoot();
+    if (!platform::isWritableFolder(State.DataRoot)) {
+        EndWithMessage("2981");
+        return;
+    }
     // A second instance leaves before it reads or writes anything of the running one's.
     if (!platform::claimSingleInstance()) {
         mdlCommon::UnloadAllForms();
         EndProgram();
         return;
     }
+    // Every course text, settings file and service call is Big5: without its converter the program
+    // would read and write nothing but replacement characters.
+    if (!platform::cp950Available()) {
+        EndWithMessage("2979");
+        return;
+    }
     move(TwipsToPixels(-10000), TwipsToPixels(-10000));
     State.StartupBusy = true;
+    // The start-up's calls to the web service are short, and asked only while it answers.
+    State.StartupServiceCalls = true;
+    State.ServiceOffline = false;
 
     mdlCommon::InitGlobals();
     mdlCommon::SetConnectionStrings();
@@ -114,6 +132,12 @@ void frmStartup::changeEvent(QEvent* event) {
     SingleForm::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+}
+
+void frmStartup::EndWithMessage(const QString& messageId) {
+    frmMessage::Ask(messageId, 1, "OK", "1");
+    mdlCommon::UnloadAllForms();
+    EndProgram();
 }
 
 void frmStartup::EndProgram() {

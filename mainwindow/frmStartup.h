@@ -34,6 +34,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Tells the learner why the program cannot run (a message of the table) and ends it.
+    void EndWithMessage(const QString& messageId);
     void EndProgram();
     void ShowMainForm();
 };

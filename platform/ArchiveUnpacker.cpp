@@ -1,12 +1,16 @@
 #include "ArchiveUnpacker.h"
 
+#include "Cp950.h"
 #include "PumpUntil.h"
+#include "Utf8Ctype.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstdio>
 #include <memory>
 
 namespace platform {
@@ -75,6 +79,22 @@ bool isAllowed(archive_entry* entry) {
     }
 }
 
+// Packages come from Traditional-Chinese systems: a name that is not UTF-8 is CP950. Names are
+// kept as UTF-8, the file names of this system.
+QByteArray utf8Name(const char* name) {
+    const QByteArray raw(name);
+    return raw.isValidUtf8() ? raw : cp950Decode(raw).toUtf8();
+}
+
+// The entry's names (its own, a link's target) as UTF-8.
+void takeUtf8Names(archive_entry* entry) {
+    archive_entry_copy_pathname(entry, utf8Name(archive_entry_pathname(entry)).constData());
+    if (const char* hardlink = archive_entry_hardlink(entry))
+        archive_entry_copy_hardlink(entry, utf8Name(hardlink).constData());
+    if (const char* symlink = archive_entry_symlink(entry))
+        archive_entry_copy_symlink(entry, utf8Name(symlink).constData());
+}
+
 UnpackResult failure(archive* a) {
     const char* text = archive_error_string(a);
     return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed")};
@@ -98,6 +118,9 @@ archive* copyData(archive* in, archive* out) {
 
 // Unpacks what the opened reader holds; open is called on the configured reader.
 template <typename Open> UnpackResult unpackFrom(const QString& folder, Open open) {
+    // Names that the archive marks as UTF-8 (and 7z names) reach us as UTF-8 in any locale; the
+    // others as their bytes.
+    const Utf8Ctype utf8;
     if (!QDir().mkpath(folder))
         return {false, "cannot create the folder " + folder};
     // Without links in the folder's own path, libarchive's link guard only sees what lies inside.
@@ -118,9 +141,10 @@ template <typename Open> UnpackResult unpackFrom(const QString& folder, Open ope
             break;
         if (r < ARCHIVE_WARN)
             return failure(in.get());
+        takeUtf8Names(entry);
         if (!isAllowed(entry))
             return {false, "refused entry leading out of the folder: " +
-                               QString::fromLocal8Bit(archive_entry_pathname(entry))};
+                               QString::fromUtf8(archive_entry_pathname(entry))};
         archive_entry_copy_pathname(entry, (root + archive_entry_pathname(entry)).constData());
         if (const char* hardlink = archive_entry_hardlink(entry))
             archive_entry_copy_hardlink(entry, (root + hardlink).constData());
@@ -137,6 +161,24 @@ template <typename Open> UnpackResult unpackFrom(const QString& folder, Open ope
     return {true, {}};
 }
 
+// Moves every entry of `from` into `to`: a folder into a folder of the same name entry by entry,
+// anything else in one rename over what stands there.
+bool moveEntries(const QString& from, const QString& to) {
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(from).entryInfoList(all)) {
+        const QString target = to + '/' + entry.fileName();
+        const QFileInfo there(target);
+        if (entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink()) {
+            if (!moveEntries(entry.filePath(), target))
+                return false;
+        } else if (::rename(QFile::encodeName(entry.filePath()).constData(),
+                            QFile::encodeName(target).constData()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 UnpackResult unpackArchive(const QString& archivePath, const QString& folder) {
@@ -150,6 +192,19 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
         return archive_read_open_memory(in, archiveBytes.constData(),
                                         static_cast<size_t>(archiveBytes.size()));
     });
+}
+
+UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return {false, "cannot create the folder " + folder};
+    // Inside the folder, so that moving its entries into place is a rename on the same disk.
+    const QTemporaryDir staging(folder + "/.unpacking-XXXXXX");
+    if (!staging.isValid())
+        return {false, "cannot create a staging folder in " + folder};
+    UnpackResult result = unpackArchiveData(archiveBytes, staging.path());
+    if (result.complete && !moveEntries(staging.path(), folder))
+        result = {false, "cannot move the unpacked files into " + folder};
+    return result;
 }
 
 } // namespace platform

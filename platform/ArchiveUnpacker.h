@@ -20,4 +20,9 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& folder);
 // The same for an archive held in memory, such as a package whose signature was checked on these bytes.
 UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& folder);
 
+// All or nothing: the archive is unpacked into a staging folder inside folder, and its entries are
+// moved into folder (replacing files of the same names, keeping the others) only when it unpacked
+// whole. A refused or broken archive leaves folder as it was.
+UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder);
+
 } // namespace platform

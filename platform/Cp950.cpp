@@ -15,9 +15,10 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
+        if (isOpen())
             iconv_close(m_cd);
     }
+    bool isOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
@@ -36,19 +37,38 @@ private:
     QMutex m_lock;
 };
 
+struct Converters {
+    Converters() {
+        if (!decoder.isOpen() || !encoder.isOpen())
+            qWarning("CP950 text cannot be converted on this system (iconv has no CP950 converter): "
+                     "no Big5 text is read, written or sent");
+    }
+    Converter decoder{"UTF-16LE", "CP950"};
+    Converter encoder{"CP950", "UTF-16LE"};
+};
+
+Converters& converters() {
+    static Converters both;
+    return both;
+}
+
 Converter& decoder() {
-    static Converter c("UTF-16LE", "CP950");
-    return c;
+    return converters().decoder;
 }
 
 Converter& encoder() {
-    static Converter c("CP950", "UTF-16LE");
-    return c;
+    return converters().encoder;
 }
 
 } // namespace
 
+bool cp950Available() {
+    return decoder().isOpen() && encoder().isOpen();
+}
+
 QString cp950Decode(QByteArrayView bytes) {
+    if (!cp950Available())
+        return {};
     QString result;
     result.reserve(bytes.size());
     Converter& cd = decoder();
@@ -78,6 +98,8 @@ QString cp950Decode(QByteArrayView bytes) {
 }
 
 QByteArray cp950Encode(QStringView text) {
+    if (!cp950Available())
+        return {};
     QByteArray result;
     result.reserve(text.size() * 2);
     Converter& cd = encoder();

@@ -13,4 +13,9 @@ namespace platform {
 QString cp950Decode(QByteArrayView bytes);
 QByteArray cp950Encode(QStringView text);
 
+// Whether this system converts CP950 at all. When it cannot (no iconv converter for it), that is
+// told on stderr once, and both conversions give empty results rather than text made of
+// replacement characters: callers that send or write converted text check this first.
+bool cp950Available();
+
 } // namespace platform

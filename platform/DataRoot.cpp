@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,6 +28,10 @@ QString dataRoot() {
     if (!QFileInfo::exists(root) && QDir().mkpath(root))
         QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return root;
+}
+
+bool isWritableFolder(const QString& path) {
+    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
 QString appPath() {

@@ -9,6 +9,9 @@ namespace platform {
 // which is shared between users and cleared at boot.
 QString dataRoot();
 
+// Whether the folder exists and this process may create files in it.
+bool isWritableFolder(const QString& path);
+
 // Folder of the running executable (App.Path), without a trailing "/"; $FRASEWELL_APP_PATH when set
 // (tests, which install the program's files into a folder of their own).
 QString appPath();

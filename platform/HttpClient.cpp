@@ -37,9 +37,14 @@ QByteArray formBody(const FormFields& fields) {
     return pairs.join('&');
 }
 
+// A reply that grows past the cap ends the transfer: curl takes a short count as a write error.
 size_t appendToBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<QByteArray*>(body)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    auto* bytes = static_cast<QByteArray*>(body);
+    const size_t length = size * count;
+    if (static_cast<size_t>(bytes->size()) + length > static_cast<size_t>(kMaxReplyBytes))
+        return 0;
+    bytes->append(data, static_cast<qsizetype>(length));
+    return length;
 }
 
 } // namespace
@@ -51,6 +56,9 @@ HttpReply httpPostForm(const QString& url, const FormFields& fields, int connect
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme();
     if (!address.isValid() || address.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return reply;
+    // Without the converter the form would carry empty fields, the access key included.
+    if (!cp950Available())
         return reply;
     CurlHandle curl;
     if (!curl)
@@ -69,6 +77,7 @@ HttpReply httpPostForm(const QString& url, const FormFields& fields, int connect
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendToBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
 

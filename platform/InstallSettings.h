@@ -6,7 +6,8 @@
 namespace platform {
 
 // Settings of the installation, read from frasewell.conf beside the executable or from the file
-// named by $FRASEWELL_CONF. Nothing has a built-in value: a missing key reads as empty.
+// named by $FRASEWELL_CONF: plain name=value lines, each value as it stands. Nothing has a built-in
+// value: a missing key reads as empty.
 struct InstallSettings {
     QString ServerBaseUrl;   // web service base, always ending with "/" when set
     QString UpdateHost;      // host handed to the updater ("https://host": asked over https)

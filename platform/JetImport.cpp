@@ -121,6 +121,18 @@ private:
     Database& m_out;
 };
 
+// Jet 3 (Access 97) files keep their text in the code page of the system that wrote them, which
+// libmdb takes for CP1252. Course databases are written on Traditional-Chinese systems: CP950.
+bool readJet3TextAsCp950(MdbHandle* mdb) {
+    if (!IS_JET3(mdb))
+        return true;
+    mdb_iconv_close(mdb);
+    mdb->iconv_in = iconv_open("UTF-8", "CP950");
+    mdb->iconv_out = iconv_open("CP950", "UTF-8");
+    const auto failed = reinterpret_cast<iconv_t>(-1);
+    return mdb->iconv_in != failed && mdb->iconv_out != failed;
+}
+
 bool copyAllTables(MdbHandle* mdb, const QString& target, QString* error) {
     QFile::remove(target);
     sqlite3* raw = nullptr;
@@ -160,7 +172,8 @@ bool isJetDatabase(const QString& path) {
 
 bool convertJetToSqlite(const QString& path, QString* error) {
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(path.toUtf8().constData(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE)) {
+    // The text conversion is set before the catalog is read: table names are text too.
+    if (!mdb || !readJet3TextAsCp950(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE)) {
         if (error)
             *error = QStringLiteral("cannot read the Jet database ") + path;
         return false;

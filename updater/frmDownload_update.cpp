@@ -124,7 +124,7 @@ std::optional<QByteArray> frmDownload::CheckedUpdate() {
 // New program files: the package is unpacked into the install folder, whose files it replaces.
 void frmDownload::InstallUpdate(const QByteArray& package) {
     ShowStatus(Text("正在更新程式中..."));
-    const platform::UnpackResult result = platform::unpackArchiveData(package, *InstallDir);
+    const platform::UnpackResult result = platform::unpackArchiveDataWhole(package, *InstallDir);
     QFile::remove(Request.UpdateFile);
     if (!result.complete) {
         qWarning("The update did not unpack: %s", qPrintable(result.error));

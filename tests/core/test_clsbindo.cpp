@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::FakeWebService;
@@ -119,6 +123,46 @@ TEST_F(BindoTest, NoSecondDownloadStartsFromAnEventOfTheRunningOne) {
     // Once it has ended, the same object downloads again.
     bindo.disconnect();
     EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("other.giz"), other), std::optional<bool>(true));
+}
+
+TEST_F(BindoTest, AWindowClosedDuringItsDownloadTakesTheObjectAlongSafely) {
+    service.reply("course.giz", QByteArray(300000, 'w'));
+    const struct {
+        const char* name;
+        std::function<void(clsBindo&, QWidget*&)> arrange; // how the window goes during the download
+    } cases[] = {
+        {"closed by a timer while the download runs",
+         [](clsBindo& owned, QWidget*& window) {
+             QObject::connect(&owned, &clsBindo::BindoDLStart, [&window] {
+                 QTimer::singleShot(0, [&window] { delete std::exchange(window, nullptr); });
+             });
+         }},
+        {"closed by a progress handler",
+         [](clsBindo& owned, QWidget*& window) {
+             QObject::connect(&owned, &clsBindo::BindoDLProg,
+                              [&window] { delete std::exchange(window, nullptr); });
+         }},
+        {"closed by the end handler",
+         [](clsBindo& owned, QWidget*& window) {
+             QObject::connect(&owned, &clsBindo::BindoDLDone,
+                              [&window] { delete std::exchange(window, nullptr); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target());
+        QWidget* window = new QWidget;
+        auto* owned = new clsBindo(window);
+        const QPointer<clsBindo> watch(owned);
+        c.arrange(*owned, window);
+
+        EXPECT_EQ(owned->StartTheStinkinDownLoad(service.url("course.giz"), target()),
+                  std::optional<bool>(true));
+
+        EXPECT_TRUE(watch.isNull()) << "the window and its download object are gone";
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(targetBytes(), QByteArray(300000, 'w')) << "the download itself ran to its end";
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "SharedState.h"
 #include "frmMessage.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -78,6 +81,45 @@ TEST_F(MessageBoxTest, AQuestionShowsItsButtonsAndAnswersThroughMessageResult) {
     box.cmdCancel->click();
     EXPECT_EQ(State.MessageResult, "CANCEL"); // set before the box is gone
     EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+}
+
+TEST_F(MessageBoxTest, EnterAcceptsAndEscDeclines) {
+    const struct {
+        const char* buttons;
+        Qt::Key key;
+        const char* answer;
+    } cases[] = {
+        {"OK", Qt::Key_Return, "OK"},
+        {"OK", Qt::Key_Enter, "OK"},
+        {"OK", Qt::Key_Escape, "OK"},
+        {"OK_CANCEL", Qt::Key_Return, "OK"},
+        {"OK_CANCEL", Qt::Key_Escape, "CANCEL"},
+        {"YES_NO", Qt::Key_Enter, "YES"},
+        {"YES_NO", Qt::Key_Escape, "NO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.buttons) + " " + QKeySequence(c.key).toString().toStdString());
+        frmMessage& box = frmMessage::instance();
+        box.MessageBox("40", 2, c.buttons, "2");
+        // The key goes where the learner's keyboard goes: the box's focused button, or the box.
+        QWidget* receiver = box.focusWidget() ? box.focusWidget() : &box;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &press);
+
+        EXPECT_EQ(State.MessageResult, c.answer);
+        EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+    }
+
+    // A progress notice is not answered by a key.
+    frmMessage& box = frmMessage::instance();
+    box.ProgressMsgBox("4000", 0, "", "0");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&box, &press);
+    }
+    platform::pumpPending();
+    EXPECT_TRUE(frmMessage::exists());
+    EXPECT_TRUE(box.isVisible());
 }
 
 TEST_F(MessageBoxTest, TheMainWindowIsDisabledOnlyOnceLoadedAndNeverCreated) {

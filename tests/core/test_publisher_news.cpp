@@ -47,18 +47,28 @@ TEST_F(KeyValueFileTest, ReadingTrimsAroundTheEqualsSignAndMatchesKeysExactly) {
     EXPECT_EQ(ReadWriteSetFile(sandbox.dataRoot() + "/none.set", "R", "publisher", ""), "");
 }
 
-TEST_F(KeyValueFileTest, AFileBeyondTheStoresCapacityLosesNoLine) {
+TEST_F(KeyValueFileTest, AFileBeyondTheStoresCapacityLosesNoLineAndKeepsEveryKeyOnce) {
     QByteArray many;
     for (int i = 1; i <= 105; ++i)
         many += "k" + QByteArray::number(i) + "=v\r\n";
-    testsupport::writeFile(path(), many);
-    EXPECT_EQ(ReadWriteSetFile(path(), "R", "k100", ""), "v");
-    EXPECT_EQ(ReadWriteSetFile(path(), "R", "k101", ""), "");
-    ReadWriteSetFile(path(), "W", "k1", "changed");
-    const QByteArray after = fileBytes(path());
-    EXPECT_TRUE(after.startsWith("k1=changed\r\n"));
-    EXPECT_TRUE(after.contains("k105=v\r\n"));
-    EXPECT_EQ(after.count("\r\n"), 105);
+    many += "bare past the table\r\n";
+    const struct {
+        const char* key;
+        int line; // where the key stands after the writes: its old place, or last when it is new
+    } cases[] = {{"k1", 1}, {"k100", 100}, {"k101", 101}, {"k105", 105}, {"publisher", 107}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        testsupport::writeFile(path(), many);
+        for (const char* value : {"first", "second"})
+            ReadWriteSetFile(path(), "W", c.key, value);
+
+        EXPECT_EQ(ReadWriteSetFile(path(), "R", c.key, ""), "second");
+        const QList<QByteArray> lines = fileBytes(path()).split('\n');
+        EXPECT_EQ(lines.size(), c.line == 107 ? 108 : 107) << "one line per key, the last line end too";
+        EXPECT_EQ(lines.value(c.line - 1), QByteArray(c.key) + "=second\r");
+        EXPECT_EQ(lines.count(QByteArray(c.key) + "=second\r"), 1);
+        EXPECT_TRUE(lines.contains("bare past the table\r")) << "a line past the table stays as it is";
+    }
 }
 
 class PublisherNewsTest : public SandboxTest {

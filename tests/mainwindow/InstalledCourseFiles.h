@@ -30,14 +30,16 @@ inline testsupport::CourseFixture install(const QString& name, const QString& ti
     return course;
 }
 
-// Every path under the product folder, relative to it, sorted.
+// Every path under the product folder, relative to it, hidden ones too, sorted.
 inline QStringList listing() {
     QStringList paths;
     const QDir root(mdlCommon::CourseRoot());
-    for (const QString& entry : root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& entry :
+         root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         paths << entry;
         if (QFileInfo(root.filePath(entry)).isDir())
-            for (const QString& inner : QDir(root.filePath(entry)).entryList(QDir::Files, QDir::Name))
+            for (const QString& inner :
+                 QDir(root.filePath(entry)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
                 paths << entry + '/' + inner;
     }
     return paths;

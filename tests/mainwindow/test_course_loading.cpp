@@ -1,4 +1,5 @@
 #include "CourseTree.h"
+#include "Database.h"
 #include "FakeWebService.h"
 #include "Files.h"
 #include "InstalledCourseFiles.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,20 @@ private:
 
 bool chooserShown() {
     return frmClassSelect::exists() && frmClassSelect::instance().isVisible();
+}
+
+// Runs the action; each time the chooser shows meanwhile, its entries are taken down and it is
+// closed, as a learner who chooses nothing does.
+QStringList chooserListingsDuring(const std::function<void()>& action) {
+    QStringList listed;
+    WindowDriver driver([&] {
+        if (!chooserShown())
+            return;
+        listed << entriesOf(frmClassSelect::instance().lstClass);
+        frmClassSelect::unload();
+    });
+    action();
+    return listed;
 }
 
 class CourseLoadingTest : public MainFormTest {
@@ -166,19 +182,86 @@ TEST_F(CourseLoadingTest, ARefusedCourseChangesNothing) {
 TEST_F(CourseLoadingTest, ACourseThatCannotBeLoadedLeadsToTheChooser) {
     course("B2", "Beta", "Beta course");
     testsupport::MessageBoxScript script;
-    QStringList listed;
-    WindowDriver driver([&] {
-        if (!chooserShown())
-            return;
-        listed << entriesOf(frmClassSelect::instance().lstClass);
-        frmClassSelect::unload();
-    });
-
-    frmClassSelect::LoadCourse("A1");
+    const QStringList listed = chooserListingsDuring([] { frmClassSelect::LoadCourse("A1"); });
 
     EXPECT_EQ(script.shown(), QStringList({"2983"}));
     EXPECT_EQ(listed, QStringList({"(B2)Beta"}));
     EXPECT_TRUE(State.CourseCode.isEmpty());
+}
+
+TEST_F(CourseLoadingTest, ADamagedCourseIsToldAndTheLearnerChoosesAgain) {
+    const auto damage = [](const QString& path, const std::function<QByteArray(QByteArray)>& change) {
+        testsupport::writeFile(path, change(*testsupport::readFile(path)));
+    };
+    const struct {
+        const char* name;
+        std::function<void(const testsupport::CourseFixture&)> harm;
+    } cases[] = {
+        {"course database cut short",
+         [&](const auto& c) { damage(c.courseDb, [](QByteArray b) { return b.left(b.size() / 2); }); }},
+        {"course database zeroed",
+         [&](const auto& c) { damage(c.courseDb, [](QByteArray b) { return QByteArray(b.size(), '\0'); }); }},
+        {"course database of random bytes",
+         [&](const auto& c) {
+             damage(c.courseDb, [](QByteArray b) {
+                 for (char& byte : b)
+                     byte = static_cast<char>(std::rand());
+                 return b;
+             });
+         }},
+        {"course database empty",
+         [&](const auto& c) { damage(c.courseDb, [](QByteArray) { return QByteArray(); }); }},
+        {"course database without a table",
+         [](const auto& c) {
+             ASSERT_TRUE(platform::Database::openFile(c.courseDb)->exec("DROP TABLE recompos"));
+         }},
+        {"user database cut short",
+         [&](const auto& c) { damage(c.userDb, [](QByteArray b) { return b.left(b.size() / 3); }); }},
+    };
+    const testsupport::CourseFixture beta = course("B2", "Beta", "Beta course");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot() + "/A1").removeRecursively();
+        c.harm(course("A1", "Alpha", "Alpha course"));
+        {
+            testsupport::MessageBoxScript script;
+            frmClassSelect::ReloadClass("B2");
+            ASSERT_EQ(rootText(*form), "Beta course");
+        }
+
+        testsupport::MessageBoxScript script;
+        const QStringList listed = chooserListingsDuring([] { frmClassSelect::LoadCourse("A1"); });
+
+        EXPECT_EQ(script.shown(), QStringList({"2980"}));
+        EXPECT_TRUE(script.shownTexts().value(0).contains(QString::fromUtf8("[Alpha]的課程資料已經損壞")));
+        EXPECT_EQ(listed, QStringList({"(A1)Alpha", "(B2)Beta"})) << "the chooser follows the message";
+        EXPECT_EQ(State.CourseCode, "B2");
+        EXPECT_EQ(lastCourse(), "B2");
+        EXPECT_EQ(rootText(*form), "Beta course");
+        EXPECT_FALSE(frmClassSelect::DownloadRequested());
+    }
+
+    // Chosen in the chooser: the chooser comes back after the message.
+    testsupport::MessageBoxScript script;
+    int chooserShownTimes = 0;
+    {
+        WindowDriver driver([&] {
+            if (!chooserShown() || frmClassSelect::instance().alpha() < 240)
+                return;
+            frmClassSelect& chooser = frmClassSelect::instance();
+            if (++chooserShownTimes == 1) {
+                chooser.lstClass->setCurrentRow(0);
+                chooser.cmdLoad->click();
+            } else {
+                frmClassSelect::unload();
+            }
+        });
+        form->mnuFileOpen->trigger();
+    }
+    EXPECT_EQ(script.shown(), QStringList({"2980"}));
+    EXPECT_EQ(chooserShownTimes, 2);
+    EXPECT_EQ(State.CourseCode, "B2");
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(CourseLoadingTest, LoadButtonLoadsTheSelectedCourseAndKeepsTheChooserForNextTime) {
@@ -330,9 +413,29 @@ TEST_F(CourseInstallTest, APackageLeadingOutOfTheProductFolderIsRefused) {
         EXPECT_EQ(script.shown(), QStringList({"2987"}));
         EXPECT_FALSE(QFile::exists(State.DataRoot + "/escaped.txt"));
         EXPECT_FALSE(QFile::exists(sandbox.root() + "/escaped.txt"));
-        for (const QString& entry : coursefiles::listing())
-            EXPECT_TRUE(before.contains(entry) || entry.startsWith("A1")) << entry.toStdString();
+        EXPECT_EQ(coursefiles::listing(), before) << "nothing of the refused package stays";
     }
+}
+
+TEST_F(CourseInstallTest, APackageThatDoesNotUnpackWholeLeavesNothingAndTheNextInstallWorks) {
+    const QString path = package(courseEntries("A1"));
+    QByteArray bytes = *testsupport::readFile(path);
+    testsupport::writeFile(path, bytes.left(bytes.size() * 3 / 4));
+    platform::signFile(path, trusted.privateKey);
+    const QStringList before = coursefiles::listing();
+
+    testsupport::MessageBoxScript script;
+    EXPECT_FALSE(form->InstallCourseProc(path));
+    EXPECT_EQ(script.shown(), QStringList({"2987"}));
+    EXPECT_EQ(coursefiles::listing(), before);
+
+    testsupport::writeFile(path, bytes);
+    platform::signFile(path, trusted.privateKey);
+    EXPECT_TRUE(form->InstallCourseProc(path));
+    QStringList added = coursefiles::listing();
+    for (const QString& entry : before)
+        added.removeOne(entry);
+    EXPECT_EQ(added, QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
 }
 
 TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -330,6 +331,48 @@ TEST_F(MainWindowLayoutTest, RestoredIsMaximisedAgainAndMinimisingPausesTheGame)
     form->showNormal();
     EXPECT_TRUE(form->isMaximized());
     EXPECT_EQ(State.GameState, 0); // restoring does not resume
+}
+
+// Where the status line lies on the screen each time it is placed.
+class StatusLineWatch : public QObject {
+public:
+    explicit StatusLineWatch(QStatusBar* status) : m_status(status) { status->installEventFilter(this); }
+    QList<QRect> places;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            places << QRect(m_status->mapToGlobal(QPoint(0, 0)), m_status->size());
+        return false;
+    }
+
+private:
+    QStatusBar* m_status;
+};
+
+TEST_F(MainWindowLayoutTest, RestoringNeverLaysTheStatusLineOutBelowTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        std::function<void()> restore;
+    } cases[] = {
+        {"restore", [this] { form->showNormal(); }},
+        {"the window manager's restore", [this] { form->setWindowState(Qt::WindowNoState); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusLineWatch watch(form->stbStatus);
+        c.restore();
+        platform::pumpPending();
+
+        EXPECT_TRUE(form->isMaximized());
+        for (const QRect& place : watch.places)
+            EXPECT_LE(place.bottom(), screen.bottom()) << "laid out for a client area taller than the screen";
+        const QRect status(form->stbStatus->mapToGlobal(QPoint(0, 0)), form->stbStatus->size());
+        EXPECT_TRUE(screen.contains(status));
+        EXPECT_EQ(form->stbStatus->geometry().bottom(), form->centralWidget()->height() - 1);
+        expectFrameAsPlanned(*form);
+    }
 }
 
 // ---- The set-up --------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,6 +72,40 @@ TEST_F(NodeClickTest, TheLearnersClickHandlesTheNode) {
     }
     EXPECT_EQ(State.CurrentNodeKey, "V");
     EXPECT_EQ(readBytes(nodeSet()), "\"V\"\r\n");
+}
+
+TEST_F(NodeClickTest, ANodeChosenWithTheKeyboardIsHandledAsClicked) {
+    loadCourse("C1");
+    form->treMain->collapseAll();
+    form->treMain->expandItem(node("R"));
+    ASSERT_EQ(form->SelectedNodeKey(), "P1.htm");
+    form->activateWindow();
+    form->treMain->setFocus();
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->treMain->hasFocus(); }, 2000));
+    const struct {
+        Qt::Key key;
+        const char* handled; // the node in play afterwards
+        const char* status;
+    } steps[] = {
+        {Qt::Key_Down, "U2.htm", "請選擇一個單元或練習內容"},
+        {Qt::Key_End, "V", " No page，題數共 0 題，已完成 0 題。"},
+        {Qt::Key_Up, "U2.htm", "請選擇一個單元或練習內容"},
+        {Qt::Key_Home, "U2.htm", "請選擇一個單元或練習內容"}, // the root is never handled
+        {Qt::Key_Down, "P1.htm", " Page unit，題數共 2 題，已完成 1 題。"},
+        {Qt::Key_Right, "P1.htm", " Page unit，題數共 2 題，已完成 1 題。"}, // opens the unit only
+        {Qt::Key_Right, "QUIZ_E1", "Page unit，題數共 2 題，已完成 1 題，本題目《Ex one》"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString() + " to " + step.handled);
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(form->treMain, &press);
+
+        EXPECT_EQ(State.CurrentNodeKey, step.handled);
+        EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(step.status));
+        EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(step.handled) + "\"\r\n");
+        EXPECT_TRUE(form->treMain->isEnabled());
+        EXPECT_TRUE(form->treMain->hasFocus()) << "the keys go on moving in the tree";
+    }
 }
 
 TEST_F(NodeClickTest, AnExerciseEmptiesTheAnswerBox) {

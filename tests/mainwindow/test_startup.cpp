@@ -1,4 +1,8 @@
+#include "Cp950.h"
 #include "FakeWebService.h"
+#include "Files.h"
+#include "HttpClient.h"
+#include "InstalledCourseFiles.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
@@ -9,13 +13,17 @@
 #include "frmMessage.h"
 #include "frmSplash.h"
 #include "frmStartup.h"
+#include "mdlRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 using mdlCommon::State;
 
@@ -206,6 +214,115 @@ TEST_F(StartupSequenceTest, TheVersionCheckOffersAndHandsOverOrShowsTheMainWindo
         }
         closeStartupWindows();
     }
+}
+
+TEST_F(StartupSequenceTest, AHungServiceCostsTheStartUpOneShortWait) {
+    testsupport::Sandbox sandbox;
+    const InstallFolder install(sandbox);
+    FakeWebService service;
+    for (const char* page :
+         {"p_publisher_news.asp", "p_getconn.asp", "p_getversion.asp", "p_qev_getcoursever.asp"})
+        service.hang(page);
+    sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", "k"}});
+    // The course the learner had last, whose version the main window's set-up checks.
+    State.DataRoot = sandbox.dataRoot();
+    State.ProductFolder = "Frasewell";
+    State.ProductRegKey = "software\\Varmidor\\Frasewell";
+    QDir().mkpath(mdlCommon::CourseRoot());
+    coursefiles::install("A1", "Alpha");
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.ProductRegKey,
+                             "lastCourse", "A1");
+
+    testsupport::MessageBoxScript script;
+    QElapsedTimer clock;
+    clock.start();
+    frmStartup::instance();
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_LT(elapsed, 12000) << "one wait of a few seconds, not one per call";
+    EXPECT_EQ(pagesAsked(service), QStringList({"p_publisher_news.asp"}));
+    EXPECT_EQ(script.shown(), QStringList({"1"}));
+    ASSERT_TRUE(frmMain::exists());
+    EXPECT_TRUE(frmMain::instance().isVisible());
+    EXPECT_EQ(State.CourseCode, "A1");
+
+    // After the start-up the service is asked again.
+    service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+    EXPECT_TRUE(mdlCommon::CheckConnection());
+    EXPECT_EQ(pagesAsked(service), QStringList({"p_publisher_news.asp", "p_getconn.asp"}));
+}
+
+TEST_F(StartupSequenceTest, ADataRootThatCannotBeWrittenIsToldByNameAndTheProgramEnds) {
+    testsupport::Sandbox sandbox;
+    const InstallFolder install(sandbox);
+    testsupport::writeFile(sandbox.root() + "/a-file", "not a folder");
+    for (const QString& root : {sandbox.root() + "/a-file/data", QStringLiteral("/proc/frasewell-data")}) {
+        SCOPED_TRACE(root.toStdString());
+        qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(root));
+        testsupport::MessageBoxScript script;
+        frmStartup::instance();
+
+        EXPECT_EQ(script.shown(), QStringList({"2981"}));
+        EXPECT_TRUE(script.shownTexts().value(0).contains(root))
+            << script.shownTexts().value(0).toStdString();
+        EXPECT_TRUE(frmStartup::EndRequested());
+        EXPECT_FALSE(frmMain::exists());
+        EXPECT_FALSE(frmSplash::exists());
+        EXPECT_FALSE(QFileInfo::exists(root));
+        closeStartupWindows();
+    }
+}
+
+// A system without a CP950 converter, played in a child process that preloads a library taking it
+// away: the child runs the test below, which skips anywhere else.
+TEST(NoCp950ConverterTest, NothingIsSentOrWrittenAndTheStartUpTellsAndEnds) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libiconv_without_cp950.so");
+    environment.insert("FRASEWELL_TEST_WITHOUT_CP950", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=NoCp950ConverterTest.InAChildWithoutTheConverter"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
+    EXPECT_EQ(err.count("CP950 text cannot be converted"), 1) << "told on stderr once";
+}
+
+TEST(NoCp950ConverterTest, InAChildWithoutTheConverter) {
+    if (qEnvironmentVariable("FRASEWELL_TEST_WITHOUT_CP950") != "1")
+        GTEST_SKIP() << "runs as the child of NothingIsSentOrWrittenAndTheStartUpTellsAndEnds";
+    testsupport::Sandbox sandbox;
+    const InstallFolder install(sandbox);
+    FakeWebService service;
+    service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+    sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", QString::fromUtf8("金鑰")}});
+    State.ServerBaseUrl = service.baseUrl();
+    const QString file = sandbox.dataRoot() + "/node.set";
+    testsupport::writeFile(file, "\"U1\"\r\n");
+
+    EXPECT_FALSE(platform::cp950Available());
+    EXPECT_TRUE(platform::cp950Encode(QString::fromUtf8("金鑰")).isEmpty()) << "no text of question marks";
+    EXPECT_TRUE(platform::cp950Decode("\xaa\xf7").isEmpty()) << "no text of replacement characters";
+    EXPECT_FALSE(mdlCommon::CheckConnection());
+    EXPECT_FALSE(platform::httpPostForm(service.url("p_getconn.asp"), {{"key", "k"}}).ok);
+    EXPECT_FALSE(mdlCommon::WriteTextLines(file, {"changed"}));
+    EXPECT_FALSE(mdlCommon::WriteBig5File(sandbox.dataRoot() + "/new.htm", "page"));
+    EXPECT_FALSE(mdlCommon::ReadTextLines(file).has_value());
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("\"U1\"\r\n"));
+    EXPECT_FALSE(QFile::exists(sandbox.dataRoot() + "/new.htm"));
+
+    testsupport::MessageBoxScript script;
+    frmStartup::instance();
+    EXPECT_EQ(script.shown(), QStringList({"2979"}));
+    EXPECT_TRUE(frmStartup::EndRequested());
+    EXPECT_FALSE(frmMain::exists());
+    EXPECT_TRUE(service.requests().isEmpty()) << "nothing was sent";
+    closeStartupWindows();
 }
 
 // Every file and folder under the roots, with its size and time of change.

@@ -1,4 +1,5 @@
 #include "ArchiveUnpacker.h"
+#include "Files.h"
 #include "Packages.h"
 #include "Sandbox.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <clocale>
 #include <string>
 
 using platform::unpackArchive;
@@ -91,6 +93,86 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipSevenZipAndSelfExtractingPackages) {
         EXPECT_TRUE(QFileInfo(target() + "/manual/latest.png").isSymLink());
         EXPECT_EQ(readAll(target() + "/manual/up.png"), "");
     }
+}
+
+TEST_F(ArchiveUnpackerTest, NamesAreUtf8OnDiskHoweverThePackageSpellsThemAndInAnyLocale) {
+    const QString page = QString::fromUtf8("課程/單元 一.htm");
+    const QList<PackageEntry> entries = {
+        {page, "page"},
+        {QString::fromUtf8("目錄.htm"), page.toUtf8(), Kind::Symlink},
+        {"plain.txt", "ascii"},
+    };
+    const struct {
+        const char* name;
+        PackageFormat format;
+    } packages[] = {
+        {"zip with names marked UTF-8", PackageFormat::Zip},
+        {"zip from a Traditional-Chinese system (CP950 names)", PackageFormat::ZipCp950Names},
+        {"7z", PackageFormat::SevenZip},
+    };
+    const std::string locale = setlocale(LC_ALL, nullptr);
+    for (const char* runningLocale : {"C", "C.UTF-8"})
+        for (const auto& p : packages) {
+            SCOPED_TRACE(std::string(p.name) + " in locale " + runningLocale);
+            const QString path = package(entries, p.format);
+            QDir(target()).removeRecursively();
+            setlocale(LC_ALL, runningLocale);
+            const platform::UnpackResult result = unpackArchive(path, target());
+            setlocale(LC_ALL, locale.c_str());
+
+            EXPECT_TRUE(result.complete) << result.error.toStdString();
+            EXPECT_EQ(
+                QDir(target()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+                QStringList({"plain.txt", QString::fromUtf8("目錄.htm"), QString::fromUtf8("課程")}));
+            EXPECT_EQ(readAll(target() + '/' + page), "page");
+            EXPECT_EQ(readAll(target() + QString::fromUtf8("/目錄.htm")), "page");
+        }
+}
+
+TEST_F(ArchiveUnpackerTest, AWholeUnpackingReachesTheFolderOnlyWhenEveryEntryWasWritten) {
+    const QByteArray userDb(5000, 'u');
+    const QList<PackageEntry> course = {
+        {"A1.wox", "schedule"}, {"A1/frasewell.mdb", "new course"}, {"A1/userData.mdb", userDb}};
+    const QByteArray whole = readAll(package(course));
+    const struct {
+        const char* name;
+        QByteArray archive;
+    } refused[] = {
+        {"an entry leading out after good ones",
+         readAll(package(course + QList<PackageEntry>{{"../x", "x"}}))},
+        {"cut short", whole.left(whole.size() / 2)},
+        {"no archive", "just some text"},
+    };
+    // Everything under the folder, hidden entries too, with the bytes of each file.
+    const auto contents = [this] {
+        QStringList found;
+        QDirIterator it(target(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found << path.mid(target().size() + 1) +
+                         (it.fileInfo().isFile() ? ' ' + QString::fromUtf8(readAll(path)) : QString());
+        }
+        found.sort();
+        return found;
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        QDir(target()).removeRecursively();
+        testsupport::writeFile(target() + "/A1/frasewell.mdb", "old course");
+        const QStringList before = contents();
+
+        EXPECT_FALSE(platform::unpackArchiveDataWhole(c.archive, target()).complete);
+        EXPECT_EQ(contents(), before);
+    }
+
+    // Unpacked whole: its files replace those of the same names, the others stay.
+    QDir(target()).removeRecursively();
+    testsupport::writeFile(target() + "/A1/frasewell.mdb", "old course");
+    testsupport::writeFile(target() + "/A1/node.set", "remembered");
+    EXPECT_TRUE(platform::unpackArchiveDataWhole(whole, target()).complete);
+    EXPECT_EQ(contents(), QStringList({"A1", "A1.wox schedule", "A1/frasewell.mdb new course",
+                                       "A1/node.set remembered", "A1/userData.mdb " + userDb}));
 }
 
 TEST_F(ArchiveUnpackerTest, RefusesEverythingThatLeadsOutOfTheFolder) {

@@ -2,8 +2,10 @@
 #include "Files.h"
 #include "InstallSettings.h"
 #include "Sandbox.h"
+#include "WarningLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using testsupport::SandboxTest;
@@ -64,6 +66,57 @@ TEST_F(DataRootTest, InstallationSettingsReadFromTheFileTheVariableNames) {
     const QString other = sandbox.root() + "/other.conf";
     testsupport::writeFile(other, "UpdateHost=elsewhere.example\n");
     EXPECT_EQ(platform::InstallSettings::load(other).UpdateHost, "elsewhere.example");
+}
+
+TEST_F(DataRootTest, SettingsValuesAreTakenAsTheyStand) {
+    const struct {
+        const char* name;
+        QByteArray line;
+        QString accessKey;
+    } cases[] = {
+        {"comma", "AccessKey=ab,cd", "ab,cd"},
+        {"semicolon", "AccessKey=ab;cd", "ab;cd"},
+        {"quote and backslash", "AccessKey=a\\b\"c", "a\\b\"c"},
+        {"quoted", "AccessKey=\"a b\"", "\"a b\""},
+        {"hash inside", "AccessKey=a#b", "a#b"},
+        {"the first = splits", "AccessKey==a=b=", "=a=b="},
+        {"blanks around", "  AccessKey =  k e y \t\r", "k e y"},
+        {"UTF-8", "AccessKey=\xe9\x87\x91\xe9\x91\xb0", QString::fromUtf8("金鑰")},
+        {"empty", "AccessKey=", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(sandbox.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("# installation settings\r\n; written by hand\r\n\r\nAccountNo=A1\r\n" + c.line +
+                   "\r\nUpdateHost=u.example\r\n");
+        file.close();
+        const auto settings = platform::InstallSettings::load();
+        EXPECT_EQ(settings.accessKey(), c.accessKey);
+        EXPECT_EQ(settings.AccountNo, "A1");
+        EXPECT_EQ(settings.UpdateHost, "u.example");
+    }
+}
+
+TEST_F(DataRootTest, ALineThatCannotBeReadIsToldOnceWithoutItsText) {
+    QFile file(sandbox.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("AccountNo=A1\nAccessKey secret\n=nameless\nAccessKey=k\xff\nUpdateHost=u\n");
+    file.close();
+
+    const testsupport::WarningLog log;
+    for (int i = 0; i < 3; ++i) {
+        const auto settings = platform::InstallSettings::load();
+        EXPECT_EQ(settings.AccountNo, "A1");
+        EXPECT_EQ(settings.UpdateHost, "u");
+        EXPECT_TRUE(settings.accessKey().isEmpty());
+    }
+    const QStringList warnings = log.messages();
+    ASSERT_EQ(warnings.size(), 3) << warnings.join('\n').toStdString();
+    for (int line = 2; line <= 4; ++line)
+        EXPECT_TRUE(warnings[line - 2].contains(QStringLiteral("line %1 ").arg(line)))
+            << warnings[line - 2].toStdString();
+    EXPECT_FALSE(warnings.join(' ').contains("secret"));
 }
 
 TEST_F(DataRootTest, AMissingSettingsFileGivesEmptySettings) {

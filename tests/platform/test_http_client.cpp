@@ -64,6 +64,29 @@ TEST(HttpClient, ReturnsTheBodyWhateverTheStatus) {
     EXPECT_EQ(service.requests().at(0).body, "");
 }
 
+TEST(HttpClient, AReplyLongerThanTheCapIsNoReply) {
+    using Framing = FakeWebService::Framing;
+    const struct {
+        const char* name;
+        qsizetype size;
+        Framing framing;
+        bool ok;
+    } cases[] = {
+        {"at the cap", platform::kMaxReplyBytes, Framing::ContentLength, true},
+        {"one byte over, length announced", platform::kMaxReplyBytes + 1, Framing::ContentLength, false},
+        {"one byte over, chunked", platform::kMaxReplyBytes + 1, Framing::Chunked, false},
+        {"far over, no length", 8 * platform::kMaxReplyBytes, Framing::UntilClose, false},
+    };
+    FakeWebService service;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("big.asp", QByteArray(c.size, 'x'), 200, c.framing);
+        const platform::HttpReply reply = httpPostForm(service.url("big.asp"), {{"key", "k"}});
+        EXPECT_EQ(reply.ok, c.ok);
+        EXPECT_EQ(reply.body.size(), c.ok ? c.size : 0);
+    }
+}
+
 TEST(HttpClient, AHungServiceFailsWithinTheTimeOutAndStopsPromptly) {
     FakeWebService service;
     service.hang("slow.asp");

@@ -1,4 +1,6 @@
+#include "Cp950.h"
 #include "Database.h"
+#include "Jet3File.h"
 #include "JetImport.h"
 #include "Sandbox.h"
 
@@ -27,6 +29,26 @@ protected:
         return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";";
     }
 };
+
+TEST_F(JetImportTest, AnAccess97FileWrittenOnATraditionalChineseSystemConvertsReadable) {
+    const auto big5 = [](const char* utf8) { return platform::cp950Encode(QString::fromUtf8(utf8)); };
+    testsupport::Jet3Table table;
+    table.name = big5("單元");
+    table.textColumns = {big5("名稱"), "SENTENCE"};
+    table.rows = {{1, {big5("英文句型練習"), "I get up at seven."}},
+                  {2, {big5("許功蓋：碁銹裏墉"), big5("中英 mixed 文字")}}}; // trail bytes 0x5C and 0x7C
+    const QString path = sandbox.dataRoot() + "/frasewell.mdb";
+    ASSERT_TRUE(testsupport::writeJet3Database(path, table));
+    ASSERT_TRUE(platform::isJetDatabase(path));
+
+    Recordset rs(conn(path), QString::fromUtf8("SELECT ID, 名稱, SENTENCE FROM 單元 ORDER BY ID"));
+    ASSERT_TRUE(rs.isOpen()) << rs.error().toStdString();
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << rs.field(0) + '|' + rs.field(1) + '|' + rs.field(2);
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("1|英文句型練習|I get up at seven."),
+                                 QString::fromUtf8("2|許功蓋：碁銹裏墉|中英 mixed 文字")}));
+}
 
 TEST_F(JetImportTest, AJetFileConvertsOnFirstOpenAndKeepsTheOriginal) {
     const QString path = sample("fixedTextTestV2000.mdb");

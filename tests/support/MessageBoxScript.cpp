@@ -2,6 +2,7 @@
 
 #include "frmMessage.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -11,8 +12,10 @@ MessageBoxScript::MessageBoxScript(QString defaultAnswer) : m_default(std::move(
     connect(&frmMessage::notifier(), &frmMessageNotifier::shown, this,
             [this](const QString& id, bool progress) {
                 (progress ? m_progress : m_shown) << id;
-                if (!progress)
-                    QTimer::singleShot(1, this, [this, id] { press(id); });
+                if (progress)
+                    return;
+                m_shownTexts << frmMessage::instance().lblMessage->text();
+                QTimer::singleShot(1, this, [this, id] { press(id); });
             });
 }
 

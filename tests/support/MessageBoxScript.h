@@ -16,8 +16,9 @@ public:
     explicit MessageBoxScript(QString defaultAnswer = "OK");
 
     void answer(const QString& messageId, const QString& word) { m_answers[messageId] = word; }
-    // Ids of the questions and notices shown, in order.
+    // Ids of the questions and notices shown, in order, and the texts they showed.
     QStringList shown() const { return m_shown; }
+    QStringList shownTexts() const { return m_shownTexts; }
     // Ids of the progress notices shown, in order.
     QStringList progressShown() const { return m_progress; }
 
@@ -27,6 +28,7 @@ private:
     QString m_default;
     QMap<QString, QString> m_answers;
     QStringList m_shown;
+    QStringList m_shownTexts;
     QStringList m_progress;
 };
 

@@ -1,5 +1,7 @@
 #include "Packages.h"
 
+#include "Utf8Ctype.h"
+
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
@@ -42,11 +44,15 @@ bool writePackage(const QString& path, const QList<PackageEntry>& entries, Packa
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(stub) != stub.size() ||
         !file.flush())
         return false;
+    // Names are given in UTF-8: the package is the same in any locale the tests run in.
+    const platform::Utf8Ctype utf8;
     archive* a = archive_write_new();
-    if (format == PackageFormat::Zip)
-        archive_write_set_format_zip(a);
-    else
+    if (format == PackageFormat::SevenZip)
         archive_write_set_format_7zip(a);
+    else
+        archive_write_set_format_zip(a);
+    if (format == PackageFormat::ZipCp950Names)
+        archive_write_set_format_option(a, "zip", "hdrcharset", "CP950");
     bool ok = archive_write_open_fd(a, file.handle()) == ARCHIVE_OK;
     for (const PackageEntry& entry : entries)
         ok = ok && writeEntry(a, entry);

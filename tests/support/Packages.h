@@ -16,7 +16,11 @@ struct PackageEntry {
     bool executable = false; // a file that may be run once unpacked
 };
 
-enum class PackageFormat { Zip, SevenZip };
+enum class PackageFormat {
+    Zip,           // names in UTF-8, marked as such where they are not plain ASCII
+    ZipCp950Names, // as a Traditional-Chinese system makes it: names in CP950, unmarked
+    SevenZip,
+};
 
 // Writes an archive of the entries, in their order. stub: bytes before the archive, as the program
 // part of a self-extracting package. False when the file cannot be written.

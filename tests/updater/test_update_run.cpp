@@ -171,14 +171,14 @@ protected:
     // A program package whose trainer records its start as "new"; its other files make it larger
     // than the smallest update.
     // than the smallest update. `first`: entries that come before the program's.
-    QByteArray ProgramPackage(const QList<PackageEntry>& first = {}) const {
+    QByteArray ProgramPackage(const QList<PackageEntry>& last = {}) const {
         const QString path = sandbox.root() + "/package.zip";
         const QList<PackageEntry> entries = {
             {"Frasewell", RecordingScript(report(), "new"), PackageEntry::Kind::File, true},
             {"updater", RandomBytes(120000)},
             {"giz/Frasewell.giz", "the program's own content"},
         };
-        EXPECT_TRUE(testsupport::writePackage(path, first + entries));
+        EXPECT_TRUE(testsupport::writePackage(path, entries + last));
         return testsupport::readFile(path).value_or(QByteArray());
     }
 
@@ -360,6 +360,8 @@ TEST_F(UpdaterRunTest, AnUpdateThatDoesNotUnpackWholeShowsTheErrorAndStartsTheOl
 
         ExpectOldTrainerBack(kUnpacking, boxes);
         EXPECT_FALSE(QFile::exists(sandbox.root() + "/outside"));
+        EXPECT_FALSE(QFile::exists(m_installDir + "/giz/Frasewell.giz"))
+            << "nothing of a broken update stays";
         frmDownload::unload();
     }
 }
