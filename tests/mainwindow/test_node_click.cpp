@@ -197,7 +197,8 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
 }
 
 // A game in play, running or paused, with the tick due every millisecond (as after the last right
-// word): the node click stops it before anything else, so that not one tick runs meanwhile.
+// word): a click on another node stops it before anything else, so that not one tick runs
+// meanwhile; a click on the exercise in play leaves its game as it was.
 TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
     loadCourse("C1");
     testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
@@ -213,7 +214,6 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
         {"running, another exercise", false, "QUIZ_E2"},
         {"paused, another exercise", true, "QUIZ_E2"},
         {"paused, a unit", true, "P1.htm"},
-        {"paused, the exercise in play", true, "QUIZ_E1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +234,26 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
         platform::pumpUntil([] { return false; }, 20);
         EXPECT_EQ(ticks, 0);
         click("V");
+    }
+
+    // The exercise in play, from the practice tab and from another tab.
+    for (const bool paused : {false, true}) {
+        for (const qint16 tab : {qint16(99), qint16(2)}) {
+            SCOPED_TRACE(testing::Message() << "paused " << paused << ", tab " << tab);
+            click("QUIZ_E1");
+            form->picMenus_Click(5);
+            if (paused)
+                form->picMenus_Click(5);
+            if (tab != 99)
+                form->picInfoMenu_Click(tab);
+            const qint16 before = State.GameState;
+
+            click("QUIZ_E1");
+            EXPECT_EQ(State.GameState, before);
+            EXPECT_EQ(form->tmrFallControl->isActive(), before == 1);
+            EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
+            click("V");
+        }
     }
 }
 
