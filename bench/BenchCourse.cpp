@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -30,7 +31,42 @@ bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The course database with its tables, and the rows of the course in one transaction.
+const char* const kSentence =
+    "The quick brown fox jumps over the lazy dog while the young children play in the park .";
+const char* const kBombs = "jumped plays";
+
+// One statement run once per row: the texts bound in order (nullptr: Null), then a number.
+class Inserter {
+public:
+    Inserter(sqlite3* db, const char* sql, bool& ok) : m_ok(ok) {
+        m_ok = m_ok && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
+    }
+    ~Inserter() { sqlite3_finalize(m_statement); }
+    Inserter(const Inserter&) = delete;
+    Inserter& operator=(const Inserter&) = delete;
+
+    void row(std::initializer_list<const char*> texts, int number) {
+        if (!m_ok)
+            return;
+        int column = 0;
+        for (const char* text : texts) {
+            if (text)
+                sqlite3_bind_text(m_statement, ++column, text, -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(m_statement, ++column);
+        }
+        sqlite3_bind_int(m_statement, ++column, number);
+        m_ok = sqlite3_step(m_statement) == SQLITE_DONE;
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    bool& m_ok;
+};
+
+// The course database with its tables, and the rows of the course in one transaction: the tree,
+// and each exercise's sentence and hint steps (their lower row in the reverse of the upper's order).
 bool createCourse(const QString& path) {
     QFile schema(QStringLiteral(COURSE_SCHEMA));
     if (!schema.open(QIODevice::ReadOnly))
@@ -39,40 +75,39 @@ bool createCourse(const QString& path) {
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         return false;
     bool ok = exec(db, schema.readAll().constData()) && exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO unittree VALUES (?, ?, ?, ?, ?, ?)", -1, &insert,
-                                  nullptr) == SQLITE_OK;
-    int order = 0;
-    const auto row = [&](const std::string& id, const std::string& parent, const std::string& text,
-                         const char* exercise, const char* visited) {
-        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, parent.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, exercise, -1, SQLITE_STATIC);
-        if (visited)
-            sqlite3_bind_text(insert, 5, visited, -1, SQLITE_STATIC);
-        else
-            sqlite3_bind_null(insert, 5);
-        sqlite3_bind_int(insert, 6, ++order);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-    };
-    const char* const progress[] = {"1", "2", "3"};
-    row("ROOT", "NONE", "Bench course", "F", nullptr);
-    for (int u = 0; u < kUnits && ok; ++u) {
-        char unit[16];
-        std::snprintf(unit, sizeof unit, "U%03d", u);
-        row(unit, "ROOT", std::string("Unit ") + unit, "F", nullptr);
-        for (int s = 0; s < kSubUnits; ++s) {
-            const std::string sub = unit + std::string("S") + std::to_string(s);
-            row(sub, unit, "Lesson " + sub, "F", nullptr);
-            for (int e = 0; e < kExercises; ++e) {
-                const std::string exercise = sub + "E" + std::to_string(e);
-                row(exercise, sub, "Exercise " + exercise, "T", progress[(u + s + e) % 3]);
+    {
+        Inserter tree(db, "INSERT INTO unittree VALUES (?, ?, ?, ?, ?, ?)", ok);
+        Inserter sentence(db, "INSERT INTO recompos (UNITID, SENTENCE, BOMBS, SOUNDCODE) VALUES (?, ?, ?, ?)",
+                          ok);
+        Inserter hint(db, "INSERT INTO recostru VALUES (?, ?, ?, ?, ?, ?)", ok);
+        const char* const progress[] = {"1", "2", "3"};
+        const char* const groups[kHintSteps] = {"狐狸", "跳過", "懶狗", "孩子們", "公園"};
+        const char* const lasts[kHintSteps] = {"fox", "over", "dog", "children", "park"};
+        const char* const parts[kHintSteps] = {"主詞", "動詞片語", "受詞", "子句", "地點"};
+        int order = 0;
+        int exercise = 0;
+        tree.row({"ROOT", "NONE", "Bench course", "F", nullptr}, ++order);
+        for (int u = 0; u < kUnits && ok; ++u) {
+            char unit[16];
+            std::snprintf(unit, sizeof unit, "U%03d", u);
+            tree.row({unit, "ROOT", (std::string("Unit ") + unit).c_str(), "F", nullptr}, ++order);
+            for (int s = 0; s < kSubUnits; ++s) {
+                const std::string sub = unit + std::string("S") + std::to_string(s);
+                tree.row({sub.c_str(), unit, ("Lesson " + sub).c_str(), "F", nullptr}, ++order);
+                for (int e = 0; e < kExercises; ++e, ++exercise) {
+                    const std::string id = sub + "E" + std::to_string(e);
+                    tree.row(
+                        {id.c_str(), sub.c_str(), ("Exercise " + id).c_str(), "T", progress[(u + s + e) % 3]},
+                        ++order);
+                    sentence.row({id.c_str(), kSentence, kBombs}, exercise);
+                    for (int k = 0; k < kHintSteps; ++k) {
+                        const std::string step = std::to_string(k + 1);
+                        hint.row({id.c_str(), groups[k], lasts[k], parts[k], step.c_str()}, kHintSteps - k);
+                    }
+                }
             }
         }
     }
-    sqlite3_finalize(insert);
     ok = ok && exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;
@@ -95,6 +130,14 @@ bool createWorld(const QString& dataRoot) {
 }
 
 } // namespace
+
+QString ExerciseId(int n) {
+    const int sub = n / kExercises;
+    return QStringLiteral("U%1S%2E%3")
+        .arg(sub / kSubUnits, 3, 10, QLatin1Char('0'))
+        .arg(sub % kSubUnits)
+        .arg(n % kExercises);
+}
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -8,7 +8,8 @@
 
 // The world of the benchmarks: a generated course of 10,000 units and exercises installed in a
 // temporary data root, a raw SQLite scan of its rows as the floor to compare with, and the samples
-// of each measure with their medians.
+// of each measure with their medians. Every exercise has a sentence of 18 words, 2 distractor words
+// (20 word blocks) and 5 hint steps.
 namespace BenchCourse {
 
 constexpr int kRuns = 30;
@@ -16,7 +17,13 @@ constexpr int kUnits = 100;                                            // level 
 constexpr int kSubUnits = 10;                                          // level 2, per unit
 constexpr int kExercises = 9;                                          // per sub-unit
 constexpr int kRows = 1 + kUnits * (1 + kSubUnits * (1 + kExercises)); // 10,101
+constexpr int kExerciseCount = kUnits * kSubUnits * kExercises;        // 9,000
+constexpr int kBlocks = 20;
+constexpr int kHintSteps = 5;
 extern const QString kCourse;
+
+// The unit id of exercise n, 0 to kExerciseCount - 1.
+QString ExerciseId(int n);
 
 double msSince(std::chrono::steady_clock::time_point start);
 

@@ -1,6 +1,6 @@
 // The question search over the generated course of 10,000 units and exercises, each exercise with
-// its sentence and translation. A search for a text that no exercise holds walks the whole tree; it
-// is measured through the search window (frmSearch::cmdSearch_Click: the walk, its hit queries and
+// its sentence and (added here) its translation. A search for a text that no exercise holds walks the whole
+// tree; it is measured through the search window (frmSearch::cmdSearch_Click: the walk, its hit queries and
 // the window events it lets through at each exercise) and as the hit queries alone, against a raw
 // SQLite scan of every sentence in the same run. The medians are printed at the end, with the cost
 // of one exercise.
@@ -33,18 +33,15 @@ QByteArray CoursePath() {
     return QFile::encodeName(mdlCommon::CourseRoot() + '/' + kCourse + "/frasewell.mdb");
 }
 
-// One sentence and translation for every exercise of the course, once.
-bool AddSentences() {
+// The course's sentences get their translations, once.
+bool AddTranslations() {
     static bool added = false;
     if (added)
         return true;
     sqlite3* db = nullptr;
     added = sqlite3_open(CoursePath().constData(), &db) == SQLITE_OK &&
-            sqlite3_exec(
-                db,
-                "INSERT INTO recompos SELECT UNITID, 'The learner reads sentence ' || UNITID || ' aloud .', "
-                "'', '學習者大聲朗讀句子' || UNITID || '。', 's' FROM unittree WHERE EXERCISE = 'T'",
-                nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_exec(db, "UPDATE recompos SET CHINESE = '學習者大聲朗讀句子' || UNITID || '。'", nullptr,
+                         nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return added;
 }
@@ -69,8 +66,8 @@ bool MeasureSentenceScan(benchmark::State& state) {
 
 // The hit queries of a whole walk, without the window.
 void BM_HitQueries(benchmark::State& state) {
-    if (!AddSentences()) {
-        state.SkipWithError("the sentences could not be added");
+    if (!AddTranslations()) {
+        state.SkipWithError("the translations could not be added");
         return;
     }
     mdlCommon::SetConnectionStrings();
@@ -96,8 +93,8 @@ void BM_HitQueries(benchmark::State& state) {
 
 // The search window's walk from the first unit down to the end of the tree.
 void BM_SearchWalk(benchmark::State& state) {
-    if (!AddSentences()) {
-        state.SkipWithError("the sentences could not be added");
+    if (!AddTranslations()) {
+        state.SkipWithError("the translations could not be added");
         return;
     }
     State.StartupBusy = true;

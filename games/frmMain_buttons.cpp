@@ -124,6 +124,10 @@ void frmMain::CreateButtonBar() {
         auto* caption = new EventLabel(button);
         caption->setAlignment(Qt::AlignCenter);
 
+        const auto index = static_cast<qint16>(i);
+        connect(button, &EventLabel::Click, this, [this, index] { picMenus_Click(index); });
+        connect(caption, &EventLabel::Click, this, [this, index] { lblMenus_Click(index); });
+
         picMenus.append(button);
         imgMenus.append(icon);
         lblMenus.append(caption);

@@ -1,10 +1,15 @@
+#include "Artwork.h"
+#include "BlockShape.h"
+#include "FontMeasure.h"
 #include "GameTime.h"
 #include "MenuCaption.h"
+#include "Random.h"
 #include "Twips.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
 
 #include <QMenu>
+#include <utility>
 
 namespace {
 
@@ -20,6 +25,12 @@ constexpr qint32 kHintGreen = 0x8000;
 // 16530 twips in the small modes).
 const QRectF kTimerPlace(16650, 60, 1400, 270);
 const QRectF kTimeBarPlace(16650, 345, 1400, 90);
+
+// The hint rows' tops in the hint area, and their captions' place, a little higher than the row.
+constexpr double kUpperHintTop = 150;
+constexpr double kLowerHintTop = 540;
+constexpr double kHintCaptionLeft = 120;
+constexpr double kHintCaptionRaise = -30;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
@@ -60,8 +71,8 @@ void frmMain::CreateGameControls() {
     SetTwipsGeometry(imgTimeProgressInner, QRectF(0, 0, kTimeBarPlace.width(), kTimeBarPlace.height()));
 
     // Word blocks: the rounded shape first, so that the word lies in front of it.
-    auto* shape = new EventLabel(picMainArea);
-    SetBlockShapeColor(shape, kBlockColor);
+    auto* shape = new BlockShape(picMainArea);
+    shape->setColor(ColorFromBgr(kBlockColor));
     shape->hide();
     imgSelect.append(shape);
 
@@ -73,15 +84,30 @@ void frmMain::CreateGameControls() {
     lblSelectB.append(makeTemplate(picMainArea, wordFont, QPointF(200, 200)));
     SetTwipsGeometry(shape, TwipsGeometry(word).adjusted(-50, -50, 50, 50));
 
-    // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area.
+    // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
+    // behind its caption.
+    for (const auto& [name, top] :
+         {std::pair{"hint_caption_upper", kUpperHintTop}, std::pair{"hint_caption_lower", kLowerHintTop}}) {
+        auto* caption = new EventLabel(picHint);
+        caption->setAutoSize(true);
+        caption->setPicture(Artwork(QString::fromLatin1(name)));
+        MoveTwips(caption, kHintCaptionLeft, top + kHintCaptionRaise);
+        imgHintCap.append(caption);
+    }
     QFont hintFont = picHint->font();
     hintFont.setPointSize(12);
-    EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, 150));
-    EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, 540));
+    EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, kUpperHintTop));
+    EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, kLowerHintTop));
     SetForeColor(upper, ColorFromBgr(kHintGreen));
     SetForeColor(lower, ColorFromBgr(kHintGreen));
     lblHintU.append(upper);
     lblHintD.append(lower);
+
+    m_game = std::make_unique<ExerciseGame>(mdlCommon::State, &platform::Random::next,
+                                            FontMeasure(wordFont, hintFont));
+
+    connect(tmrFallControl, &QTimer::timeout, this, &frmMain::tmrFallControl_Timer);
+    connect(tmrHintFlash, &QTimer::timeout, this, &frmMain::tmrHintFlash_Timer);
 }
 
 void frmMain::StartGameProcess(const QString& pSwitch) {

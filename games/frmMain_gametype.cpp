@@ -236,6 +236,8 @@ void frmMain::SetGameType() {
 }
 
 void frmMain::picGameType_Click(qint16 Index) {
+    // A game in play ends first: no tick may run in the new mode on the old mode's blocks.
+    StartGameProcess(QStringLiteral("OFF"));
     State.GameType = static_cast<qint16>(Index + 1);
     SetGameType();
     if (treMain->topLevelItemCount() > 0)

@@ -26,7 +26,6 @@ frmMain::frmMain() {
     CreateTimers();
     CreateGameControls();
     CreateButtonBar();
-    ConnectFunctionButtons();
     // The splitter, the panels' resizes, the hover reset over the tree, the exit shortcut and the
     // answer box's keys and right-button menu.
     qApp->installEventFilter(this);

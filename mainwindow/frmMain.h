@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "ExerciseGame.h"
 #include "SingleForm.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <QPixmap>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -31,7 +33,8 @@ class BrowserView;
 //   frmMain_setupfile.cpp  the settings file;  frmMain_install.cpp courses loaded and installed
 //   frmMain_tree.cpp       the course tree;  frmMain_nodeclick.cpp the node click and unit page
 //   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
-//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes
+//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes;
+//   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play
 //   analysis/frmMain_engine.cpp the answer box and the analysis program; analysis/frmMain_links.cpp
 //   the page view's links; analysis/frmMain_pages.cpp the error and progress pages;
 //   analysis/frmMain_records.cpp sync and clearing of the records
@@ -150,12 +153,6 @@ public:
 
     void StartGameProcess(const QString& pSwitch);
     void SetGameTime();
-    // The rounded shape of a word block in a colour (0x00BBGGRR): fill, background and border.
-    static void SetBlockShapeColor(EventLabel* shape, qint32 colour);
-    // Settings just saved, applied to the exercise in play (games/frmMain_setup.cpp): the blocks
-    // still in play take BlockColor, the tick of mode A FallSpeed, and modes B and C start their
-    // time limit again from it.
-    void ApplySetupToGame();
 
     // ---- Function-button bar -----------------------------------------------------------------
     QVector<EventLabel*> picMenus;
@@ -259,15 +256,69 @@ private:
     QPersistentModelIndex m_treeRoot;
 
 public:
-    // ---- Question building (later) -----------------------------------------------------------
+    // ---- Playing an exercise (games/frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp,
+    // frmMain_draw.cpp) ---------------------------------------------------------------------------
+    // The captions in front of the upper and the lower hint row.
+    QVector<EventLabel*> imgHintCap;
+
     void StartGameProcessInit1(const QString& pCallControl);
     void StartGameProcessInit2(const QString& pCallControl);
-    void GetQuizHint(const QString& pQuizCode);
+    void StartGameProcessInit3(const QString& pCallControl);
+    // The question text of the exercise, which nothing shows.
+    QString GetQuizHint(const QString& pQuizCode);
+    void ResetHintColor();
+    void ReGamePosition();
+    void tmrFallControl_Timer();
+    void GameFallControl1();
+    void GameFallControl2();
+    void GameFallControl3();
+    void tmrHintFlash_Timer();
+    void lblSelect_Click(qint16 Index);
+    void lblSelect_DblClick(qint16 Index);
+    void GameObjectSelectPorcess1(qint16 Index);
+    void GameObjectSelectPorcess2(qint16 Index);
+    void GameObjectSelectPorcess3(qint16 Index);
 
-    // ---- Function buttons (frmMain_pending.cpp) and the settings menu --------------------------
+private:
+    void BuildQuestion(ExerciseGame::Mode pMode, const QString& pCallControl);
+    // The builder of the current GameType, none for another value.
+    void BuildCurrentMode(const QString& pCallControl);
+    void ChooseWord(ExerciseGame::Mode pMode, qint16 Index);
+    void EndGame(ExerciseGame::Outcome pOutcome);
+    void GameWon();
+    void GameLost();
+    // The window's places the exercise is laid out in, as they are now.
+    void UpdatePlaces();
+    // The controls show the exercise: blocks (the area where blocks moved), hint rows, time display.
+    QRect DrawBlocks();
+    void DrawHints();
+    void DrawTime();
+    void CreateBlock(int Index);
+    // The exercise in play; the controls above show it.
+    std::unique_ptr<ExerciseGame> m_game;
+
+public:
+    // ---- Function-button actions (games/frmMain_buttonactions.cpp) ------------------------------
     void picMenus_Click(qint16 Index);
+    void lblMenus_Click(qint16 Index);
+
+    // ---- Wrong words, completion window and uploads (later; games/frmMain_pending.cpp) ----------
+    // The explanation of a wrong word chosen in a mode's word choice.
+    void WrongWordProc(ExerciseGame::Mode pMode, qint16 Index, const QString& pWord);
+    // The completion window with the result of the game.
+    void ShowCompleteMessage(const QString& pMessage);
+    QString QEVCreateErrorRecByMDB();
+    QString QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId, const QString& pErrstring);
+    QString QEVInsertProgressProc(const QString& pPno, const QString& pCourseId, const QString& pUnitId,
+                                  const QString& pFlag);
+
+    // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
+    // (games/frmMain_setup.cpp) ----------------------------------------------------------------------
     // Stops the game, disables this window and opens the settings dialog, which gives it back.
     void mnuSysSetup_Click();
+    // Settings just saved, applied to the exercise in play: the blocks still in play take
+    // BlockColor, the tick of mode A FallSpeed, and modes B and C start their time limit again.
+    void ApplySetupToGame();
 
 public:
     // ---- Sentence analysis and records (analysis/frmMain_*.cpp) ---------------------------------
@@ -324,5 +375,4 @@ private:
     void CreateTimers();
     void CreateGameControls();
     void CreateButtonBar();
-    void ConnectFunctionButtons();
 };

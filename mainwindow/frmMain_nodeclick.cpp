@@ -62,16 +62,28 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const bool notAUnitPage = Node->text(0).startsWith(QLatin1String("unit")) || clickedTag.isEmpty();
     const QString parentKey = Node->parent() ? Node->parent()->data(0, NodeKeyRole).toString() : QString();
 
-    picInfoMenu_Click(0);
-    // Without a selected node there is nothing to handle; the node in play is already shown.
     const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
+    const QString selectedKey = selected ? selected->data(0, NodeKeyRole).toString() : QString();
+    const QString selectedTag = selected ? selected->data(0, NodeTagRole).toString() : QString();
+    const bool inPlay = selected && UnitIdOf(selectedKey) == State.CurrentUnitId;
+    const qint16 stateBefore = State.GameState;
+    // Any other node ends the game before the practice tab is chosen, whose click would otherwise
+    // let a paused game run meanwhile.
+    if (!inPlay) {
+        StartGameProcess("OFF");
+        State.GameState = kNoGame;
+    }
+    picInfoMenu_Click(0);
+    // Without a selected node there is nothing to handle. The node in play is already shown, and
+    // its game stays as it was: the tab's click, which toggles it, is undone.
     if (!selected)
         return;
-    const QString selectedKey = selected->data(0, NodeKeyRole).toString();
-    const QString selectedTag = selected->data(0, NodeTagRole).toString();
-    const bool quiz = IsQuizKey(selectedKey);
-    if (UnitIdOf(selectedKey) == State.CurrentUnitId)
+    if (inPlay) {
+        if (State.GameState != stateBefore)
+            StartGameProcess(stateBefore == 1 ? QString() : QStringLiteral("OFF"));
         return;
+    }
+    const bool quiz = IsQuizKey(selectedKey);
 
     treMain->setEnabled(false);
     {

@@ -108,20 +108,11 @@ void frmMain::tmrSyncMessageWait_Timer() {
 }
 
 void frmMain::InvisableAllObject(const QString& pStyle) {
-    for (const QVector<EventLabel*>* words : {&lblSelect, &lblSelectB})
-        for (EventLabel* label : *words) {
-            label->hide();
-            label->clear();
-        }
-    for (EventLabel* shape : imgSelect)
-        shape->hide();
-    if (pStyle == "HOLD_HINT")
-        return;
-    for (const QVector<EventLabel*>* hints : {&lblHintU, &lblHintD})
-        for (EventLabel* label : *hints) {
-            label->hide();
-            label->clear();
-        }
+    const bool holdHints = pStyle == "HOLD_HINT";
+    m_game->HideAll(holdHints);
+    DrawBlocks();
+    if (!holdHints)
+        DrawHints();
 }
 
 void frmMain::CloseOtherUpForm() {

@@ -24,17 +24,6 @@ namespace {
 
 constexpr qint32 kDefaultColor = 22074;
 constexpr qint32 kNewColor = 0x0000C0; // red 192
-constexpr qint32 kGrey = 0xC8C8C8;
-const QColor kWhite(255, 255, 255);
-const QColor kYellow(255, 255, 0);
-
-// One word block as the games leave it: the word's tag and colour, the shape's tag and colour.
-struct Block {
-    QString tag;
-    QColor text;
-    QString shapeTag;
-    qint32 shape;
-};
 
 // A main window that stays out of its start-up, with the stored settings in the shared state; the
 // settings dialog opens over it as the menu opens it.
@@ -73,30 +62,6 @@ protected:
         setup->cmdButtons[button]->click();
         ASSERT_TRUE(platform::pumpUntil([&] { return setup.isNull(); }, 5000));
     }
-
-    void addBlocks(const QList<Block>& blocks) {
-        for (const Block& b : blocks) {
-            auto* shape = new EventLabel(form->picMainArea);
-            shape->resize(60, 30);
-            shape->Tag = b.shapeTag;
-            frmMain::SetBlockShapeColor(shape, b.shape);
-            auto* word = new EventLabel(form->picMainArea);
-            word->setText("word");
-            word->Tag = b.tag;
-            SetForeColor(word, b.text);
-            form->imgSelect.append(shape);
-            form->lblSelect.append(word);
-            form->lblSelectB.append(new EventLabel(form->picMainArea));
-        }
-        State.WordCount = static_cast<qint16>(blocks.size());
-    }
-
-    // The colour the learner sees in the middle of a block's shape, and its word's colour.
-    QColor shapeColor(int i) const {
-        const QImage shown = form->imgSelect[i]->grab().toImage();
-        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
-    }
-    QColor textColor(int i) const { return form->lblSelect[i]->palette().color(QPalette::WindowText); }
 
     QStringList fileLines() const {
         return mdlCommon::ReadTextLines(mdlCommon::CourseRoot() + "/setup.set")
@@ -172,10 +137,7 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
         {"mode C: the time limit starts again", 3, 80, 0, 10, 1000, 8},
         {"nothing chosen keeps a speed the list does not offer", 1, 100, -1, 100, 100, 7},
     };
-    addBlocks({{"", kWhite, "", kDefaultColor},
-               {"", kWhite, "", kDefaultColor},
-               {"", kWhite, "", kDefaultColor},
-               {"", kWhite, "", kDefaultColor}});
+    State.WordCount = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         State.GameType = c.gameType;
@@ -198,50 +160,7 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
     }
 }
 
-TEST_F(SetupDialogTest, SaveRecoloursTheBlocksInPlayAndKeepsHiddenWordsHidden) {
-    const QColor oldColour = ColorFromBgr(kDefaultColor);
-    const QColor newColour = ColorFromBgr(kNewColor);
-    const struct {
-        qint16 gameType;
-        QList<Block> blocks;
-        QList<QColor> shapesAfter;
-        QList<QColor> textsAfter;
-    } cases[] = {
-        // Mode A: an answered (grey) block keeps its colour, the others take the new one.
-        {1,
-         {{"UP", kWhite, "", kGrey}, {"", kWhite, "", kDefaultColor}},
-         {ColorFromBgr(kGrey), newColour},
-         {kWhite, kWhite}},
-        // Mode C: a hidden word, a word shown for a moment, a word chosen right.
-        {3,
-         {{"", oldColour, "", kDefaultColor},
-          {"", kWhite, "1", kDefaultColor},
-          {"UP", kYellow, "CLEAR", kDefaultColor}},
-         {newColour, newColour, oldColour},
-         {newColour, kWhite, kYellow}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.gameType);
-        form->imgSelect.resize(1);
-        form->lblSelect.resize(1);
-        form->lblSelectB.resize(1);
-        State.BlockColor = kDefaultColor;
-        State.GameType = c.gameType;
-        addBlocks(c.blocks);
-        frmSetup& setup = open();
-        setup.SetSwatchColor(kNewColor);
-        press(0);
-
-        EXPECT_EQ(State.BlockColor, kNewColor);
-        for (int i = 0; i < c.blocks.size(); ++i) {
-            EXPECT_EQ(shapeColor(i + 1), c.shapesAfter[i]) << "block " << i + 1;
-            EXPECT_EQ(textColor(i + 1), c.textsAfter[i]) << "block " << i + 1;
-        }
-    }
-}
-
 TEST_F(SetupDialogTest, CancelAndTheCloseImageChangeNothing) {
-    addBlocks({{"", kWhite, "", kDefaultColor}});
     State.GameType = 2;
     State.TimeLeft = 5;
     for (const bool closeImage : {false, true}) {
@@ -263,7 +182,6 @@ TEST_F(SetupDialogTest, CancelAndTheCloseImageChangeNothing) {
         EXPECT_EQ(State.FallSpeed, 80);
         EXPECT_EQ(State.ShowTranslation, 1);
         EXPECT_EQ(State.TimeLeft, 5);
-        EXPECT_EQ(shapeColor(1), ColorFromBgr(kDefaultColor));
         EXPECT_FALSE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
         EXPECT_TRUE(form->isEnabled());
     }

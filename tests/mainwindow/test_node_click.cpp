@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -192,6 +193,67 @@ TEST_F(NodeClickTest, PageNamesThatLeadOutOfTheCourseFolderShowNoPage) {
         const QUrl shown = addressShownBy([&] { click("V"); });
         EXPECT_EQ(readBytes(tmpPage()), "");
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
+    }
+}
+
+// A game in play, running or paused, with the tick due every millisecond (as after the last right
+// word): a click on another node stops it before anything else, so that not one tick runs
+// meanwhile; a click on the exercise in play leaves its game as it was.
+TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
+    loadCourse("C1");
+    testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
+                            {{"E1", "I am here .", "", "", ""}, {"E2", "We go .", "", "", ""}});
+    State.GameType = 2;
+    int ticks = 0;
+    QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
+    const struct {
+        const char* name;
+        bool paused;
+        const char* clicked;
+    } cases[] = {
+        {"running, another exercise", false, "QUIZ_E2"},
+        {"paused, another exercise", true, "QUIZ_E2"},
+        {"paused, a unit", true, "P1.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click("QUIZ_E1");
+        form->picMenus_Click(5);
+        ASSERT_EQ(State.GameState, 1);
+        if (c.paused)
+            form->picMenus_Click(5);
+        form->tmrFallControl->setInterval(1);
+        ticks = 0;
+
+        click(c.clicked);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(State.GameState, 99);
+        EXPECT_FALSE(form->tmrFallControl->isActive());
+        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+        EXPECT_TRUE(form->mnuFile->isEnabled());
+        platform::pumpUntil([] { return false; }, 20);
+        EXPECT_EQ(ticks, 0);
+        click("V");
+    }
+
+    // The exercise in play, from the practice tab and from another tab.
+    for (const bool paused : {false, true}) {
+        for (const qint16 tab : {qint16(99), qint16(2)}) {
+            SCOPED_TRACE(testing::Message() << "paused " << paused << ", tab " << tab);
+            click("QUIZ_E1");
+            form->picMenus_Click(5);
+            if (paused)
+                form->picMenus_Click(5);
+            if (tab != 99)
+                form->picInfoMenu_Click(tab);
+            const qint16 before = State.GameState;
+
+            click("QUIZ_E1");
+            EXPECT_EQ(State.GameState, before);
+            EXPECT_EQ(form->tmrFallControl->isActive(), before == 1);
+            EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
+            click("V");
+        }
     }
 }
 

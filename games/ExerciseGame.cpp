@@ -1,0 +1,562 @@
+#include "ExerciseGame.h"
+
+#include "Rounding.h"
+#include "SharedState.h"
+
+#include <algorithm>
+#include <array>
+
+using platform::roundHalfEven;
+
+namespace {
+
+// Margin of a block's shape around its label, on each side.
+constexpr double kShapeMargin = 50;
+// A label's step to the next one in a row, and the first row's place.
+constexpr double kWordGap = 200;
+constexpr double kFirstRowTop = 200;
+constexpr double kFirstRowLeft = 200;
+// Hidden blocks: the shape is this much wider than the widest word.
+constexpr double kHiddenBlockExtra = 200;
+// The reshuffle's limits: places in its order and rows.
+constexpr int kMaxPlaces = 100;
+constexpr int kMaxRows = 20;
+// Falling words: the row's top, the top the blocks rise to, and the step after the last right word.
+constexpr double kFallingRowTop = 100;
+constexpr double kTopLine = 80;
+constexpr double kLiftStep = -150;
+constexpr double kMaxGap = 800;
+constexpr double kMinLeft = 100;
+
+// Words split at single blanks; an empty text has none.
+QStringList splitWords(const QString& text) {
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(' '));
+}
+
+QString withoutBlanks(QString text) {
+    return text.remove(QLatin1Char(' '));
+}
+
+bool isStop(const QString& word) {
+    return word == QLatin1String(".") || word == QLatin1String(",");
+}
+
+// A font size by the number of characters of the words: the first size whose limit the count is
+// below, else the last size.
+struct SizeStep {
+    qsizetype below;
+    double size;
+};
+
+double sizeFor(qsizetype characters, std::initializer_list<SizeStep> steps, double otherwise) {
+    for (const SizeStep& step : steps)
+        if (characters < step.below)
+            return step.size;
+    return otherwise;
+}
+
+// The falling row's words and the solved sentence.
+double fallingFontSize(qsizetype characters) {
+    return sizeFor(characters, {{20, 18}, {30, 16}, {55, 14}}, 12);
+}
+
+double sentenceFontSize(qsizetype characters) {
+    return sizeFor(characters, {{20, 18}, {30, 16}, {40, 14}, {55, 11}}, 9);
+}
+
+// Where a row of words of this total text width starts across the area, and the gap between its
+// words: centred (shifted left by leftShift), the gap at most kMaxGap, the row at least kMinLeft
+// from the area's left edge, however little room there is.
+struct RowStart {
+    double gap;
+    double left;
+};
+
+RowStart centredRow(double areaWidth, double textWidth, int words, double gapReserve, double leftShift) {
+    double gap = static_cast<double>(roundHalfEven((areaWidth - (textWidth + gapReserve)) / (words + 4)));
+    gap = std::min(gap, kMaxGap);
+    const double left = ((areaWidth - (textWidth + 1000)) - (words - 1) * gap) / 2 - leftShift;
+    return {gap, std::max(left, kMinLeft)};
+}
+
+} // namespace
+
+ExerciseGame::ExerciseGame(mdlCommon::SharedState& state, std::function<double()> draw, TextMeasure measure)
+    : m_state(state), m_draw(std::move(draw)), m_measure(std::move(measure)) {
+    Block element0;
+    element0.label = QRectF(kFirstRowLeft, kFirstRowTop, 0, LineHeight());
+    blocks.append(element0);
+    upperHints.append(HintLabel());
+    lowerHints.append(HintLabel());
+}
+
+double ExerciseGame::LineHeight() const {
+    return m_measure.word(QString(), blocks.isEmpty() ? 18 : blocks[0].fontSize).height();
+}
+
+ExerciseGame::Block& ExerciseGame::LoadBlock(int index) {
+    while (blocks.size() <= index) {
+        Block block = blocks[0];
+        block.caption.clear();
+        block.tag.clear();
+        block.shapeTag.clear();
+        block.labelShown = block.shapeShown = false;
+        blocks.append(block);
+    }
+    return blocks[index];
+}
+
+ExerciseGame::HintLabel& ExerciseGame::LoadHint(QVector<HintLabel>& row, int index) {
+    while (row.size() <= index) {
+        HintLabel label = row[0];
+        label.caption.clear();
+        label.tag.clear();
+        label.width = 0;
+        label.shown = false;
+        row.append(label);
+    }
+    return row[index];
+}
+
+void ExerciseGame::SetCaption(Block& block, const QString& caption) {
+    block.caption = caption;
+    if (block.autoSize)
+        block.label.setSize(m_measure.word(caption, block.fontSize));
+}
+
+void ExerciseGame::SetFontSize(Block& block, double points) {
+    block.fontSize = points;
+    if (block.autoSize)
+        block.label.setSize(m_measure.word(block.caption, points));
+}
+
+void ExerciseGame::SetHintCaption(HintLabel& label, const QString& caption) {
+    label.caption = caption;
+    label.width = m_measure.hint(caption);
+}
+
+void ExerciseGame::HideAll(bool holdHints) {
+    for (Block& block : blocks) {
+        block.labelShown = block.shapeShown = false;
+        SetCaption(block, QString());
+    }
+    if (holdHints)
+        return;
+    for (QVector<HintLabel>* row : {&upperHints, &lowerHints})
+        for (HintLabel& label : *row) {
+            label.shown = false;
+            SetHintCaption(label, QString());
+        }
+}
+
+QStringList ExerciseGame::BlockList(const QString& bombs, const QString& sentence) {
+    QStringList parts;
+    for (const QString& part : {bombs, sentence})
+        if (!part.isEmpty())
+            parts << part;
+    return splitWords(parts.join(QLatin1Char(' ')));
+}
+
+void ExerciseGame::Shuffle(QStringList& list) {
+    for (qsizetype i = list.size() - 1; i >= 1; --i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (roundHalfEven(m_draw() * 10) % 2 == 0)
+                list.swapItemsAt(j, j + 1);
+}
+
+bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question) {
+    m_complete = false;
+    m_state.AnswerSentence = question.sentence;
+    m_state.AnswerWords = splitWords(question.sentence);
+    QStringList list = BlockList(question.bombs, question.sentence);
+    m_state.WordCount = static_cast<qint16>(list.size());
+    Shuffle(list);
+    // A sentence without words gives nothing to play: its distractors alone make no game.
+    const bool playable = !m_state.AnswerWords.isEmpty();
+
+    if (!preview && playable) {
+        // A mark left by an abandoned game must not act on the blocks of this one.
+        for (Block& block : blocks)
+            block.shapeTag.clear();
+        if (mode == FallingWords)
+            LayOutFallingRow(list);
+        else
+            LayOutRows(mode, list);
+    }
+
+    m_state.HintFlashOn = !question.hints.isEmpty();
+    if (m_state.HintFlashOn)
+        BuildHints(question);
+    if (mode != FallingWords)
+        ReArrabgeObjects();
+
+    if (!preview) {
+        m_state.AnswerPos = 1;
+        if (mode != FallingWords)
+            m_state.ShuffleTicks = 0;
+    }
+    return playable;
+}
+
+void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double left, double top,
+                             double widest) {
+    Block& block = LoadBlock(index);
+    SetCaption(block, text);
+    block.label.moveTo(left, top);
+    block.labelShown = true;
+    block.foreColor = mode == HiddenBlocks ? m_state.BlockColor : White;
+    block.tag.clear();
+    block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
+    block.shapeShown = true;
+    block.shapeColor = m_state.BlockColor;
+    if (mode == HiddenBlocks) {
+        // Every hidden block is as wide as the widest word, so that no width gives a word away.
+        block.shape.setWidth(widest + kHiddenBlockExtra);
+        block.autoSize = false;
+        block.label.setWidth(block.shape.width() - 2 * kShapeMargin);
+    }
+}
+
+void ExerciseGame::LayOutFallingRow(const QStringList& list) {
+    const QString joined = list.join(QString());
+    const double size = fallingFontSize(joined.size());
+    const double textWidth = m_measure.word(joined, size).width();
+    const int count = static_cast<int>(list.size());
+    const RowStart start = centredRow(places.areaWidth, textWidth, count, 1500, 200);
+    double left = start.left;
+    for (int i = 1; i <= count; ++i) {
+        Block& block = LoadBlock(i);
+        block.autoSize = true;
+        block.fontSize = isStop(list[i - 1]) ? 20 : size;
+        if (i > 1)
+            left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
+        MakeBlock(FallingWords, i, list[i - 1], left, kFallingRowTop, 0);
+    }
+}
+
+void ExerciseGame::LayOutRows(Mode mode, const QStringList& list) {
+    constexpr double kSize = 18;
+    double widest = 0;
+    if (mode == HiddenBlocks)
+        for (const QString& text : list)
+            widest = std::max(widest, m_measure.word(text, kSize).width());
+    double x = kFirstRowLeft;
+    double y = kFirstRowTop;
+    for (int i = 1; i <= list.size(); ++i) {
+        Block& block = LoadBlock(i);
+        block.fontSize = kSize;
+        if (mode != HiddenBlocks)
+            block.autoSize = true;
+        MakeBlock(mode, i, list[i - 1], x, y, widest);
+        const double width = mode == HiddenBlocks ? block.shape.width() : block.label.width();
+        if (x + width + 800 >= places.areaWidth) {
+            x = kFirstRowLeft;
+            y += blocks[0].label.height() + 400;
+        } else {
+            x += width + kWordGap;
+        }
+    }
+}
+
+void ExerciseGame::BuildHints(const QuestionRecord& question) {
+    for (int k = 1; k <= question.hints.size(); ++k) {
+        const QuestionRecord::Hint& hint = question.hints[k - 1];
+        // Each label starts where the one before it ends, the first right of the row's caption.
+        HintLabel& upper = LoadHint(upperHints, k);
+        upper.left = k == 1 ? places.upperHintLeft : upperHints[k - 1].left + upperHints[k - 1].width;
+        upper.shown = true;
+        SetHintCaption(upper, hint.group);
+        upper.tag = hint.last;
+        HintLabel& lower = LoadHint(lowerHints, k);
+        lower.left = k == 1 ? places.lowerHintLeft : lowerHints[k - 1].left + lowerHints[k - 1].width;
+        lower.shown = true;
+        SetHintCaption(lower, hint.part.value_or(QString()));
+        lower.tag = hint.order;
+    }
+    ResetHintColor();
+    m_state.HintPos = 1;
+    NextHintWord();
+
+    // The lower row shows the sentence parts in the order the sentence is built.
+    double x = places.lowerHintLeft;
+    for (const int i : question.showOrder) {
+        const std::optional<QString>& part = question.hints[i].part;
+        if (!part)
+            continue;
+        for (HintLabel& label : lowerHints)
+            if (label.caption == *part) {
+                label.left = x;
+                x += label.width;
+            }
+    }
+}
+
+void ExerciseGame::NextHintWord() {
+    const QString step = QString::number(m_state.HintPos);
+    for (int i = 0; i < lowerHints.size(); ++i) {
+        if (lowerHints[i].tag != step)
+            continue;
+        m_state.HintWord = i < upperHints.size() ? upperHints[i].tag : QString();
+        if (!m_state.HintWord.isEmpty())
+            break;
+    }
+}
+
+bool ExerciseGame::AllChosen() const {
+    for (int i = 1; i <= m_state.WordCount; ++i)
+        if (i >= blocks.size() || blocks[i].tag != Chosen)
+            return false;
+    return true;
+}
+
+ExerciseGame::Outcome ExerciseGame::TimedOutcome() const {
+    // A sentence completed in time is won, also when this tick used the last second.
+    if (AllChosen())
+        return Outcome::Won;
+    if (m_state.TimeLeft < 1 && m_state.WordCount >= 1)
+        return Outcome::Lost;
+    return Outcome::Playing;
+}
+
+ExerciseGame::Outcome ExerciseGame::FallTick(bool lastWordChosen) {
+    bool allAtTop = true;
+    const int count = std::min<int>(m_state.WordCount, static_cast<int>(blocks.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        Block& block = blocks[i];
+        // Unchosen words mostly fall, now and then rise; chosen ones rise to the top line.
+        double step = -20;
+        if (block.tag != Chosen) {
+            step = static_cast<double>(roundHalfEven(20 * m_draw()) + 1);
+            if (roundHalfEven(50 * m_draw()) > 40)
+                step = -step;
+        }
+        if (lastWordChosen)
+            step = kLiftStep;
+        const double top = std::max(block.label.top() + 5 + step, kTopLine);
+        block.label.moveTop(top);
+        if (top != kTopLine)
+            allAtTop = false;
+        block.companionTop = top + 20;
+        block.shape.moveTop(top - kShapeMargin);
+        if (top > places.areaHeight - block.label.height())
+            return Outcome::Lost;
+    }
+    // Unchosen words that merely stand at the top line do not win.
+    return allAtTop && m_complete && AllChosen() ? Outcome::Won : Outcome::Playing;
+}
+
+ExerciseGame::Outcome ExerciseGame::ReshuffleTick() {
+    --m_state.TimeLeft;
+    if (++m_state.ShuffleTicks == 3) {
+        ReArrabgeObjects();
+        m_state.ShuffleTicks = 0;
+    }
+    return TimedOutcome();
+}
+
+ExerciseGame::Outcome ExerciseGame::HiddenTick() {
+    --m_state.TimeLeft;
+    for (Block& block : blocks) {
+        if (block.shapeTag.isEmpty())
+            continue;
+        if (block.shapeTag == Cleared) {
+            block.labelShown = block.shapeShown = false;
+            block.shapeTag.clear();
+            continue;
+        }
+        // A revealed word counts down to its hiding.
+        block.shapeTag = QString::number(block.shapeTag.toInt() - 1);
+        if (block.shapeTag == QLatin1String("0")) {
+            block.foreColor = m_state.BlockColor;
+            block.shapeTag.clear();
+        }
+    }
+    return TimedOutcome();
+}
+
+double ExerciseGame::TimeBarWidth(double frameWidth) const {
+    if (m_state.TimeTotal <= 0)
+        return 0;
+    return std::clamp(m_state.TimeLeft / static_cast<double>(m_state.TimeTotal) * frameWidth, 0.0,
+                      frameWidth);
+}
+
+ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer) {
+    if (index < 1 || index >= blocks.size() || blocks[index].tag == Chosen)
+        return Choice::Ignored;
+    // Every word of the sentence is chosen already: there is nothing to compare with.
+    if (m_state.AnswerPos < 1 || m_state.AnswerPos > m_state.AnswerWords.size())
+        return Choice::Ignored;
+    Block& block = blocks[index];
+    const QString word = block.caption;
+
+    // The hint word ends its step, right or wrong.
+    if (word == m_state.HintWord) {
+        ResetHintColor();
+        ++m_state.HintPos;
+        NextHintWord();
+    }
+
+    const QString expected = m_state.AnswerWords[m_state.AnswerPos - 1];
+    if (word != expected)
+        return Choice::Wrong;
+    if (mode == FallingWords)
+        block.shapeColor = ChosenGrey;
+    block.tag = Chosen;
+    // Punctuation sticks to the word before it.
+    if (expected != QLatin1String(".") && expected != QLatin1String(",") && expected != QLatin1String("'"))
+        answer += QLatin1Char(' ');
+    answer += expected;
+    ++m_state.AnswerPos;
+    if (mode == ReshuffledWords) {
+        block.shapeShown = false;
+        ReArrabgeObjects();
+    } else if (mode == HiddenBlocks) {
+        block.foreColor = Yellow;
+        block.shapeTag = Cleared;
+    }
+
+    if (withoutBlanks(answer) != withoutBlanks(m_state.AnswerSentence))
+        return Choice::Right;
+    // Distractors left over can no longer be chosen.
+    for (int i = 1; i <= m_state.WordCount && i < blocks.size(); ++i)
+        blocks[i].tag = Chosen;
+    ResetHintColor();
+    m_complete = true;
+    return Choice::Completed;
+}
+
+void ExerciseGame::Recolour(Mode mode) {
+    for (int i = 1; i < blocks.size(); ++i) {
+        Block& block = blocks[i];
+        if (block.tag == Chosen)
+            continue;
+        block.shapeColor = m_state.BlockColor;
+        if (mode == HiddenBlocks && block.shapeTag.isEmpty())
+            block.foreColor = m_state.BlockColor;
+    }
+}
+
+void ExerciseGame::Reveal(int index) {
+    if (index < 1 || index >= blocks.size() || blocks[index].tag == Chosen)
+        return;
+    blocks[index].foreColor = White;
+    blocks[index].shapeTag = Revealed;
+}
+
+bool ExerciseGame::ReArrabgeObjects() {
+    const int count = m_state.WordCount;
+    if (count > kMaxPlaces)
+        return false;
+    QVector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i + 1;
+    for (int k = count; k >= 2; --k)
+        for (int j = 1; j <= k - 1; ++j)
+            if (roundHalfEven(m_draw() * 10) % 2 == 0)
+                order.swapItemsAt(j - 1, j);
+
+    // Row plan: a row closes with the block that takes its width past the limit. Blocks not made
+    // yet (a preview) take no place.
+    std::array<int, kMaxRows + 2> first{};
+    std::array<double, kMaxRows + 2> left{};
+    const double limit = places.areaWidth - 2500;
+    double x = 0;
+    int row = 1;
+    for (const int b : order) {
+        if (b >= blocks.size())
+            continue;
+        if (x == 0) {
+            if (row > kMaxRows)
+                return false;
+            first[row] = b;
+        }
+        if (blocks[b].tag == Chosen)
+            continue;
+        x += blocks[b].label.width() + kWordGap;
+        if (x > limit) {
+            left[row] = (places.areaWidth - x) / 2;
+            x = 0;
+            ++row;
+        }
+    }
+    if (x != 0)
+        left[row] = (places.areaWidth - x) / 2;
+
+    // Placement: each row centred, each further row lower by its first label's height + the gap.
+    row = 1;
+    x = left[1];
+    double y = kFirstRowTop;
+    for (const int b : order) {
+        if (b >= blocks.size())
+            continue;
+        Block& block = blocks[b];
+        if (block.tag == Chosen) {
+            block.labelShown = false;
+            continue;
+        }
+        if (row <= kMaxRows && first[row] == b) {
+            x = left[row];
+            if (row != 1)
+                y += block.label.height() + kWordGap;
+            ++row;
+        }
+        block.label.moveTo(x, y);
+        block.shape.moveTo(x - kShapeMargin, y - kShapeMargin);
+        x += block.label.width() + kWordGap;
+    }
+    return true;
+}
+
+void ExerciseGame::ReGamePosition() {
+    HideAll(false);
+    m_state.AnswerWords = splitWords(m_state.AnswerSentence);
+    const int count = static_cast<int>(m_state.AnswerWords.size());
+    m_state.WordCount = static_cast<qint16>(count);
+    const QString joined = withoutBlanks(m_state.AnswerSentence);
+    const double size = sentenceFontSize(joined.size());
+    const RowStart start = centredRow(places.areaWidth, m_measure.word(joined, size).width(), count, 1000, 0);
+    double left = start.left;
+    for (int i = 1; i <= count; ++i) {
+        Block& block = LoadBlock(i);
+        if (i > 1)
+            left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
+        block.label.moveTo(left, kFallingRowTop);
+        block.labelShown = true;
+        const QString& word = m_state.AnswerWords[i - 1];
+        SetCaption(block, word);
+        SetFontSize(block, isStop(word) ? 28 : size);
+        block.foreColor = White;
+        block.shapeColor = m_state.BlockColor;
+        block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
+        block.shapeShown = true;
+    }
+}
+
+void ExerciseGame::ResetHintColor() {
+    for (QVector<HintLabel>* row : {&upperHints, &lowerHints})
+        for (HintLabel& label : *row)
+            label.color = HintGreen;
+}
+
+void ExerciseGame::FlashHints() {
+    if (!m_state.HintFlashOn)
+        return;
+    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_state.ShowTranslation == 1},
+                                                         {&lowerHints, m_state.ShowHint == 1}};
+    for (const auto& [row, shown] : rows) {
+        for (HintLabel& label : *row)
+            label.shown = shown;
+        (*row)[0].shown = false;
+    }
+    m_state.HintFlashColor = m_state.HintFlashColor == HintGreen ? HintBlue : HintGreen;
+    const QString step = QString::number(m_state.HintPos);
+    for (int i = 0; i < lowerHints.size(); ++i) {
+        if (lowerHints[i].tag != step)
+            continue;
+        if (m_state.DynamicOrderHint == 1 && i < upperHints.size())
+            upperHints[i].color = m_state.HintFlashColor;
+        if (m_state.HintFlash == 1)
+            lowerHints[i].color = m_state.HintFlashColor;
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "CourseQuestion.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace mdlCommon {
+struct SharedState;
+}
+
+// The exercise in play, apart from any widget: the word blocks and hint labels as the exercise area
+// shows them (element 0 of each list is the template a new element starts from and is never
+// shown), and the steps that change them: a build, the tick of each mode, a word choice, the
+// reshuffle, the success layout and the hint flash. The exercise fields (answer, position, hint
+// step, time) live in the shared state record it is given. Lengths are twips; colours 0x00BBGGRR.
+class ExerciseGame {
+public:
+    enum Mode : qint16 { FallingWords = 1, ReshuffledWords = 2, HiddenBlocks = 3 };
+
+    static constexpr qint32 White = 0xFFFFFF;
+    static constexpr qint32 Yellow = 0x00FFFF;
+    static constexpr qint32 ChosenGrey = 0xC8C8C8;
+    static constexpr qint32 HintGreen = 0x008000;
+    static constexpr qint32 HintBlue = 0xFF0000;
+    static inline const QString Chosen = QStringLiteral("UP");
+    static inline const QString Revealed = QStringLiteral("1");
+    static inline const QString Cleared = QStringLiteral("CLEAR");
+
+    // One word block: the label with the word in front of its rounded shape, and a companion label
+    // that travels with it unseen.
+    struct Block {
+        QString caption;
+        QString tag;      // Chosen once the word was chosen right or the sentence is complete
+        QString shapeTag; // hidden blocks: Revealed until the next tick, Cleared for a right word
+        QRectF label;
+        QRectF shape;
+        double companionTop = 0;
+        double fontSize = 18;
+        bool autoSize = true; // the label takes the size of its text
+        qint32 foreColor = White;
+        qint32 shapeColor = 0;
+        bool labelShown = false;
+        bool shapeShown = false;
+    };
+
+    // One label of a hint row; its top is the row's.
+    struct HintLabel {
+        QString caption;
+        QString tag; // upper row: the word that ends the step; lower row: the step number
+        double left = 0;
+        double width = 0;
+        bool shown = false;
+        qint32 color = HintGreen;
+    };
+
+    // Sizes of texts: a word block's label (bold, at a point size) and a hint label.
+    struct TextMeasure {
+        std::function<QSizeF(const QString& text, double points)> word;
+        std::function<double(const QString& text)> hint;
+    };
+
+    // Where things are, read afresh from the window before each step.
+    struct Places {
+        double areaWidth = 0;
+        double areaHeight = 0;
+        double upperHintLeft = 0; // where each hint row starts
+        double lowerHintLeft = 0;
+    };
+
+    enum class Outcome { Playing, Won, Lost };
+    enum class Choice { Ignored, Right, Completed, Wrong };
+
+    // draw gives the random draws in [0, 1).
+    ExerciseGame(mdlCommon::SharedState& state, std::function<double()> draw, TextMeasure measure);
+
+    QVector<Block> blocks;
+    QVector<HintLabel> upperHints;
+    QVector<HintLabel> lowerHints;
+    Places places;
+
+    // Hides every block and empties its word; the hint rows too unless they are held. Tags stay.
+    void HideAll(bool holdHints);
+
+    // The distractor words, then the sentence's words, split at single blanks.
+    static QStringList BlockList(const QString& bombs, const QString& sentence);
+    // Swaps neighbours by a coin of the random source, n(n-1)/2 draws.
+    void Shuffle(QStringList& list);
+
+    // Builds the question in the mode: the exercise fields, the shuffled blocks (not for a preview)
+    // and the hint rows, over blocks and rows hidden before. False when its sentence has no word
+    // to play.
+    bool Build(Mode mode, bool preview, const QuestionRecord& question);
+
+    // One tick of each mode. A falling tick after the last right word lifts every block.
+    Outcome FallTick(bool lastWordChosen);
+    Outcome ReshuffleTick();
+    Outcome HiddenTick();
+    // Width of the time bar in a frame of that width.
+    double TimeBarWidth(double frameWidth) const;
+
+    // The learner chooses block index; a right word is added to the answer text.
+    Choice Choose(Mode mode, int index, QString& answer);
+    // A click on a hidden block shows its word until the next tick.
+    void Reveal(int index);
+
+    // New order of all blocks, the unanswered ones laid out in centred rows. False when the blocks
+    // need more than 100 places or 20 rows: then nothing moves.
+    bool ReArrabgeObjects();
+    // The solved sentence in one row near the top.
+    void ReGamePosition();
+    void ResetHintColor();
+    // The blocks still in play take the block colour of the settings; in the hidden-blocks mode so
+    // does the word of a hidden block (neither chosen nor shown), or the new colour would show it.
+    void Recolour(Mode mode);
+    // One flash of the current hint step, as the settings ask.
+    void FlashHints();
+
+private:
+    Block& LoadBlock(int index);
+    HintLabel& LoadHint(QVector<HintLabel>& row, int index);
+    void SetCaption(Block& block, const QString& caption);
+    void SetFontSize(Block& block, double points);
+    void SetHintCaption(HintLabel& label, const QString& caption);
+    void MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest);
+    void LayOutFallingRow(const QStringList& list);
+    void LayOutRows(Mode mode, const QStringList& list);
+    void BuildHints(const QuestionRecord& question);
+    void NextHintWord();
+    bool AllChosen() const;
+    Outcome TimedOutcome() const;
+    double LineHeight() const;
+
+    mdlCommon::SharedState& m_state;
+    std::function<double()> m_draw;
+    TextMeasure m_measure;
+    bool m_complete = false; // the sentence is complete
+};

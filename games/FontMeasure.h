@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExerciseGame.h"
+
+#include <QFont>
+
+// Texts measured as labels in these fonts draw them, with a little room beside the text: a word is
+// not flush with its block's edge, and the parts of a hint row stand apart. Word blocks take their
+// font at the point size asked for.
+ExerciseGame::TextMeasure FontMeasure(const QFont& wordFont, const QFont& hintFont);

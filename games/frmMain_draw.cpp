@@ -1,0 +1,152 @@
+// The exercise in play drawn into the window's controls: the word blocks, the hint rows and the time
+// display show what the exercise holds. Only what changed is set, so that a tick moves labels and
+// does no more.
+#include "BlockShape.h"
+#include "SharedState.h"
+#include "Twips.h"
+#include "frmMain.h"
+#include "mdlCommon.h"
+
+using mdlCommon::State;
+
+namespace {
+
+void setFontSize(QWidget* label, double points) {
+    if (label->font().pointSizeF() == points)
+        return;
+    QFont font = label->font();
+    font.setPointSizeF(points);
+    label->setFont(font);
+}
+
+void setText(EventLabel* label, const QString& text) {
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setForeColor(QWidget* label, qint32 bgr) {
+    const QColor color = ColorFromBgr(bgr);
+    if (label->palette().color(QPalette::WindowText) != color)
+        SetForeColor(label, color);
+}
+
+// Moves the control; false when it is in its place already.
+bool placeTwips(QWidget* control, const QRectF& twips) {
+    if (TwipsGeometry(control) == twips)
+        return false;
+    SetTwipsGeometry(control, twips);
+    return true;
+}
+
+void setShown(QWidget* control, bool shown) {
+    if (control->isHidden() == shown)
+        control->setVisible(shown);
+}
+
+// A new element of a label array, hidden, as its template element 0 is.
+void loadLabel(QVector<EventLabel*>& labels, QWidget* parent) {
+    const EventLabel* model = labels[0];
+    auto* label = new EventLabel(parent);
+    label->setFont(model->font());
+    label->setPalette(model->palette());
+    label->setAlignment(model->alignment());
+    label->hide();
+    labels.append(label);
+}
+
+// Element 0 of a control array is the template: never shown, never filled.
+void keepTemplate(EventLabel* control) {
+    control->hide();
+    control->clear();
+}
+
+} // namespace
+
+void frmMain::CreateBlock(int Index) {
+    const auto index = static_cast<qint16>(Index);
+    auto* shape = new BlockShape(picMainArea);
+    shape->hide();
+    imgSelect.append(shape);
+
+    loadLabel(lblSelect, picMainArea);
+    loadLabel(lblSelectB, picMainArea);
+    connect(lblSelect[Index], &EventLabel::Click, this, [this, index] { lblSelect_Click(index); });
+    connect(lblSelect[Index], &EventLabel::DblClick, this, [this, index] { lblSelect_DblClick(index); });
+}
+
+QRect frmMain::DrawBlocks() {
+    const QVector<ExerciseGame::Block>& blocks = m_game->blocks;
+    while (lblSelect.size() < blocks.size())
+        CreateBlock(static_cast<int>(lblSelect.size()));
+    keepTemplate(lblSelect[0]);
+    keepTemplate(lblSelectB[0]);
+    imgSelect[0]->hide();
+
+    QRect moved;
+    for (int i = 1; i < blocks.size(); ++i) {
+        const ExerciseGame::Block& block = blocks[i];
+        EventLabel* label = lblSelect[i];
+        setFontSize(label, block.fontSize);
+        setText(label, block.caption);
+        label->Tag = block.tag;
+        setForeColor(label, block.foreColor);
+        auto* shape = static_cast<BlockShape*>(imgSelect[i]);
+        // Where a block was and where it is now are the area to paint again.
+        const QRect was = label->geometry() | shape->geometry();
+        const bool labelMoved = placeTwips(label, block.label);
+        const bool shapeMoved = placeTwips(shape, block.shape);
+        if (labelMoved || shapeMoved)
+            moved |= was | label->geometry() | shape->geometry();
+        setShown(label, block.labelShown);
+
+        EventLabel* companion = lblSelectB[i];
+        const QRectF place = TwipsGeometry(companion);
+        if (place.top() != block.companionTop)
+            MoveTwips(companion, place.left(), block.companionTop);
+
+        shape->setColor(ColorFromBgr(block.shapeColor));
+        shape->Tag = block.shapeTag;
+        setShown(shape, block.shapeShown);
+    }
+    return moved;
+}
+
+void frmMain::DrawHints() {
+    const std::pair<QVector<EventLabel*>*, const QVector<ExerciseGame::HintLabel>*> rows[] = {
+        {&lblHintU, &m_game->upperHints}, {&lblHintD, &m_game->lowerHints}};
+    for (const auto& [labels, hints] : rows) {
+        const EventLabel* model = labels->at(0);
+        const QRectF row = TwipsGeometry(model);
+        while (labels->size() < hints->size())
+            loadLabel(*labels, picHint);
+        keepTemplate(labels->at(0));
+        for (int k = 1; k < hints->size(); ++k) {
+            const ExerciseGame::HintLabel& hint = hints->at(k);
+            EventLabel* label = labels->at(k);
+            setText(label, hint.caption);
+            label->Tag = hint.tag;
+            setForeColor(label, hint.color);
+            placeTwips(label, QRectF(hint.left, row.top(), hint.width, row.height()));
+            setShown(label, hint.shown);
+        }
+    }
+}
+
+void frmMain::DrawTime() {
+    lblTimer->setText(mdlCommon::FormatSeconds(State.TimeLeft));
+    const QRectF inner = TwipsGeometry(imgTimeProgressInner);
+    ResizeTwips(imgTimeProgressInner, m_game->TimeBarWidth(TwipsGeometry(picTimeProgress).width()),
+                inner.height());
+}
+
+void frmMain::UpdatePlaces() {
+    const QRectF area = TwipsGeometry(picMainArea);
+    m_game->places.areaWidth = area.width();
+    m_game->places.areaHeight = area.height();
+    const auto rowStart = [](const EventLabel* caption) {
+        const QRectF place = TwipsGeometry(caption);
+        return place.left() + place.width() + 50;
+    };
+    m_game->places.upperHintLeft = rowStart(imgHintCap[0]);
+    m_game->places.lowerHintLeft = rowStart(imgHintCap[1]);
+}

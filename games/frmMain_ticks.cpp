@@ -1,0 +1,93 @@
+// The game tick of each mode and its end, and the hint flash.
+#include "SharedState.h"
+#include "frmMain.h"
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr int kStartButton = 5;
+const char* const kWonText = "恭喜您，本題已完成，請選取下一動作……";
+const char* const kLostText = "很抱歉，時間已超過，本題失敗，請選取下一動作……";
+
+} // namespace
+
+void frmMain::tmrFallControl_Timer() {
+    switch (State.GameType) {
+    case ExerciseGame::FallingWords:
+        GameFallControl1();
+        break;
+    case ExerciseGame::ReshuffledWords:
+        GameFallControl2();
+        break;
+    case ExerciseGame::HiddenBlocks:
+        GameFallControl3();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::GameFallControl1() {
+    UpdatePlaces();
+    const ExerciseGame::Outcome outcome = m_game->FallTick(tmrFallControl->interval() == 1);
+    // The moves show at once, however fast the tick.
+    picMainArea->repaint(DrawBlocks());
+    EndGame(outcome);
+}
+
+void frmMain::GameFallControl2() {
+    UpdatePlaces();
+    const ExerciseGame::Outcome outcome = m_game->ReshuffleTick();
+    DrawTime();
+    lblTimer->repaint();
+    picTimeProgress->repaint();
+    DrawBlocks();
+    EndGame(outcome);
+}
+
+void frmMain::GameFallControl3() {
+    const ExerciseGame::Outcome outcome = m_game->HiddenTick();
+    DrawTime();
+    lblTimer->repaint();
+    picTimeProgress->repaint();
+    DrawBlocks();
+    EndGame(outcome);
+}
+
+void frmMain::EndGame(ExerciseGame::Outcome pOutcome) {
+    if (pOutcome == ExerciseGame::Outcome::Won)
+        GameWon();
+    else if (pOutcome == ExerciseGame::Outcome::Lost)
+        GameLost();
+}
+
+void frmMain::GameLost() {
+    // The exercise that ended, whatever the waits of the uploads let happen meanwhile.
+    const QString unitId = State.CurrentUnitId;
+    StartGameProcess(QStringLiteral("OFF"));
+    State.GameState = 99;
+    ResetHintColor();
+    const QString errors = QEVCreateErrorRecByMDB();
+    QEVInsertErrstringProc(State.AccountNo, State.CourseCode, errors);
+    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+    ShowCompleteMessage(QString::fromUtf8(kLostText));
+}
+
+void frmMain::GameWon() {
+    const QString unitId = State.CurrentUnitId;
+    StartGameProcess(QStringLiteral("OFF"));
+    ReGamePosition();
+    State.GameState = 99;
+    imgMenus[kStartButton]->Tag = QStringLiteral("0");
+    ResetHintColor();
+    ShowCompleteMessage(QString::fromUtf8(kWonText));
+    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("3"));
+}
+
+void frmMain::tmrHintFlash_Timer() {
+    if (!tmrFallControl->isActive() || !State.HintFlashOn)
+        return;
+    m_game->FlashHints();
+    DrawHints();
+}

@@ -1,0 +1,328 @@
+// Playing an exercise in the main window: the question built from the course, the blocks drawn,
+// clicks and double clicks as the window system delivers them, ticks, and the ends of a game.
+#include "CourseWindowTest.h"
+#include "Random.h"
+#include "ScriptedDraws.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint32 kBlockColor = 22074;
+
+class PlayTest : public CourseWindowTest {
+protected:
+    void SetUp() override {
+        CourseWindowTest::SetUp();
+        loadCourse("C1");
+        courseDb = folder + "/frasewell.mdb";
+        testsupport::insertRows(courseDb, "recompos",
+                                {{"E1", "I am here .", "was", "", ""},
+                                 {"E2", "the cat saw the dog", "", "", ""},
+                                 {"E3", "", "lonely words", "", ""}});
+        testsupport::insertRows(courseDb, "recostru",
+                                {{"E1", "我", "I", "主詞", 1, 1},
+                                 {"E1", "是", "am", "動詞", 2, 2},
+                                 {"E1", "這裡", "here", "地點", 3, 3},
+                                 {"E2", "貓", "cat", "主詞", 1, 1},
+                                 {"E2", "狗", "dog", "受詞", 2, 2}});
+        State.BlockColor = kBlockColor;
+        // Every coin keeps its neighbours: the blocks come in the list's order.
+        platform::Random::replace(draws.source());
+    }
+
+    // Chooses the exercise and presses Start in the mode.
+    void start(qint16 mode, const QString& key) {
+        State.GameType = mode;
+        click(key);
+        form->picMenus_Click(5);
+    }
+
+    QList<EventLabel*> shownBlocks() const {
+        QList<EventLabel*> shown;
+        for (int i = 1; i < form->lblSelect.size(); ++i)
+            if (!form->lblSelect[i]->isHidden())
+                shown << form->lblSelect[i];
+        return shown;
+    }
+
+    QStringList shownWords() const {
+        QStringList words;
+        for (const EventLabel* label : shownBlocks())
+            words << label->text();
+        return words;
+    }
+
+    EventLabel* block(const QString& word) const {
+        for (EventLabel* label : shownBlocks())
+            if (label->text() == word)
+                return label;
+        ADD_FAILURE() << "no block " << word.toStdString();
+        return form->lblSelect[0];
+    }
+
+    int indexOf(const EventLabel* label) const { return static_cast<int>(form->lblSelect.indexOf(label)); }
+
+    static QColor textColor(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
+
+    // One mouse event as the window system sends it to the control under the pointer.
+    static void send(QWidget* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
+        const QPointF at = QRectF(control->rect()).center();
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, control->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(control, &event);
+    }
+
+    // A double click: press, release, double click, release; the second half goes to whatever
+    // control lies under the pointer by then.
+    void doubleClick(QWidget* first, QWidget* second = nullptr) {
+        send(first, QEvent::MouseButtonPress);
+        send(first, QEvent::MouseButtonRelease);
+        QWidget* then = second ? second : first;
+        send(then, QEvent::MouseButtonDblClick);
+        send(then, QEvent::MouseButtonRelease);
+    }
+
+    QString visited(const QString& unit) const {
+        return testsupport::queryValue(courseDb, "SELECT VISITED FROM unittree WHERE UNITID = ?", {unit})
+            .toString();
+    }
+
+    testsupport::ScriptedDraws draws{{}, testsupport::Keep};
+    QString courseDb;
+};
+
+TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
+    const struct {
+        qint16 mode;
+        int interval;
+    } modes[] = {{1, 80}, {2, 1000}, {3, 1000}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        State.GameType = m.mode;
+        click("QUIZ_E1");
+        EXPECT_TRUE(shownBlocks().isEmpty());
+        EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
+        EXPECT_EQ(form->lblHintD[3]->text(), QString::fromUtf8("地點"));
+        EXPECT_TRUE(form->lblHintU[1]->isVisibleTo(form) && form->lblHintD[3]->isVisibleTo(form));
+        EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 128, 0));
+        // Each hint row starts right of its caption.
+        EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(), TwipsGeometry(form->imgHintCap[0]).right() + 50);
+
+        form->picMenus_Click(5);
+        EXPECT_EQ(State.GameState, 1);
+        EXPECT_TRUE(form->tmrFallControl->isActive());
+        EXPECT_EQ(form->tmrFallControl->interval(), m.interval);
+        EXPECT_TRUE(form->tmrHintFlash->isActive());
+        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("暫停"));
+        EXPECT_FALSE(form->webGameTypeDesc->isVisibleTo(form));
+        EXPECT_EQ(shownWords(), QStringList({"was", "I", "am", "here", "."}));
+        for (EventLabel* label : shownBlocks()) {
+            const int i = indexOf(label);
+            QWidget* shape = form->imgSelect[i];
+            EXPECT_TRUE(shape->isVisibleTo(form));
+            EXPECT_EQ(TwipsGeometry(shape).topLeft(), TwipsGeometry(label).topLeft() - QPointF(50, 50));
+            EXPECT_EQ(textColor(label), m.mode == 3 ? ColorFromBgr(kBlockColor) : QColor(Qt::white));
+        }
+        if (m.mode != 1) {
+            EXPECT_EQ(form->lblTimer->text(), "00:00:25");
+        }
+        form->StartGameProcess("OFF");
+        click("QUIZ_E2"); // another node, so that the next round previews E1 again
+    }
+}
+
+TEST_F(PlayTest, ADoubleClickChoosesOnce) {
+    // Falling words: a wrong word that is the hint word moves the hint on once, not twice.
+    start(1, "QUIZ_E2");
+    ASSERT_EQ(State.HintWord, "cat");
+    doubleClick(block("cat"));
+    EXPECT_EQ(State.HintPos, 2);
+    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->txtInput->text(), "");
+
+    // Reshuffled words: the right word is chosen by the click; the reshuffle puts another block
+    // under the pointer, which the rest of the double click does not choose.
+    form->StartGameProcess("OFF");
+    click("QUIZ_E1");
+    start(2, "QUIZ_E1");
+    EventLabel* I = block("I");
+    EventLabel* am = block("am");
+    doubleClick(I, am);
+    EXPECT_EQ(form->txtInput->text(), " I");
+    EXPECT_EQ(State.AnswerPos, 2);
+    EXPECT_TRUE(I->isHidden());
+    EXPECT_TRUE(am->Tag.isEmpty());
+
+    // Hidden blocks: the click shows the word, the double click chooses it.
+    form->StartGameProcess("OFF");
+    click("QUIZ_E2");
+    start(3, "QUIZ_E1");
+    EventLabel* revealed = block("was");
+    send(revealed, QEvent::MouseButtonPress);
+    send(revealed, QEvent::MouseButtonRelease);
+    EXPECT_EQ(textColor(revealed), QColor(Qt::white));
+    EXPECT_EQ(form->imgSelect[indexOf(revealed)]->Tag, "1");
+    EXPECT_EQ(State.AnswerPos, 1);
+    EventLabel* first = block("I");
+    doubleClick(first);
+    EXPECT_EQ(form->txtInput->text(), " I");
+    EXPECT_EQ(textColor(first), QColor(Qt::yellow));
+    EXPECT_EQ(form->imgSelect[indexOf(first)]->Tag, "CLEAR");
+    // The next tick hides the chosen block and the revealed word again.
+    form->tmrFallControl_Timer();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(form->imgSelect[indexOf(first)]->isVisibleTo(form));
+    EXPECT_EQ(textColor(revealed), ColorFromBgr(kBlockColor));
+    EXPECT_TRUE(form->imgSelect[indexOf(revealed)]->Tag.isEmpty());
+}
+
+TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
+    start(1, "QUIZ_E1");
+    EventLabel* I = block("I");
+    send(I, QEvent::MouseButtonPress, Qt::RightButton);
+    send(I, QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_EQ(State.AnswerPos, 1);
+
+    form->picMenus_Click(5); // pause
+    EXPECT_EQ(State.GameState, 0);
+    EXPECT_FALSE(I->isEnabled());
+    form->picMenus_Click(5); // resume, without a new build
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(block("I"), I);
+    send(I, QEvent::MouseButtonPress);
+    send(I, QEvent::MouseButtonRelease);
+    EXPECT_EQ(form->txtInput->text(), " I");
+}
+
+TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
+    start(1, "QUIZ_E1");
+    for (const char* word : {"I", "am", "here"})
+        emit block(word)->Click();
+    EXPECT_EQ(visited("E1"), "1");
+    EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 128, 0));
+    emit block(".")->Click();
+
+    // Marked at once, in the course and in the tree; the tick is due at once.
+    EXPECT_EQ(visited("E1"), "3");
+    EXPECT_EQ(node("QUIZ_E1")->data(0, frmMain::NodeImageRole).toInt(), 5);
+    EXPECT_EQ(node("QUIZ_E1")->data(0, frmMain::NodeSelectedImageRole).toInt(), 5);
+    EXPECT_EQ(form->tmrFallControl->interval(), 1);
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+
+    // The blocks rise to the top line, then the sentence stands in order.
+    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_EQ(shownWords(), QStringList({"I", "am", "here", "."}));
+    EXPECT_EQ(form->txtInput->text(), " I am here.");
+    EXPECT_EQ(form->imgMenus[5]->Tag, "0");
+    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_TRUE(form->isEnabled());
+    QList<double> lefts;
+    for (const EventLabel* label : shownBlocks()) {
+        EXPECT_EQ(TwipsGeometry(label).top(), 100);
+        lefts << TwipsGeometry(label).left();
+    }
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()));
+}
+
+TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
+    // Falling words: every block steps down 22 a tick (a step of 17, not turned up: 40 is not over
+    // 40) until one passes the bottom.
+    platform::Random::replace([] { return 0.8; });
+    start(1, "QUIZ_E1");
+    const QPointF before = TwipsGeometry(block("am")).topLeft();
+    for (int tick = 0; tick < 1000 && State.GameState == 1; ++tick)
+        form->tmrFallControl_Timer();
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_GT(TwipsGeometry(block("am")).top(), before.y() + 1000);
+    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+
+    // Reshuffled words: the time runs out.
+    platform::Random::replace(draws.source());
+    start(2, "QUIZ_E2");
+    State.TimeLeft = 2;
+    form->tmrFallControl_Timer();
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->lblTimer->text(), "00:00:01");
+    EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(),
+              TwipsGeometry(form->picTimeProgress).width() / 25);
+    form->tmrFallControl_Timer();
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->lblTimer->text(), "00:00:00");
+    EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), 0);
+    EXPECT_EQ(shownBlocks().size(), 5);
+
+    EXPECT_EQ(visited("E1"), "1");
+    EXPECT_EQ(visited("E2"), "3");
+    EXPECT_EQ(node("QUIZ_E1")->data(0, frmMain::NodeImageRole).toInt(), 3);
+}
+
+TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
+    State.ShowTranslation = State.DynamicOrderHint = State.ShowHint = State.HintFlash = 1;
+    start(1, "QUIZ_E1");
+    State.HintFlashColor = 0x8000;
+    form->tmrHintFlash_Timer();
+    EXPECT_EQ(textColor(form->lblHintU[1]), QColor(0, 0, 255));
+    EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
+    EXPECT_EQ(textColor(form->lblHintD[2]), QColor(0, 128, 0));
+    form->tmrHintFlash_Timer();
+    EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 128, 0));
+
+    // Paused: the flash stops where it was.
+    form->tmrHintFlash_Timer();
+    form->picMenus_Click(5);
+    form->tmrHintFlash_Timer();
+    EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
+}
+
+TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
+    start(1, "QUIZ_E1");
+    emit block("I")->Click();
+    form->picMenus_Click(4);
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_EQ(form->txtInput->text(), "");
+    EXPECT_EQ(shownWords().size(), 5);
+
+    // A mode chosen during a game: stopped first, rebuilt in the new mode, waiting.
+    form->picMenus_Click(5);
+    ASSERT_EQ(State.GameState, 1);
+    int ticks = 0;
+    QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
+    form->tmrFallControl->setInterval(1);
+    form->picGameType_Click(1);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(State.GameType, 2);
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->lblTimer->text(), "00:00:25");
+    for (const EventLabel* label : shownBlocks())
+        EXPECT_EQ(TwipsGeometry(label).top(), 200); // one centred row of mode B
+
+    // A unit node selected: the mode changes, nothing is built.
+    click("P1.htm");
+    form->picGameType_Click(0);
+    EXPECT_EQ(State.GameType, 1);
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_TRUE(shownBlocks().isEmpty());
+}
+
+TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {
+    start(2, "QUIZ_E3");
+    EXPECT_EQ(State.GameState, 99);
+    EXPECT_FALSE(form->tmrFallControl->isActive());
+    EXPECT_TRUE(shownBlocks().isEmpty());
+    EXPECT_EQ(visited("E3"), "2");
+}
+
+} // namespace
