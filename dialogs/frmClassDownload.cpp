@@ -164,6 +164,8 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
     progress->tmrProgressFlash->start();
     bindo->DeleteBindoCache(url);
     bool downloaded = bindo->StartTheStinkinDownLoad(url, downloading).value_or(false);
+    // The bar tells the package's progress; the small signature after it would start it over.
+    bindo->disconnect(this);
     if (downloaded && self)
         downloaded = bindo
                          ->StartTheStinkinDownLoad(CourseDownload::SignatureUrl(url),

@@ -483,7 +483,7 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
     ASSERT_TRUE(frmClassDownload::IsOpen()) << "no close while it downloads";
     EXPECT_NE(frmClassDownload::instance().step(), SkinnedDialogBase::kFadeOutStep);
     EXPECT_GE(percents.size(), 3) << "the bar moves in steps";
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << QDebug::toString(percents).toStdString();
     EXPECT_LE(widest, 5220);
     EXPECT_EQ(dataRootFiles(), QStringList());
 }
