@@ -1,10 +1,9 @@
 #include "BrowserView.h"
+#include "IdleReport.h"
 #include "frmStartup.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -16,15 +15,17 @@ bool StartupEnded() {
            std::none_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); });
 }
 
-// For the start-up benchmark: with FRASEWELL_BENCH_EXIT_WHEN_IDLE=1 the program prints
-// "FRASEWELL_IDLE" and quits as soon as the event loop has handled everything the start-up left.
-void QuitWhenIdleForBenchmark() {
-    if (qEnvironmentVariable("FRASEWELL_BENCH_EXIT_WHEN_IDLE") != "1")
+// For the start-up benchmark: with FRASEWELL_BENCH_REPORT_IDLE=1 the program reports when the
+// start-up is over, every page asked for has loaded and the event loop has nothing left to do.
+void ReportIdleForBenchmark() {
+    if (qEnvironmentVariable("FRASEWELL_BENCH_REPORT_IDLE") != "1")
         return;
-    QTimer::singleShot(0, [] {
-        std::puts("FRASEWELL_IDLE");
-        std::fflush(stdout);
-        QCoreApplication::quit();
+    platform::reportIdleWhen([] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::none_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+            const auto* view = qobject_cast<platform::BrowserView*>(widget);
+            return view && view->Busy();
+        });
     });
 }
 
@@ -38,6 +39,6 @@ int main(int argc, char* argv[]) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return 0;
     }
-    QuitWhenIdleForBenchmark();
+    ReportIdleForBenchmark();
     return app.exec();
 }

@@ -1,201 +1,190 @@
-// Start-up time: from the process start to the main window shown and the event loop idle, on the
-// offscreen platform. Frasewell and a bare Qt WebEngine window (bare_webengine) are each started as
-// a child process, once unmeasured and then kRuns times; both mean times and their ratio are printed
-// at the end (the goal: Frasewell within 1.3 times the bare window).
+// A learner's usual start: the demonstration course installed and remembered with one of its
+// exercises, and the course service online (the development stand-in on 127.0.0.1, reporting the
+// running version). Frasewell is started as the learner starts it and measured until it reports
+// idle: the main window shown with the course's tree and the exercise selected, every page asked
+// for loaded, the event loop with nothing left to do. The floor is a bare Qt WebEngine window that
+// shows one short Chinese page (bare_webengine). Both run offscreen, one after the other, kRuns
+// times each, after one unmeasured start of each.
 //
-// Both programs print "FRASEWELL_IDLE" once idle (Frasewell when FRASEWELL_BENCH_EXIT_WHEN_IDLE=1).
-// Frasewell runs with a data root, registry and settings file of its own in a temporary folder, and
-// talks only to a web service on 127.0.0.1 that reports the running version: the start-up then shows
-// no question that would wait for an answer.
+// Measured per start: the time from the process start to idle; the main process's peak resident
+// memory (VmHWM) at idle; the peak proportional set size of its whole process tree (the browser
+// engine's helpers too), sampled while it starts and at idle. The medians and their ratios to the
+// floor's are printed at the end. A start that does not reach idle fails the benchmark: the reason
+// is printed and the program's log kept.
+#include "ArchiveUnpacker.h"
+#include "Database.h"
+#include "SharedState.h"
+#include "StartupProbe.h"
+#include "mdlCommon.h"
+#include "mdlRegistry.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <httplib.h>
-#include <map>
 #include <optional>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
-extern char** environ;
+using mdlCommon::State;
+using namespace StartupProbe;
 
 namespace {
 
 constexpr int kRuns = 10;
-constexpr int kTimeoutMs = 60000;
-const std::string kMarker = "FRASEWELL_IDLE";
 
-// The web service on 127.0.0.1: online, with the version the program runs.
-class LoopbackService {
-public:
-    LoopbackService() {
-        m_server.Post("/p_getconn.asp", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("ONLINE 2012/01/31", "text/plain");
-        });
-        m_server.Post("/p_getversion.asp", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(RUNNING_VERSION, "text/plain");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~LoopbackService() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
-// The folders and settings Frasewell runs with, and the environment of every child.
+// The world Frasewell starts in: its own data root, registry and settings, and the stand-in service.
 class BenchWorld {
 public:
-    BenchWorld() {
-        QDir().mkpath(m_dir.filePath("data"));
-        QDir().mkpath(m_dir.filePath("registry"));
-        QFile conf(m_dir.filePath("frasewell.conf"));
-        if (conf.open(QIODevice::WriteOnly))
-            conf.write(
-                QByteArray::fromStdString("ServerBaseUrl=" + m_service.baseUrl() + "\nAccessKey=bench\n"));
-
-        const std::map<std::string, std::string> ours = {
-            {"QT_QPA_PLATFORM", "offscreen"},         {"FRASEWELL_DATA_ROOT", path("data")},
-            {"FRASEWELL_REGISTRY", path("registry")}, {"FRASEWELL_CONF", path("frasewell.conf")},
-            {"FRASEWELL_BENCH_EXIT_WHEN_IDLE", "1"},
-        };
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (!ours.count(text.substr(0, text.find('='))))
-                m_environment.push_back(text);
-        }
-        for (const auto& [name, value] : ours)
-            m_environment.push_back(name + "=" + value);
-        if (geteuid() == 0 && !getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-            m_environment.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox");
+    bool make() {
+        m_dir.setAutoRemove(false);
+        const QString data = m_dir.filePath("data");
+        qputenv("FRASEWELL_DATA_ROOT", QFile::encodeName(data));
+        qputenv("FRASEWELL_REGISTRY", QFile::encodeName(m_dir.filePath("registry")));
+        qputenv("FRASEWELL_CONF", QFile::encodeName(m_dir.filePath("frasewell.conf")));
+        return QDir().mkpath(data) && installDemoCourse() && startService();
     }
-
-    std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-    const std::vector<std::string>& environment() const { return m_environment; }
+    ~BenchWorld() {
+        if (m_service.state() != QProcess::NotRunning) {
+            m_service.kill();
+            m_service.waitForFinished();
+        }
+        if (!m_keep)
+            m_dir.remove();
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The folder stays for a look at the logs of a failed start.
+    void keep() { m_keep = true; }
 
 private:
+    // As an installation leaves it: the package unpacked into the product folder, the course
+    // remembered as the last one, and in it the first exercise as the node chosen last.
+    bool installDemoCourse() {
+        mdlCommon::InitGlobals();
+        const QString code = QStringLiteral(DEMO_COURSE);
+        if (!platform::unpackArchive(QStringLiteral(DEMO_PACKAGE), mdlCommon::CourseRoot()).complete)
+            return fail("the demonstration course did not unpack");
+        mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.ProductRegKey,
+                                 "lastCourse", code);
+        const QString folder = mdlCommon::CourseRoot() + '/' + code;
+        platform::Recordset exercise(
+            "Data Source=" + folder + "/frasewell.mdb;",
+            "SELECT UNITID FROM unittree WHERE TRIM(EXERCISE) <> 'F' ORDER BY UNITID COLLATE NOCASE");
+        if (!exercise.isOpen() || exercise.eof())
+            return fail("the demonstration course has no exercise");
+        return mdlCommon::WriteTextLines(folder + "/node.set", {"\"QUIZ_" + exercise.field(0) + '"'}) ||
+               fail("node.set could not be written");
+    }
+
+    bool startService() {
+        const QString portFile = m_dir.filePath("port");
+        QFile key(m_dir.filePath("key"));
+        if (!key.open(QIODevice::WriteOnly) || key.write("bench\n") <= 0)
+            return fail("the access key could not be written");
+        key.close();
+        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_service.start(QStringLiteral(DEVSERVICE_PROGRAM),
+                        {"--port-file", portFile, "--records", m_dir.filePath("records.sqlite"), "--key-file",
+                         key.fileName(), "--course", QStringLiteral(DEMO_PACKAGE)});
+        QByteArray port;
+        for (int i = 0; i < 200 && port.isEmpty() && m_service.state() != QProcess::NotRunning; ++i) {
+            QProcess::execute("sleep", {"0.05"});
+            QFile file(portFile);
+            if (file.open(QIODevice::ReadOnly))
+                port = file.readAll().trimmed();
+        }
+        if (port.isEmpty())
+            return fail("the course service stand-in did not start");
+        QFile conf(m_dir.filePath("frasewell.conf"));
+        return (conf.open(QIODevice::WriteOnly) && conf.write("ServerBaseUrl=http://127.0.0.1:" + port +
+                                                              "/\nAccessKey=bench\nAccountNo=BENCH\n") > 0) ||
+               fail("the settings could not be written");
+    }
+
+    static bool fail(const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        return false;
+    }
+
     QTemporaryDir m_dir;
-    LoopbackService m_service;
-    std::vector<std::string> m_environment;
+    QProcess m_service;
+    bool m_keep = false;
 };
 
 BenchWorld* world = nullptr;
-std::map<std::string, std::pair<double, int>> totals; // seconds and runs per program
+Samples samples;
+bool failed = false;
 
-// Seconds from the start of the program until it reports idle; nullopt when it ended or hung
-// without reporting. The program's diagnostics go to <temp>/<name>.log.
-std::optional<double> startUntilIdle(const std::string& program, const std::string& name) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const std::string log = world->path((name + ".log").c_str());
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> envp;
-    for (const std::string& entry : world->environment())
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+const Program kFrasewell{"frasewell", FRASEWELL_PROGRAM, {{"FRASEWELL_BENCH_REPORT_IDLE", "1"}}};
+const Program kFloor{"floor", BARE_WEBENGINE_PROGRAM, {}};
 
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return std::nullopt;
-    }
-
-    std::string output;
-    bool idle = false;
-    pollfd wait{pipeEnds[0], POLLIN, 0};
-    while (!idle && poll(&wait, 1, kTimeoutMs) > 0) {
-        char buffer[256];
-        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        output.append(buffer, static_cast<size_t>(got));
-        idle = output.find(kMarker) != std::string::npos;
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    close(pipeEnds[0]);
-    if (!idle)
-        kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    if (!idle) {
-        std::fprintf(stderr, "%s did not report idle; see %s\n", program.c_str(), log.c_str());
-        return std::nullopt;
-    }
-    return elapsed.count();
+std::optional<Outcome> start(benchmark::State& state, const Program& program) {
+    const QString log = world->path(program.name + ".log");
+    const Outcome outcome = startUntilIdle(program, log);
+    if (outcome.idle)
+        return outcome;
+    std::fprintf(stderr, "FAILED: %s %s; its log: %s\n", qPrintable(program.name), qPrintable(outcome.why),
+                 qPrintable(log));
+    world->keep();
+    failed = true;
+    state.SkipWithError("a start did not reach idle");
+    return std::nullopt;
 }
 
-void BM_StartUntilIdle(benchmark::State& state, const char* name, const char* program) {
-    // The first start prepares the data folder and fills the system's caches: not measured.
-    if (!startUntilIdle(program, name)) {
-        state.SkipWithError("the program did not start");
+void BM_StartUntilIdle(benchmark::State& state) {
+    // The first starts prepare the data folder and fill the system's caches: not measured.
+    if (!start(state, kFrasewell) || !start(state, kFloor))
         return;
-    }
+    int run = 0;
     for (auto _ : state) {
-        const std::optional<double> seconds = startUntilIdle(program, name);
-        if (!seconds) {
-            state.SkipWithError("the program did not report idle");
+        // Taking turns, so that both meet the same machine load.
+        const bool floorFirst = run++ % 2 == 1;
+        const std::optional<Outcome> first = start(state, floorFirst ? kFloor : kFrasewell);
+        const std::optional<Outcome> second =
+            first ? start(state, floorFirst ? kFrasewell : kFloor) : std::nullopt;
+        if (!second)
             break;
-        }
-        state.SetIterationTime(*seconds);
-        totals[name].first += *seconds;
-        ++totals[name].second;
+        samples.add(kFloor.name, floorFirst ? *first : *second);
+        samples.add(kFrasewell.name, floorFirst ? *second : *first);
+        state.SetIterationTime(samples.last(kFrasewell.name).ms / 1000);
     }
 }
 
-BENCHMARK_CAPTURE(BM_StartUntilIdle, frasewell, "frasewell", FRASEWELL_PROGRAM)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUntilIdle, bare_webengine, "bare_webengine", BARE_WEBENGINE_PROGRAM)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUntilIdle)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
-double meanMs(const std::string& name) {
-    const auto& [seconds, runs] = totals[name];
-    return runs ? seconds * 1000 / runs : 0;
+void report() {
+    const auto both = [](const char* what, auto field, double scale, const char* unit, double goal) {
+        printRatio(what, samples.median(kFrasewell.name, field) / scale,
+                   samples.median(kFloor.name, field) / scale, unit, goal);
+    };
+    std::printf("\nA usual start (course loaded, exercise selected, service online) against a bare browser "
+                "window that shows one short Chinese page; medians of %d starts each, taken in turns\n",
+                kRuns);
+    both("time to idle", &Outcome::ms, 1, "ms", 1.2);
+    both("main process, peak resident", &Outcome::peakRssKb, 1024, "MB", 1.15);
+    both("process tree, peak proportional", &Outcome::treePssKb, 1024, "MB", 1.3);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     BenchWorld bench;
     world = &bench;
+    if (!bench.make()) {
+        bench.keep();
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const double frasewell = meanMs("frasewell");
-    const double bare = meanMs("bare_webengine");
-    if (frasewell > 0 && bare > 0) {
-        std::printf("Start-up to idle: Frasewell %.0f ms, bare Qt WebEngine window %.0f ms\n", frasewell,
-                    bare);
-        std::printf("Ratio %.2f (goal: 1.30 or less)\n", frasewell / bare);
-    }
+    if (failed)
+        return 1;
+    report();
     return 0;
 }

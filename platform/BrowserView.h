@@ -48,6 +48,8 @@ public:
 
     // The address of the page shown (or being loaded).
     QString LocationURL() const;
+    // A page or document asked for has not finished loading yet.
+    bool Busy() const { return m_request.has_value(); }
 
     // Page commands. SaveAs(path) writes the complete page (with its pictures beside it) without
     // asking; the others ask with the standard dialogs. Print and PrintPreview use the page set-up
