@@ -9,6 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -17,7 +19,9 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 #include <functional>
+#include <malloc.h>
 
 namespace platform {
 
@@ -102,6 +106,14 @@ private:
     std::function<QStringList()> m_allowedFolders;
 };
 
+const QUrl kBlank(QStringLiteral("about:blank"));
+
+// The engine frees a closed page's memory over the moments after it is gone; what it freed then
+// goes back to the system, so that a view that closed gives back what it took.
+void returnFreedMemoryLater() {
+    QTimer::singleShot(3000, [] { malloc_trim(0); });
+}
+
 } // namespace
 
 void registerBrowserSchemes() {
@@ -117,37 +129,107 @@ void registerBrowserSchemes() {
     }
 }
 
-BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {
+    // Until it has a page, the view shows what a blank page shows.
+    QPalette blank = palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    setPalette(blank);
+    setAutoFillBackground(true);
+}
+
+BrowserView::~BrowserView() {
+    if (m_engine)
+        returnFreedMemoryLater();
+}
+
+QWebEngineView* BrowserView::engine() {
+    if (m_engine)
+        return m_engine;
+    m_engine = new QWebEngineView(this);
     auto* guarded =
         new GuardedPage([this](const QUrl& url, QWebEnginePage::NavigationType type,
                                bool isMainFrame) { return offerNavigation(url, type, isMainFrame); },
-                        this);
+                        m_engine);
     refuseOwnSchemes(guarded->profile());
-    setPage(guarded);
+    if (m_allowedFolders)
+        guarded->setUrlRequestInterceptor(new LocalFileGuard(m_allowedFolders, guarded));
+    m_engine->setPage(guarded);
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_engine);
+    setFocusProxy(m_engine);
+    m_engine->show();
+    return m_engine;
 }
 
-BrowserView::~BrowserView() = default;
+QWebEnginePage* BrowserView::page() {
+    engine();
+    startDeferred();
+    return m_engine->page();
+}
+
+void BrowserView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startDeferred();
+}
 
 void BrowserView::RestrictLocalFiles(std::function<QStringList()> allowedFolders) {
-    page()->setUrlRequestInterceptor(new LocalFileGuard(std::move(allowedFolders), page()));
+    m_allowedFolders = std::move(allowedFolders);
+    if (m_engine)
+        m_engine->page()->setUrlRequestInterceptor(new LocalFileGuard(m_allowedFolders, m_engine->page()));
 }
 
 void BrowserView::Navigate(const QString& url) {
     const QUrl address(url);
-    startRequest({.start = [this, address] { load(address); }, .target = address});
+    if (m_engine || address != kBlank) {
+        startRequest({.start = [this, address] { engine()->load(address); }, .target = address});
+        return;
+    }
+    // A view without a page shows a blank page already: the navigation is offered, and done.
+    const quint64 id = ++m_lastRequestId;
+    bool cancel = false;
+    emit BeforeNavigate2(address, cancel);
+    if (cancel || m_lastRequestId != id)
+        return;
+    m_deferred.reset();
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (m_lastRequestId == id)
+                emit DocumentComplete(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
     m_documentBase = baseUrl;
-    startRequest(
-        {.start = [this, html, baseUrl] { setHtml(html, baseUrl); }, .target = {}, .writesDocument = true});
+    startRequest({.start = [this, html, baseUrl] { engine()->setHtml(html, baseUrl); },
+                  .target = {},
+                  .writesDocument = true});
 }
 
 void BrowserView::startRequest(Request request) {
     request.id = ++m_lastRequestId;
+    // A hidden view without a page waits until it is shown or its page is needed.
+    if (!m_engine && !isVisible()) {
+        m_deferred = std::move(request);
+        return;
+    }
     m_request = std::move(request);
     // The engine must not be asked to navigate while it is asking us about a navigation.
+    if (m_deciding)
+        startLater();
+    else
+        m_request->start();
+}
+
+void BrowserView::startDeferred() {
+    if (!m_deferred)
+        return;
+    engine();
+    m_request = std::move(m_deferred);
+    m_deferred.reset();
     if (m_deciding)
         startLater();
     else
@@ -191,7 +273,7 @@ bool BrowserView::offerNavigation(const QUrl& url, QWebEnginePage::NavigationTyp
     // opens, asked for again by the view.
     if (isMainFrame && type == QWebEnginePage::NavigationTypeLinkClicked && isWebAddress(url) &&
         QUrl(LocationURL()).isLocalFile()) {
-        startRequest({.start = [this, url] { load(url); }, .target = url, .approved = true});
+        startRequest({.start = [this, url] { engine()->load(url); }, .target = url, .approved = true});
         return false;
     }
     return true;
@@ -223,21 +305,37 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
     }
     m_request.reset();
     emit DocumentComplete(info.status() == Info::LoadSucceededStatus);
+    if (m_submitPending && !m_request) {
+        m_submitPending = false;
+        SubmitFirstForm();
+    }
 }
 
 void BrowserView::SubmitFirstForm() {
-    page()->runJavaScript("if (document.forms.length > 0) document.forms[0].submit();");
+    page();
+    // The form is that of the page asked for last, once it is there.
+    if (Busy()) {
+        m_submitPending = true;
+        return;
+    }
+    m_engine->page()->runJavaScript("if (document.forms.length > 0) document.forms[0].submit();");
 }
 
 QString BrowserView::LocationURL() const {
+    if (!m_engine) {
+        if (!m_deferred)
+            return kBlank.toString();
+        return (m_deferred->writesDocument ? m_documentBase : m_deferred->target).toString();
+    }
     // A written document may be reported under the engine's internal data: address; its address
     // is the base it was written with.
-    const QUrl shown = url();
+    const QUrl shown = m_engine->url();
     return (shown.scheme() == QLatin1String("data") ? m_documentBase : shown).toString();
 }
 
 void BrowserView::SaveAs() {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), title(), "HTML (*.htm *.html)");
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), engine()->title(), "HTML (*.htm *.html)");
     if (!path.isEmpty())
         SaveAs(path);
 }
@@ -254,8 +352,9 @@ QPrinter& BrowserView::printer() {
 
 void BrowserView::printInto(QPrinter* target) {
     bool done = false;
-    const auto finished = connect(this, &QWebEngineView::printFinished, this, [&done] { done = true; });
-    print(target);
+    page();
+    const auto finished = connect(m_engine, &QWebEngineView::printFinished, this, [&done] { done = true; });
+    m_engine->print(target);
     pumpUntil([&done] { return done; });
     disconnect(finished);
 }

@@ -3,13 +3,14 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QPrinter;
 class QWebEngineLoadingInfo;
+class QWebEngineView;
 
 namespace platform {
 
@@ -24,7 +25,12 @@ void registerBrowserSchemes();
 // written with a file:/// base) may load the local files it names and open web links, but it cannot
 // send forms to, or load parts of itself from, the web: pages that do write themselves with a web
 // or about:blank base.
-class BrowserView : public QWebEngineView {
+//
+// The browser engine's page of a view, with its share of the engine's memory and its renderer
+// process, is made only when the view first has something to show: a view that shows nothing but
+// a blank page has none, and a hidden view keeps what it was asked to show until it is shown or
+// its page is needed. Every view uses the engine's one default profile.
+class BrowserView : public QWidget {
     Q_OBJECT
 public:
     explicit BrowserView(QWidget* parent = nullptr);
@@ -43,13 +49,18 @@ public:
     // leads. Web addresses are not affected. Without this any local file may be loaded.
     void RestrictLocalFiles(std::function<QStringList()> allowedFolders);
 
-    // Submits the first form of the page as its submit button would; nothing without a form.
+    // Submits the first form of the page as its submit button would, once the page asked for last
+    // has loaded; nothing without a form.
     void SubmitFirstForm();
 
     // The address of the page shown (or being loaded).
     QString LocationURL() const;
-    // A page or document asked for has not finished loading yet.
+    // The engine is loading a page or document asked for.
     bool Busy() const { return m_request.has_value(); }
+    // The engine's page of the view, made now when the view has none yet.
+    QWebEnginePage* page();
+    // The view has a page of the engine.
+    bool HasPage() const { return m_engine != nullptr; }
 
     // Page commands. SaveAs(path) writes the complete page (with its pictures beside it) without
     // asking; the others ask with the standard dialogs. Print and PrintPreview use the page set-up
@@ -67,6 +78,9 @@ signals:
     // or refused navigation completes nothing.
     void DocumentComplete(bool ok);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A navigation or document the program asked for, kept until it has loaded.
     struct Request {
@@ -79,7 +93,10 @@ private:
     };
     static constexpr int MaxAttempts = 3;
 
+    QWebEngineView* engine();
     void startRequest(Request request);
+    // Starts the request that waited for the view's page.
+    void startDeferred();
     void startLater();
     bool isRequested(const QUrl& url) const;
     bool offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
@@ -88,10 +105,15 @@ private:
     // Prints the page into printer and lets events run until the engine is done.
     void printInto(QPrinter* target);
 
+    QWebEngineView* m_engine = nullptr;
+    std::function<QStringList()> m_allowedFolders;
+    // What the view was asked to show before it had a page; none: a blank page.
+    std::optional<Request> m_deferred;
     std::optional<Request> m_request;
     quint64 m_lastRequestId = 0;
     QUrl m_documentBase;     // of the document written last
     bool m_deciding = false; // inside the engine's question about a navigation
+    bool m_submitPending = false;
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -103,7 +103,8 @@ protected:
         GameWindowTest::TearDown();
     }
 
-    // SetGameType after the start-up, until the description page has loaded.
+    // SetGameType after the start-up, until the description page has loaded. The window is not
+    // shown, so the view is asked for its page, as a look at it would.
     bool applyMode(qint16 gameType) {
         State.StartupBusy = false;
         State.GameType = gameType;
@@ -112,6 +113,7 @@ protected:
             QObject::connect(form->webGameTypeDesc, &platform::BrowserView::DocumentComplete,
                              [&loaded](bool ok) { loaded = ok; });
         form->SetGameType();
+        form->webGameTypeDesc->page();
         const bool done = platform::pumpUntil([&] { return loaded; }, 15000);
         QObject::disconnect(connection);
         return done;

@@ -306,6 +306,65 @@ TEST_F(BrowserViewTest, RestrictedViewLoadsOnlyTheLocalFilesOfItsFolders) {
     EXPECT_FALSE(js("document.getElementById('secret') !== null").toBool());
 }
 
+TEST_F(BrowserViewTest, AViewMakesItsPageOnlyWhenItShowsSomething) {
+    BrowserView fresh;
+    fresh.show();
+    int done = 0;
+    QObject::connect(&fresh, &BrowserView::DocumentComplete, [&done](bool ok) { done += ok; });
+    QStringList seen;
+    QObject::connect(&fresh, &BrowserView::BeforeNavigate2,
+                     [&seen](const QUrl& url, bool&) { seen << url.toString(); });
+
+    // A blank page is what a view without a page shows: it is offered and done at once.
+    fresh.Navigate("about:blank");
+    ASSERT_TRUE(pumpUntil([&] { return done == 1; }, WaitMs));
+    EXPECT_EQ(seen, QStringList{"about:blank"});
+    EXPECT_EQ(fresh.LocationURL(), "about:blank");
+    EXPECT_FALSE(fresh.HasPage());
+
+    fresh.WriteDocument("<p>shown</p>", base());
+    EXPECT_TRUE(fresh.HasPage());
+    ASSERT_TRUE(pumpUntil([&] { return done == 2; }, WaitMs));
+    EXPECT_EQ(fresh.LocationURL(), base().toString());
+}
+
+TEST_F(BrowserViewTest, AHiddenViewShowsWhatItWasAskedForOnceShown) {
+    QWidget window;
+    auto* hidden = new BrowserView(&window);
+    hidden->hide();
+    window.show();
+    bool loaded = false;
+    QObject::connect(hidden, &BrowserView::DocumentComplete, [&loaded](bool ok) { loaded = ok; });
+    const QString page = writeFile("unit.htm", "<title>unit</title>");
+
+    hidden->Navigate(page);
+    EXPECT_FALSE(hidden->HasPage());
+    EXPECT_FALSE(hidden->Busy());
+    EXPECT_EQ(hidden->LocationURL(), page);
+
+    hidden->show();
+    ASSERT_TRUE(pumpUntil([&] { return loaded; }, WaitMs));
+    EXPECT_EQ(hidden->LocationURL(), page);
+    EXPECT_EQ(hidden->page()->title(), "unit");
+}
+
+TEST_F(BrowserViewTest, AViewThatIsNeverShownSubmitsTheFormWrittenIntoIt) {
+    OneRequestServer server;
+    const QString action = QString("http://127.0.0.1:%1/upload.asp").arg(server.port());
+    QWidget window;
+    auto* hidden = new BrowserView(&window);
+    hidden->hide();
+    window.show();
+
+    hidden->Navigate("about:blank");
+    hidden->WriteDocument("<form method='post' action='" + action +
+                          "'><input type='hidden' name='flag' value='3'></form>");
+    hidden->SubmitFirstForm();
+
+    ASSERT_TRUE(pumpUntil([&] { return server.complete(); }, WaitMs));
+    EXPECT_TRUE(server.request().endsWith("\r\n\r\nflag=3"));
+}
+
 TEST_F(BrowserViewTest, SaveAsWritesThePageToTheGivenFile) {
     ASSERT_TRUE(write("<html><body><p>saved text 123</p></body></html>", base()));
     const QString path = sandbox.dataRoot() + "/saved.htm";
