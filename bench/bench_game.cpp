@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -208,10 +207,11 @@ frmMain& mainWindow() {
         State.FallSpeed = 80;
         window.show();
         window.GetListTree();
-        for (QTreeWidgetItemIterator it(window.treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString().startsWith(QLatin1String("QUIZ_"))) {
-                window.treMain->setCurrentItem(*it);
-                window.treMain_NodeClick(*it);
+        for (int i = 1; i <= window.TreeNodeCount(); ++i)
+            if (QTreeWidgetItem* node = window.TreeNode(i);
+                node->data(0, frmMain::NodeKeyRole).toString().startsWith(QLatin1String("QUIZ_"))) {
+                window.treMain->setCurrentItem(node);
+                window.treMain_NodeClick(node);
                 break;
             }
         platform::pumpUntil([] { return false; }, 200);

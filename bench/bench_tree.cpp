@@ -2,7 +2,7 @@
 // built by CourseTree (the query and the tree's decisions) and by frmMain::GetListTree (the whole
 // build: schedule, tree view, progress box and the click of the first unit), against a raw SQLite
 // scan of the same rows in the same run. The medians and their ratios to the scan are printed at the
-// end (goal: GetListTree under 150 ms, CourseTree within 3 times the scan).
+// end (goal: each within 3 times the scan).
 #include "BenchCourse.h"
 #include "CourseTree.h"
 #include "PumpUntil.h"
@@ -28,7 +28,7 @@ void BM_CourseTree(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const std::optional<CourseTree> tree = CourseTree::load(State.ConnCourse);
         record(state, "CourseTree", msSince(start));
-        if (!tree || tree->nodes().size() != kRows) {
+        if (!tree || tree->size() != kRows) {
             state.SkipWithError("the tree is not complete");
             break;
         }
@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
             return;
         std::printf("Course of %d units and exercises, medians: raw SQLite scan %.2f ms\n", kRows, scan);
         std::printf("CourseTree::load %.2f ms, %.2f times the scan (goal: 3 or less)\n", tree, tree / scan);
-        std::printf("frmMain::GetListTree %.2f ms (goal: under 150 ms), %.2f times the scan\n", window,
+        std::printf("frmMain::GetListTree %.2f ms, %.2f times the scan (goal: 3 or less)\n", window,
                     window / scan);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -9,7 +9,8 @@
 // The unit tree of a course as the tree view shows it, made from table unittree of the course
 // database: the course root, up to five levels of units and exercises below it, and the picture
 // of each node that shows the learner's progress. The whole table is read in one query and the
-// tree is put together in memory.
+// tree is put together in memory. It keeps the texts as the table gives them and makes a node's
+// strings only when the node is asked for, so that a large course costs little more than its read.
 class CourseTree {
 public:
     // Numbers of the tree's pictures; 0 is "no picture of its own".
@@ -46,19 +47,23 @@ public:
         QString tag;
         qint16 image = kNoPicture;
         qint16 selectedImage = kNoPicture; // kNoPicture: the node shows its image when selected
-        int parent = -1;                   // index in nodes(); -1 for the root
+        int parent = -1;                   // index of the parent node; -1 for the root
     };
 
-    // The whole table in text order of UNITID; nullopt when it cannot be read.
-    static std::optional<QVector<Row>> readRows(const QString& connectionString);
     // From rows in the order that siblings are added. nullopt when no row has PARENT "NONE".
     static std::optional<CourseTree> build(const QVector<Row>& rows);
+    // The whole table in text order of UNITID; nullopt when it cannot be read or has no root.
     static std::optional<CourseTree> load(const QString& connectionString);
 
-    // In the order the tree adds them: the root first, each node's children right after it.
-    const QVector<Node>& nodes() const { return m_nodes; }
+    // Nodes are numbered from 0 in the order the tree adds them: the root first, each node's
+    // children right after it.
+    int size() const { return static_cast<int>(m_nodes.size()); }
+    Node node(int index) const;
+    QString key(int index) const;
+    int childCount(int index) const { return m_childStart[index + 1] - m_childStart[index]; }
+    int child(int index, int n) const { return m_children[m_childStart[index] + n]; }
     // -1 when no node has this key.
-    int indexOf(const QString& key) const { return m_index.value(key, -1); }
+    int indexOf(const QString& key) const;
 
     // The status line's counts: the unittree rows below parentKey, and those of them completed.
     struct ChildCounts {
@@ -76,10 +81,41 @@ public:
 
 private:
     class Builder;
-    QVector<Node> m_nodes;
-    QHash<QString, int> m_index;
+    // A row as read: where its texts lie in m_texts (UTF-8, blanks taken off), and its marks.
+    struct Text {
+        int at = 0;
+        int size = 0;
+    };
+    struct StoredRow {
+        Text unitId;
+        Text parent;
+        Text text;
+        bool unit = false;
+        qint16 visited = 0;
+    };
+    struct StoredNode {
+        int row = 0;
+        int parent = -1;
+        qint16 image = kNoPicture;
+        qint16 selectedImage = kNoPicture;
+        bool exercise = false; // the key is "QUIZ_" + unit id
+    };
+
+    QByteArrayView bytes(Text text) const { return QByteArrayView(m_texts).sliced(text.at, text.size); }
+    QString string(Text text) const { return QString::fromUtf8(bytes(text)); }
+    void appendRow(QByteArrayView unitId, QByteArrayView parent, QByteArrayView text, bool unit,
+                   qint16 visited);
+    Text appendText(QByteArrayView text);
+    // Puts the nodes together from the rows read; false when no row has PARENT "NONE".
+    bool assemble();
+
+    QByteArray m_texts;
+    QVector<StoredRow> m_rows;
+    QVector<StoredNode> m_nodes;
+    // The children of node i are m_children[m_childStart[i]] up to m_children[m_childStart[i + 1]].
+    QVector<int> m_childStart;
+    QVector<int> m_children;
 };
 
-// Moved by their bytes when the lists grow.
 Q_DECLARE_TYPEINFO(CourseTree::Row, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(CourseTree::Node, Q_RELOCATABLE_TYPE);

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QWindow>
 
 using mdlCommon::State;
@@ -79,12 +78,8 @@ void frmMain::Form_Load() {
 
     State.GameType = 1;
     SetGameType();
-    if (treMain->topLevelItemCount() > 0) {
-        QTreeWidgetItem* last = nullptr;
-        for (QTreeWidgetItemIterator it(treMain); *it; ++it)
-            last = *it;
-        treMain_NodeClick(last);
-    }
+    if (treMain->topLevelItemCount() > 0)
+        treMain_NodeClick(TreeNode(TreeNodeCount()));
     // The start-up ends with the first course: the service is asked as usual from now on.
     State.StartupServiceCalls = false;
     State.ServiceOffline = false;

@@ -234,23 +234,32 @@ private:
 
 public:
     // ---- Course tree (frmMain_tree.cpp) and node click (frmMain_nodeclick.cpp) ----------------
-    // A tree node's tag (its unit id) and the numbers of its pictures, in column 0.
+    // A tree node's tag (its unit id), the numbers of its pictures and its number in the order the
+    // tree was built, in column 0.
     static constexpr int NodeTagRole = Qt::UserRole + 2;
     static constexpr int NodeImageRole = Qt::UserRole + 3;
     static constexpr int NodeSelectedImageRole = Qt::UserRole + 4;
+    static constexpr int NodeNumberRole = Qt::UserRole + 5;
     // The tree's pictures, numbered 1 to 8.
     static QPixmap istTree(qint16 Index);
     void GetListTree();
     void SetTreeIcon(qint16 pTreeIndex, qint16 pImageIndex, qint16 pSelectedImageIndex);
     // Nodes by their number in the order the tree was built (the root is 1): nullptr and 0 for none.
-    QTreeWidgetItem* TreeNode(int pIndex) const;
+    // A node that the view has not shown yet is made when it is asked for.
+    QTreeWidgetItem* TreeNode(int pIndex);
     int TreeNodeIndex(const QTreeWidgetItem* Node) const;
+    int TreeNodeCount() const;
     void SetStatusString(bool pIsQuizNode, const QString& pNodeParentKey);
     void treMain_NodeClick(QTreeWidgetItem* Node);
 
 private:
-    void FillTree(const CourseTree& tree);
+    void FillTree(CourseTree tree);
+    QTreeWidgetItem* MakeTreeNode(int index);
+    // The children of a node that the view opens, made at its first opening.
+    void MakeTreeChildren(QTreeWidgetItem* Node);
     void ShowUnitPage(const QString& pTag);
+    // The tree that was built, and its nodes made so far (nullptr: not yet), by number - 1.
+    std::shared_ptr<const CourseTree> m_tree;
     QVector<QTreeWidgetItem*> m_treeNodes;
     // The root of the tree that m_treeNodes numbers; invalid once the view removed it.
     QPersistentModelIndex m_treeRoot;

@@ -62,6 +62,7 @@ void frmMain::CreateFrame() {
     treMain->setFont(treeFont);
     treMain->setIconSize(QSize(24, 24));
     connect(tree, &NodeTree::NodeClick, this, &frmMain::treMain_NodeClick);
+    connect(tree, &QTreeWidget::itemExpanded, this, &frmMain::MakeTreeChildren);
     treMain->viewport()->setMouseTracking(true);
     MoveTwips(treMain, kTreeLeft, kTreeTop);
 

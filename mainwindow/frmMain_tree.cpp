@@ -75,6 +75,7 @@ void frmMain::GetListTree() {
     setEnabled(false);
     treMain->hide();
     treMain->clear();
+    m_tree.reset();
     m_treeNodes.clear();
     TreeLoading = true;
     tmrFormMoveControl->stop();
@@ -91,21 +92,22 @@ void frmMain::GetListTree() {
     const std::optional<QStringList> nodeSet = mdlCommon::ReadTextLines(courseFolder + "/node.set");
     QString remembered = nodeSet ? CourseTree::rememberedKey(*nodeSet) : QString();
 
-    const std::optional<CourseTree> tree = CourseTree::load(State.ConnCourse);
+    std::optional<CourseTree> tree = CourseTree::load(State.ConnCourse);
     if (!tree)
         return;
-    State.CourseRootId = tree->nodes().first().key;
-    State.CourseTitle = tree->nodes().first().text;
-    FillTree(*tree);
+    const CourseTree::Node root = tree->node(0);
+    State.CourseRootId = root.key;
+    State.CourseTitle = root.text;
+    FillTree(std::move(*tree));
 
     // Without a remembered node the first unit is chosen.
-    if (remembered.isEmpty() && tree->nodes().size() > 1)
-        remembered = tree->nodes()[1].key;
+    if (remembered.isEmpty() && m_tree->size() > 1)
+        remembered = m_tree->key(1);
     // Only a node below the root can be remembered.
-    const int match = tree->indexOf(remembered);
+    const int match = m_tree->indexOf(remembered);
     if (match <= 0)
         return;
-    QTreeWidgetItem* node = m_treeNodes[match];
+    QTreeWidgetItem* node = TreeNode(match + 1);
     for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
         above->setExpanded(true);
     treMain->setCurrentItem(node);
@@ -114,33 +116,58 @@ void frmMain::GetListTree() {
     State.QuizNodeSelected = remembered.startsWith(QLatin1String("QUIZ"));
 }
 
-void frmMain::FillTree(const CourseTree& tree) {
-    QVector<QTreeWidgetItem*> nodes;
-    nodes.reserve(tree.nodes().size());
-    for (const CourseTree::Node& source : tree.nodes()) {
-        auto* node = new QTreeWidgetItem;
-        node->setText(0, source.text);
-        node->setData(0, NodeKeyRole, source.key);
-        node->setData(0, NodeTagRole, source.tag);
-        SetNodePictures(node, source.image, source.selectedImage);
-        if (source.parent >= 0)
-            nodes[source.parent]->addChild(node);
-        nodes.append(node);
-    }
-    // The whole tree goes into the view at once, so that the view takes it in one step.
-    treMain->addTopLevelItem(nodes.first());
-    m_treeNodes = nodes;
+// The view gets the root and the units below it; every other node is made when its parent is
+// opened or the node is asked for by its number.
+void frmMain::FillTree(CourseTree tree) {
+    m_tree = std::make_shared<const CourseTree>(std::move(tree));
+    m_treeNodes.fill(nullptr, m_tree->size());
+    treMain->addTopLevelItem(MakeTreeNode(0));
+    MakeTreeChildren(m_treeNodes[0]);
     m_treeRoot = treMain->model()->index(0, 0);
 }
 
+QTreeWidgetItem* frmMain::MakeTreeNode(int index) {
+    const CourseTree::Node source = m_tree->node(index);
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, source.text);
+    node->setData(0, NodeKeyRole, source.key);
+    node->setData(0, NodeTagRole, source.tag);
+    node->setData(0, NodeNumberRole, index + 1);
+    SetNodePictures(node, source.image, source.selectedImage);
+    if (m_tree->childCount(index) > 0)
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_treeNodes[index] = node;
+    return node;
+}
+
+void frmMain::MakeTreeChildren(QTreeWidgetItem* Node) {
+    const int index = Node->data(0, NodeNumberRole).toInt() - 1;
+    if (Node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    QList<QTreeWidgetItem*> children;
+    for (int n = 0; n < m_tree->childCount(index); ++n)
+        children << MakeTreeNode(m_tree->child(index, n));
+    Node->addChildren(children);
+}
+
 // The numbers hold while the tree that was built is in the view: clearing the view ends them.
-QTreeWidgetItem* frmMain::TreeNode(int pIndex) const {
-    const bool numbered = m_treeRoot.isValid() && pIndex >= 1 && pIndex <= m_treeNodes.size();
-    return numbered ? m_treeNodes[pIndex - 1] : nullptr;
+QTreeWidgetItem* frmMain::TreeNode(int pIndex) {
+    if (!m_treeRoot.isValid() || pIndex < 1 || pIndex > m_treeNodes.size())
+        return nullptr;
+    QTreeWidgetItem*& node = m_treeNodes[pIndex - 1];
+    if (!node)
+        MakeTreeChildren(TreeNode(m_tree->node(pIndex - 1).parent + 1));
+    return node;
 }
 
 int frmMain::TreeNodeIndex(const QTreeWidgetItem* Node) const {
-    return m_treeRoot.isValid() ? static_cast<int>(m_treeNodes.indexOf(Node)) + 1 : 0;
+    const int number = Node && m_treeRoot.isValid() ? Node->data(0, NodeNumberRole).toInt() : 0;
+    return number >= 1 && number <= m_treeNodes.size() && m_treeNodes[number - 1] == Node ? number : 0;
+}
+
+int frmMain::TreeNodeCount() const {
+    return m_treeRoot.isValid() ? static_cast<int>(m_treeNodes.size()) : 0;
 }
 
 void frmMain::SetTreeIcon(qint16 pTreeIndex, qint16 pImageIndex, qint16 pSelectedImageIndex) {

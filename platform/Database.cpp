@@ -101,7 +101,9 @@ std::unique_ptr<Database> Database::openFile(const QString& path, QString* error
             return fail(why);
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used by one thread at a time: it needs no lock of its own around each call.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const QString why = errorText(db);
         sqlite3_close(db);
         return fail(why);
@@ -211,6 +213,13 @@ QString Recordset::field(int index) const {
         return {};
     const auto* text = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, index));
     return QString(text, sqlite3_column_bytes16(m_stmt, index) / static_cast<int>(sizeof(char16_t)));
+}
+
+QByteArrayView Recordset::text(int index) const {
+    if (!isOpen() || m_eof || index < 0 || index >= fieldCount())
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, index)) : QByteArrayView();
 }
 
 QString Recordset::field(const QString& name) const {

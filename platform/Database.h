@@ -88,6 +88,9 @@ public:
     // columns read as the empty string.
     QString field(const QString& name) const;
     QString field(int index) const;
+    // The field's text as UTF-8, valid until the next row: for reads that keep the bytes as they
+    // are. Null reads as empty.
+    QByteArrayView text(int index) const;
     QVariant value(int index) const; // invalid QVariant for Null
     bool isNull(int index) const;
     int fieldCount() const;

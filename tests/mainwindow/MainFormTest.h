@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 // A course that cannot be loaded is told (messages 2982, 2983...) and the course download window
 // and the course chooser are shown modally, at the main window's set-up when no course is installed
@@ -64,10 +63,12 @@ protected:
         return shown.toImage() == source.toImage();
     }
 
+    // The node of the key; one that the view has not shown yet is made.
     QTreeWidgetItem* node(const QString& key) const {
-        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
-            if ((*it)->data(0, frmMain::NodeKeyRole).toString() == key)
-                return *it;
+        for (int i = 1; i <= form->TreeNodeCount(); ++i)
+            if (QTreeWidgetItem* item = form->TreeNode(i);
+                item->data(0, frmMain::NodeKeyRole).toString() == key)
+                return item;
         return nullptr;
     }
 

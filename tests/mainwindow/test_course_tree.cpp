@@ -21,9 +21,10 @@ namespace {
 // One line per node in the order added: indent by level, key, picture / selected picture.
 std::string Outline(const CourseTree& tree) {
     QStringList lines;
-    for (const CourseTree::Node& node : tree.nodes()) {
+    for (int i = 0; i < tree.size(); ++i) {
+        const CourseTree::Node node = tree.node(i);
         int depth = 0;
-        for (int p = node.parent; p >= 0; p = tree.nodes()[p].parent)
+        for (int p = node.parent; p >= 0; p = tree.node(p).parent)
             ++depth;
         lines << QString(depth * 2, ' ') + node.key + ' ' + QString::number(node.image) + '/' +
                      QString::number(node.selectedImage);
@@ -31,9 +32,12 @@ std::string Outline(const CourseTree& tree) {
     return lines.join('\n').toStdString();
 }
 
-std::string Outline(const QTreeWidget& tree) {
+// The view's nodes, once every node of the tree built is made.
+std::string Outline(frmMain& form) {
+    for (int i = 1; i <= form.TreeNodeCount(); ++i)
+        form.TreeNode(i);
     QStringList lines;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+    for (QTreeWidgetItemIterator it(form.treMain); *it; ++it) {
         int depth = 0;
         for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
             ++depth;
@@ -130,8 +134,8 @@ TEST(CourseTree, NodesCarryTextsAndTags) {
                                                               {"xQUIZ_y", "U", "", Exercise, 3}});
     ASSERT_TRUE(tree);
     QStringList nodes;
-    for (const CourseTree::Node& node : tree->nodes())
-        nodes << node.key + '|' + node.text + '|' + node.tag;
+    for (int i = 0; i < tree->size(); ++i)
+        nodes << tree->node(i).key + '|' + tree->node(i).text + '|' + tree->node(i).tag;
     EXPECT_EQ(nodes.join(';').toStdString(), "R|課程|;U|Unit|U;QUIZ_E||E;QUIZ_xQUIZ_y||xy");
     EXPECT_EQ(tree->indexOf("QUIZ_E"), 2);
     EXPECT_EQ(tree->indexOf("E"), -1);
@@ -199,8 +203,8 @@ TEST_F(CourseTreeDatabaseTest, TextsAndUnreadableTables) {
     const QString conn = "Data Source=" + sandbox.dataRoot() + "/course.mdb;";
     const std::optional<CourseTree> tree = CourseTree::load(conn);
     ASSERT_TRUE(tree);
-    EXPECT_EQ(tree->nodes()[0].text, "");
-    EXPECT_EQ(tree->nodes()[1].text, "Unit");
+    EXPECT_EQ(tree->node(0).text, "");
+    EXPECT_EQ(tree->node(1).text, "Unit");
 
     const QString userDb = sandbox.dataRoot() + "/user.mdb";
     testsupport::createDatabase(userDb, testsupport::Schema::User);
@@ -214,13 +218,17 @@ TEST_F(CourseTreeDatabaseTest, StatusLineCountsTheRowsBelowAKey) {
     QList<QVariantList> rows;
     for (int i = 0; i < 12; ++i)
         rows << QVariantList{QString("E%1").arg(i), "U1", "", "T", i < 3 ? "3" : i < 5 ? " 3 " : "1", i};
-    rows << QVariantList{"X", "u1", "", "T", "3", 99};
+    // Blanks around the parent's key count; another case, another text or other white space do not.
+    rows << QVariantList{"P1", " U1", "", "T", "3", 12} << QVariantList{"P2", "U1  ", "", "T", "1", 13}
+         << QVariantList{"P3", "  U1 ", "", "T", "3", 14};
+    for (const char* other : {"u1", "U1x", "U1\t", "U", " U1!"})
+        rows << QVariantList{"X", other, "", "T", "3", 99};
     testsupport::insertRows(db, "unittree", rows);
     const QString conn = "Data Source=" + db + ";";
 
     const CourseTree::ChildCounts counts = CourseTree::countChildren(conn, "U1");
-    EXPECT_EQ(counts.total, 12);
-    EXPECT_EQ(counts.done, 5);
+    EXPECT_EQ(counts.total, 15);
+    EXPECT_EQ(counts.done, 7);
     const CourseTree::ChildCounts none = CourseTree::countChildren(conn, "NOPE");
     EXPECT_EQ(none.total, 0);
     EXPECT_EQ(none.done, 0);
@@ -310,8 +318,7 @@ TEST_F(GetListTreeTest, BuildsTheTreeAndReadsTheSchedule) {
     writeStandardCourse();
     form->GetListTree();
 
-    EXPECT_EQ(Outline(*form->treMain),
-              "R 7/0\n  U1 8/0\n    S1 2/0\n      QUIZ_Q1 3/4\n  U2 8/0\n    QUIZ_Q2 5/5");
+    EXPECT_EQ(Outline(*form), "R 7/0\n  U1 8/0\n    S1 2/0\n      QUIZ_Q1 3/4\n  U2 8/0\n    QUIZ_Q2 5/5");
     EXPECT_EQ(State.CourseRootId, "R");
     EXPECT_EQ(State.CourseTitle, "英文課程");
     EXPECT_EQ(State.ScheduleLabel, "三十天計畫");
@@ -405,7 +412,7 @@ TEST_F(GetListTreeTest, MissingCourseFilesFallBackToTheManualCourse) {
         EXPECT_EQ(script.shown().mid(shownBefore), QStringList{"2997"});
         EXPECT_EQ(State.CourseCode, "A0");
         EXPECT_EQ(State.ScheduleLabel, "kept");
-        EXPECT_EQ(Outline(*form->treMain), "KEPT /");
+        EXPECT_EQ(Outline(*form), "KEPT /");
         EXPECT_FALSE(form->TreeLoading);
     }
 }
@@ -460,6 +467,34 @@ TEST_F(GetListTreeTest, AnUnreadableScheduleKeepsNothingOfThePreviousCourse) {
     EXPECT_EQ(form->treMain->topLevelItem(0)->childCount(), 2);
 }
 
+TEST_F(GetListTreeTest, TheViewMakesTheNodesItShowsAndTheRestWhenOpenedOrAskedFor) {
+    writeStandardCourse();
+    writeNodeSet(QByteArray("\"U2\"\r\n"));
+    form->GetListTree();
+    const auto made = [this] {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(form->treMain); *it; ++it)
+            keys << (*it)->data(0, frmMain::NodeKeyRole).toString();
+        return keys.join(' ');
+    };
+    // The root and its units; the closed units show that they have more.
+    EXPECT_EQ(made(), "R U1 U2");
+    EXPECT_EQ(form->TreeNodeCount(), 6);
+    EXPECT_EQ(form->TreeNode(2)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    form->TreeNode(2)->setExpanded(true);
+    EXPECT_EQ(made(), "R U1 S1 U2");
+    EXPECT_EQ(form->TreeNode(3)->data(0, frmMain::NodeKeyRole).toString(), "S1");
+
+    // Asked for by its number, a node is made with the nodes around it, in its place.
+    QTreeWidgetItem* exercise = form->TreeNode(4);
+    EXPECT_EQ(made(), "R U1 S1 QUIZ_Q1 U2");
+    EXPECT_EQ(exercise->parent(), form->TreeNode(3));
+    EXPECT_EQ(form->TreeNodeIndex(exercise), 4);
+    EXPECT_EQ(form->TreeNode(6)->data(0, frmMain::NodeKeyRole).toString(), "QUIZ_Q2");
+    EXPECT_EQ(made(), "R U1 S1 QUIZ_Q1 U2 QUIZ_Q2");
+}
+
 TEST_F(GetListTreeTest, SetTreeIconChangesBothPicturesOfANode) {
     writeStandardCourse();
     form->GetListTree();
@@ -475,8 +510,7 @@ TEST_F(GetListTreeTest, SetTreeIconChangesBothPicturesOfANode) {
     // Numbers outside the tree change nothing.
     form->SetTreeIcon(0, 6, 6);
     form->SetTreeIcon(8, 6, 6);
-    EXPECT_EQ(Outline(*form->treMain),
-              "R 7/0\n  U1 8/0\n    S1 2/0\n      QUIZ_Q1 5/5\n  U2 8/0\n    QUIZ_Q2 5/5");
+    EXPECT_EQ(Outline(*form), "R 7/0\n  U1 8/0\n    S1 2/0\n      QUIZ_Q1 5/5\n  U2 8/0\n    QUIZ_Q2 5/5");
 
     // Clearing the tree forgets the numbers with the nodes.
     form->treMain->clear();
