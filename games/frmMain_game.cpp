@@ -21,10 +21,10 @@ constexpr int kTickMs = 1000;
 constexpr qint32 kBlockColor = 22074;
 constexpr qint32 kHintGreen = 0x8000;
 
-// The time display sits in the top bar right of the game-mode buttons (whose last one ends at
-// 16530 twips in the small modes).
-const QRectF kTimerPlace(16650, 60, 1400, 270);
-const QRectF kTimeBarPlace(16650, 345, 1400, 90);
+// The time display sits in the top bar right of the game-mode buttons, which place it; narrow
+// enough to stay on a screen 1280 pixels wide in every button-image mode.
+const QRectF kTimerPlace(16650, 60, 1000, 270);
+const QRectF kTimeBarPlace(16650, 345, 1000, 90);
 
 // The hint rows' tops in the hint area, and their captions' place, a little higher than the row.
 constexpr double kUpperHintTop = 150;
@@ -130,9 +130,13 @@ void frmMain::StartGameProcess(const QString& pSwitch) {
         tmrFallControl->start();
     // The word blocks take clicks only while the game runs.
     picMainArea->setEnabled(running);
+    EnableGameMenus(!running);
+}
+
+void frmMain::EnableGameMenus(bool pEnabled) {
     for (QMenu* menu : {mnuFile, mnuSetup, mnuHelp}) {
         if (menu)
-            menu->setEnabled(!running);
+            menu->setEnabled(pEnabled);
     }
 }
 

@@ -1,4 +1,6 @@
-// The settings dialog, which comes with its own window.
+// The settings dialog and the question search window, which come with their own windows.
 #include "frmMain.h"
 
 void frmMain::mnuSysSetup_Click() {}
+
+void frmMain::ShowSearchWindow() {}

@@ -100,6 +100,8 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     State.CurrentUnitId = "Q1";
     State.CurrentNodeKey = "QUIZ_Q1 of B2";
     State.GameState = 0;
+    // Without the remembered exercise's explanation, which leaves only Start usable until it closes.
+    State.AutoExplain = 0;
 
     testsupport::MessageBoxScript script;
     frmClassSelect::ReloadClass("A1");
