@@ -19,7 +19,7 @@ namespace {
 
 // Places on the 450 x 300 background, in pixels.
 constexpr QRect kCaptionStrip(16, 6, 173, 25);
-constexpr QRect kCaption(0, 6, 143, 19);
+constexpr QRect kCaption(24, 0, 149, 25);
 constexpr QRect kIcon(22, 46, 55, 54);
 constexpr QRect kMessage(26, 80, 405, 39);
 constexpr QRect kBody(0, 36, 451, 265);
@@ -55,7 +55,8 @@ frmCompleteMessage::frmCompleteMessage() : SkinnedDialog(Options{"complete_messa
     picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblCaption = new QLabel(picCaption);
     lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(kCaption.translated(24, 0));
+    lblCaption->setGeometry(kCaption);
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblCaption->setFont(QFont(QStringLiteral("Arial"), 10));
     lblCaption->setStyleSheet("color: #FFFFFF;");
 
@@ -159,10 +160,15 @@ void frmCompleteMessage::NextQuestion() {
     }
     if (!next)
         return;
-    // Selected only: the node's own handling (page, status line, remembered node) does not run.
+    // Selected only: the node's own handling (page, remembered node) does not run.
     main.treMain->setCurrentItem(next);
     main.treMain->scrollToItem(next);
     State.CurrentUnitId = UnitIdOf(next);
+    // The status line names the exercise now in play and counts its unit, as a click on it would.
+    const QString parentKey =
+        next->parent() ? next->parent()->data(0, frmMain::NodeKeyRole).toString() : QString();
+    State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
+    main.SetStatusString(true, parentKey);
     main.picMenus_Click(kRedoButton);
     if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
         main.picMenus_Click(kExplainButton);

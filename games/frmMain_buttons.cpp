@@ -189,16 +189,18 @@ void frmMain::SetMenuButtons(qint16 pIndex, qint16 pStyle) {
     platform::pumpPending();
 }
 
-// Any mouse button gives the pressed look; only the left one's click acts.
+// Any mouse button gives the pressed look; only the left one's click acts. The icon and caption
+// move before the look is painted: painting lets events through, and a quick click's release,
+// handled there, must find them pressed to put them back.
 void frmMain::picMenus_MouseDown(qint16 Index) {
-    SetMenuButtons(Index, 1);
     placeFace(*this, Index, true);
+    SetMenuButtons(Index, 1);
     platform::pumpPending();
 }
 
 void frmMain::picMenus_MouseUp(qint16 Index) {
-    SetMenuButtons(Index, 2);
     placeFace(*this, Index, false);
+    SetMenuButtons(Index, 2);
     platform::pumpPending();
 }
 

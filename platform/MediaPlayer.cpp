@@ -19,15 +19,22 @@ public:
 
     void Play(const QString& path) override {
         const QUrl source = QUrl::fromLocalFile(path);
-        // The player takes the same address again as no change: the file is rewound instead.
-        if (m_player.source() == source)
+        // The player takes the same address again as no change: the file is rewound instead, unless
+        // it failed to open last time, when it is given anew.
+        if (m_player.source() == source && m_player.error() == QMediaPlayer::NoError) {
             m_player.setPosition(0);
-        else
+        } else {
+            m_player.setSource(QUrl());
             m_player.setSource(source);
+        }
         m_player.play();
     }
 
-    bool IsPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    // The player may stay in its playing state after it failed to open the file.
+    bool IsPlaying() const override {
+        return m_player.playbackState() == QMediaPlayer::PlayingState &&
+               m_player.error() == QMediaPlayer::NoError;
+    }
 
 private:
     QAudioOutput m_output;

@@ -218,4 +218,41 @@ TEST(ButtonBarLayoutTest, FollowsThePictureSizes) {
     EXPECT_FALSE(ButtonBarLayout::face(4, {1050, 1200}, {600, 270}));
 }
 
+TEST(ButtonBarLayoutTest, PressedFacesMoveRightAndDownByMode) {
+    const QSizeF button(1200, 420);
+    const QSizeF caption(600, 270);
+    const struct {
+        qint16 mode;
+        QPointF icon;
+        QPointF caption;
+    } modes[] = {{1, {20, 10}, {20, 20}}, {2, {20, 0}, {10, 0}}, {3, {10, 0}, {10, 0}}};
+    for (const auto& m : modes) {
+        const auto rest = ButtonBarLayout::face(m.mode, button, caption);
+        const auto pressed = ButtonBarLayout::pressedFace(m.mode, button, caption);
+        ASSERT_TRUE(rest && pressed);
+        EXPECT_EQ(pressed->icon, rest->icon.translated(m.icon)) << m.mode;
+        EXPECT_EQ(pressed->caption, rest->caption + m.caption) << m.mode;
+        EXPECT_EQ(pressed->iconVisible, rest->iconVisible);
+    }
+    EXPECT_FALSE(ButtonBarLayout::pressedFace(0, button, caption));
+}
+
+TEST(ButtonBarLayoutTest, ModeButtonsKeepTheirPlacesUnlessTheyWouldCoverAFunctionButton) {
+    // Free: their own places, whatever lies beyond them.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{2340, 3315}, {11615, 12590}, {20000, 21000}}),
+              QVector<double>({13350, 14340, 15330}));
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{12000, 13350}}),
+              QVector<double>({13350, 14340, 15330}));
+    // One twip over: all three move together behind the bar's last button.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{12000, 13351}}),
+              QVector<double>({13411, 14401, 15391}));
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(1200, {{2340, 3540}, {13640, 14840}}),
+              QVector<double>({14900, 15890, 16880}));
+    // A button under the last mode button only.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(1200, {{16000, 16200}}),
+              QVector<double>({16260, 17250, 18240}));
+    EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(16530), 16650);
+    EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(18080), 18140);
+}
+
 } // namespace

@@ -8,11 +8,14 @@
 #include <QTimer>
 #include <functional>
 
-// Closes the error window with its close image once it has faded in, as the learner does, for the
-// life of the object. Before closing it, it calls the test's look at the window (onShown).
+// Closes the error window once it has faded in, as the learner does, for the life of the object:
+// with its close image, or with the given close. Before closing it, it calls the test's look at the
+// window (onShown).
 class ErrorWindowCloser {
 public:
-    explicit ErrorWindowCloser(std::function<void()> onShown = {}) : m_onShown(std::move(onShown)) {
+    explicit ErrorWindowCloser(std::function<void()> onShown = {},
+                               std::function<void(frmErrorForm&)> close = &frmErrorForm::imgClose_Click)
+        : m_onShown(std::move(onShown)), m_close(std::move(close)) {
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
             if (!frmErrorForm::exists())
                 return;
@@ -22,7 +25,7 @@ public:
             ++m_closed;
             if (m_onShown)
                 m_onShown();
-            window.imgClose_Click();
+            m_close(window);
         });
         m_poll.start(5);
     }
@@ -32,6 +35,7 @@ public:
 
 private:
     std::function<void()> m_onShown;
+    std::function<void(frmErrorForm&)> m_close;
     QTimer m_poll;
     int m_closed = 0;
 };
