@@ -70,6 +70,8 @@ protected:
 TEST_F(ExplanationWindowTest, EachModeTakesWhatItSaysAndTheEndGivesEverythingBack) {
     QList<bool> onlyStart(11, false);
     onlyStart[5] = true;
+    QList<bool> asBefore(11, true);
+    asBefore[7] = false;
     const struct {
         const char* mode;
         bool mainEnabled;
@@ -79,7 +81,7 @@ TEST_F(ExplanationWindowTest, EachModeTakesWhatItSaysAndTheEndGivesEverythingBac
     } cases[] = {
         {"ALL_DISABLE", false, QList<bool>(11, false), true, true},
         {"START_ENABLE", true, onlyStart, false, false},
-        {"OTHER", true, QList<bool>(11, true), true, true},
+        {"OTHER", true, asBefore, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -93,8 +95,7 @@ TEST_F(ExplanationWindowTest, EachModeTakesWhatItSaysAndTheEndGivesEverythingBac
         EXPECT_EQ(frmGeneralForm::instance().lblCaption->text(), "Caption");
         EXPECT_TRUE(showsText(frmGeneralForm::instance().webMain, "body"));
         EXPECT_EQ(form->isEnabled(), c.mainEnabled);
-        if (std::string(c.mode) != "OTHER")
-            EXPECT_EQ(usable(), c.buttons);
+        EXPECT_EQ(usable(), c.buttons);
         EXPECT_EQ(menusEnabled(), c.menus);
         EXPECT_EQ(form->treMain->isEnabledTo(form), c.tree);
 
