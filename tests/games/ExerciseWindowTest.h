@@ -3,6 +3,7 @@
 #include "CourseWindowTest.h"
 #include "FakeMediaPlayer.h"
 #include "FakeWebService.h"
+#include "PageScript.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
 #include "SideWindows.h"

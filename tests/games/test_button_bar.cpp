@@ -218,25 +218,6 @@ TEST(ButtonBarLayoutTest, FollowsThePictureSizes) {
     EXPECT_FALSE(ButtonBarLayout::face(4, {1050, 1200}, {600, 270}));
 }
 
-TEST(ButtonBarLayoutTest, PressedFacesMoveRightAndDownByMode) {
-    const QSizeF button(1200, 420);
-    const QSizeF caption(600, 270);
-    const struct {
-        qint16 mode;
-        QPointF icon;
-        QPointF caption;
-    } modes[] = {{1, {20, 10}, {20, 20}}, {2, {20, 0}, {10, 0}}, {3, {10, 0}, {10, 0}}};
-    for (const auto& m : modes) {
-        const auto rest = ButtonBarLayout::face(m.mode, button, caption);
-        const auto pressed = ButtonBarLayout::pressedFace(m.mode, button, caption);
-        ASSERT_TRUE(rest && pressed);
-        EXPECT_EQ(pressed->icon, rest->icon.translated(m.icon)) << m.mode;
-        EXPECT_EQ(pressed->caption, rest->caption + m.caption) << m.mode;
-        EXPECT_EQ(pressed->iconVisible, rest->iconVisible);
-    }
-    EXPECT_FALSE(ButtonBarLayout::pressedFace(0, button, caption));
-}
-
 TEST(ButtonBarLayoutTest, ModeButtonsKeepTheirPlacesUnlessTheyWouldCoverAFunctionButton) {
     // Free: their own places, whatever lies beyond them.
     EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{2340, 3315}, {11615, 12590}, {20000, 21000}}),

@@ -148,14 +148,7 @@ protected:
     }
 
     static QVariant js(platform::BrowserView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        platform::pumpUntil([&] { return done; }, kWaitMs);
-        return result;
+        return testsupport::runScript(view, script, kWaitMs);
     }
 
     Seen seen;
