@@ -169,7 +169,8 @@ public:
     QPixmap imgOnGame[2];
 
     void SetMenuButtons(qint16 pIndex, qint16 pStyle);
-    // Every function button usable again; only Exit while the course tree is empty.
+    // Every function button usable again; only Exit while the course tree is empty
+    // (frmMain_timers.cpp).
     void RestoreMenuButtons();
     // The pressed and hover looks under the mouse, any mouse button (games/frmMain_buttons.cpp).
     void picMenus_MouseDown(qint16 Index);

@@ -175,6 +175,19 @@ TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) 
     EXPECT_TRUE(form->mnuFile->isEnabled()) << "no game runs";
 }
 
+TEST_F(FunctionButtonTest, AnExerciseChosenOpensItsExplanationWhenTheLearnerWantsIt) {
+    State.AutoExplain = 1;
+    click("QUIZ_E2");
+    ASSERT_TRUE(frmGeneralForm::exists());
+    EXPECT_EQ(frmGeneralForm::instance().lblCaption->text(), QString::fromUtf8("本題解說"));
+    EXPECT_EQ(shownBody(frmGeneralForm::instance().webMain), "Only line<br>");
+    EXPECT_FALSE(form->treMain->isEnabled());
+    closeGeneralForm();
+
+    click("P1.htm");
+    EXPECT_FALSE(frmGeneralForm::exists()) << "a unit has none";
+}
+
 TEST_F(FunctionButtonTest, ReadAloudPlaysTheExercisesVoiceFile) {
     click("QUIZ_E1");
     form->picMenus_Click(6);

@@ -331,9 +331,11 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
         const double lefts[] = {14900, 15890, 16880};
         for (int i = 0; i < 3; ++i) {
             const QRectF box = TwipsGeometry(form->picGameType[i]);
-            for (int b = 0; b <= 10; ++b)
-                if (b != 9)
+            for (int b = 0; b <= 10; ++b) {
+                if (b != 9) {
                     EXPECT_FALSE(box.intersects(TwipsGeometry(form->picMenus[b]))) << i << " covers " << b;
+                }
+            }
             const QRectF image = TwipsGeometry(form->imgGameType[i]);
             const QRectF text = TwipsGeometry(form->lblGameType[i]);
             EXPECT_EQ(box, QRectF(lefts[i], 60, 1200, 420));
