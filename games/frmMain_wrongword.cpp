@@ -18,7 +18,7 @@ constexpr qint16 kNoGame = 99;
 
 } // namespace
 
-void frmMain::WrongWordProc(ExerciseGame::Mode pMode, qint16, const QString& pWord) {
+void frmMain::WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord) {
     StartGameProcess(QStringLiteral("OFF"));
     // The exercise that met the word, whatever the waits below let happen meanwhile.
     const QString unitId = State.CurrentUnitId;

@@ -321,7 +321,7 @@ public:
     // ---- Wrong words (games/frmMain_wrongword.cpp) ------------------------------------------------
     // The wrong-word branch of a mode's word choice: the error counted, its explanation shown over
     // the paused game, the records uploaded, then the game goes on.
-    void WrongWordProc(ExerciseGame::Mode pMode, qint16 Index, const QString& pWord);
+    void WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord);
 
     // ---- Settings dialog and search window (later; frmMain_pending.cpp) -------------------------
     void mnuSysSetup_Click();
