@@ -11,31 +11,22 @@ namespace {
 
 // Places on the 450 x 240 background, in pixels.
 constexpr QRect kCaptionArea(16, 6, 173, 25);
+// The caption's place in that area, right of the title bar's picture.
+constexpr QRect kCaption(20, 0, 153, 25);
 constexpr QRect kPageArea(10, 42, 431, 191);
 
 } // namespace
 
 ExplanationWindow::ExplanationWindow(const QString& background)
     : SkinnedDialogBase(Options{background, true}) {
-    // The caption lets presses through to the background, which drags the window.
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionArea);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = new QLabel(picCaption);
-    lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(QRect(QPoint(20, 0), kCaptionArea.size() - QSize(20, 0)));
-    lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
-
-    imgBackground->setGeometry(kPageArea);
-    webMain = new platform::BrowserView(imgBackground);
-    webMain->setObjectName("webMain");
-    webMain->setGeometry(QRect(QPoint(0, 0), kPageArea.size()));
+    const CaptionBar caption = CreateCaptionBar(kCaptionArea, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
+    webMain = CreatePageView(kPageArea);
     // The view shows the page written into it and goes nowhere else: a link in a course's text
     // would leave the learner in a page too small to read, without a way back.
     connect(webMain, &platform::BrowserView::BeforeNavigate2, this,
             [](const QUrl&, bool& cancel) { cancel = true; });
-    webMain->RestrictLocalFiles([] { return QStringList(); });
     imgClose->raise();
 }
 

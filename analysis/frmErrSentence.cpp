@@ -26,22 +26,12 @@ frmErrSentence::frmErrSentence()
                             OpenFlagLife::LoadToCloseImage}) {
     setObjectName("frmErrSentence");
 
-    // The title bar lets presses through to the background, which drags the window.
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = new QLabel(picCaption);
-    lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(kCaption);
-    lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
 
-    imgBackground->setGeometry(kList);
     // The list's own view takes no private links: the browser view refuses them by itself.
-    webMain = new platform::BrowserView(imgBackground);
-    webMain->setObjectName("webMain");
-    webMain->setGeometry(QRect(QPoint(0, 0), kList.size()));
-    webMain->RestrictLocalFiles([] { return QStringList(); });
+    webMain = CreatePageView(kList);
     imgClose->raise();
 }
 

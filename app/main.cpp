@@ -31,6 +31,7 @@ void QuitWhenIdleForBenchmark() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    platform::allowBrowserEngineAsRoot();
     platform::registerBrowserSchemes();
     QApplication app(argc, argv);
     frmStartup::instance();

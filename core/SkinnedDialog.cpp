@@ -1,6 +1,7 @@
 #include "SkinnedDialog.h"
 
 #include "Artwork.h"
+#include "BrowserView.h"
 #include "Controls.h"
 #include "LayeredWindow.h"
 #include "mdlCommon.h"
@@ -44,6 +45,29 @@ SkinnedDialogBase::SkinnedDialogBase(const Options& options)
     tmrTransparentForm = new QTimer(this);
     tmrTransparentForm->setInterval(kFadeInterval);
     connect(tmrTransparentForm, &QTimer::timeout, this, &SkinnedDialogBase::tmrTransparentForm_Timer);
+}
+
+SkinnedDialogBase::CaptionBar SkinnedDialogBase::CreateCaptionBar(const QRect& bar, const QRect& caption) {
+    CaptionBar made;
+    made.picCaption = new EventLabel(this);
+    made.picCaption->setObjectName("picCaption");
+    made.picCaption->setGeometry(bar);
+    made.picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    made.lblCaption = new QLabel(made.picCaption);
+    made.lblCaption->setObjectName("lblCaption");
+    made.lblCaption->setGeometry(caption);
+    made.lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    made.lblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return made;
+}
+
+platform::BrowserView* SkinnedDialogBase::CreatePageView(const QRect& panel) {
+    imgBackground->setGeometry(panel);
+    auto* view = new platform::BrowserView(imgBackground);
+    view->setObjectName("webMain");
+    view->setGeometry(QRect(QPoint(0, 0), panel.size()));
+    view->RestrictLocalFiles([] { return QStringList(); });
+    return view;
 }
 
 void SkinnedDialogBase::LoadSkin() {

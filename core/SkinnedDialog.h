@@ -9,8 +9,12 @@
 #include <QWidget>
 
 class EventLabel;
+class QLabel;
 class QMouseEvent;
 class QTimer;
+namespace platform {
+class BrowserView;
+}
 
 // The chrome every borderless dialog shares: a background picture whose magenta pixels are
 // see-through and that drags the window, a close image with a hover picture, and the fade in and
@@ -47,7 +51,8 @@ public:
 
     void SetMouseIconHand();
     void picButtonsResetImage();
-    void imgClose_Click();
+    // Starts the fade-out; a window whose work must end first may put it off.
+    virtual void imgClose_Click();
     void imgClose_MouseMove();
     void imgBackground_MouseMove();
     void picBG_MouseDown(QMouseEvent* event);
@@ -56,6 +61,17 @@ public:
 
 protected:
     explicit SkinnedDialogBase(const Options& options);
+
+    // The title bar over the background, placed by the window: it lets presses through to the
+    // background, which drags the window, and shows the window's caption in white.
+    struct CaptionBar {
+        EventLabel* picCaption = nullptr;
+        QLabel* lblCaption = nullptr;
+    };
+    CaptionBar CreateCaptionBar(const QRect& bar, const QRect& caption);
+    // A page view filling the content panel, which is placed at panel: pages shown there load no
+    // file of the learner's.
+    platform::BrowserView* CreatePageView(const QRect& panel);
 
     // The common part of a window's load step: placed, sized to its background, see-through, and
     // fading in from alpha 0 once shown. The window's own load step runs it first.

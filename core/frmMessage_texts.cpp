@@ -39,6 +39,7 @@ QString frmMessage::MessageText(const QString& pMessageId) {
         {"2995", u("學習記錄已清除")},
         {"2996", u("造句記錄已清除")},
         {"2997", u("無法找到指定的課程內容。")},
+        {"2998", u("無法儲存系統設定檔，新的設定只在這次使用時有效。")},
     };
     if (pMessageId == "2974")
         return "[" + mdlCommon::State.SelectedCourseTitle + u("]的資料庫已經有更新！") + kBreak +

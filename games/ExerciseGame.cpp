@@ -426,6 +426,17 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
     return Choice::Completed;
 }
 
+void ExerciseGame::Recolour(Mode mode) {
+    for (int i = 1; i < blocks.size(); ++i) {
+        Block& block = blocks[i];
+        if (block.tag == Chosen)
+            continue;
+        block.shapeColor = m_state.BlockColor;
+        if (mode == HiddenBlocks && block.shapeTag.isEmpty())
+            block.foreColor = m_state.BlockColor;
+    }
+}
+
 void ExerciseGame::Reveal(int index) {
     if (index < 1 || index >= blocks.size() || blocks[index].tag == Chosen)
         return;

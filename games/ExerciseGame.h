@@ -113,6 +113,9 @@ public:
     // The solved sentence in one row near the top.
     void ReGamePosition();
     void ResetHintColor();
+    // The blocks still in play take the block colour of the settings; in the hidden-blocks mode so
+    // does the word of a hidden block (neither chosen nor shown), or the new colour would show it.
+    void Recolour(Mode mode);
     // One flash of the current hint step, as the settings ask.
     void FlashHints();
 

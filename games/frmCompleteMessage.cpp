@@ -47,15 +47,10 @@ QString UnitIdOf(const QTreeWidgetItem* node) {
 frmCompleteMessage::frmCompleteMessage() : SkinnedDialog(Options{"complete_message_bg", true}) {
     setObjectName("frmCompleteMessage");
 
-    // The caption strip lets presses through to the background, which drags the window.
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionStrip);
+    const CaptionBar caption = CreateCaptionBar(kCaptionStrip, kCaption);
+    picCaption = caption.picCaption;
     picCaption->setPixmap(Artwork("complete_caption"));
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = new QLabel(picCaption);
-    lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(kCaption);
+    lblCaption = caption.lblCaption;
     lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblCaption->setFont(QFont(QStringLiteral("Arial"), 10));
     lblCaption->setStyleSheet("color: #FFFFFF;");

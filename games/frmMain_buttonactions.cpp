@@ -7,6 +7,7 @@
 #include "frmGeneralForm.h"
 #include "frmMain.h"
 #include "frmMediaPlayer.h"
+#include "frmSearch.h"
 #include "mdlCommon.h"
 
 using mdlCommon::State;
@@ -50,10 +51,15 @@ void frmMain::picMenus_Click(qint16 Index) {
             GetHtmlListAllErrType();
         }
         break;
-    case kSearchButton:
+    case kSearchButton: {
+        // The exercise in play is built anew and waits while the learner searches.
         picMenus_Click(kRedoButton);
-        ShowSearchWindow();
+        frmSearch& search = frmSearch::instance();
+        search.show();
+        search.raise();
+        search.activateWindow();
         break;
+    }
     case kRedoButton:
         // The question is built anew and waits for Start.
         State.GameState = kNoGame;

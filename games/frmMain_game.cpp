@@ -121,7 +121,12 @@ void frmMain::StartGameProcess(const QString& pSwitch) {
 
     const bool running = gameState == 1;
     SetMenuCaption(lblMenus[kStartButton], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
-    imgMenus[kStartButton]->setPicture(running ? imgOnGame[1] : imgMenusPic[kStartButton]);
+    // A greyed Start (a unit chosen, a page shown) keeps its greyed icon, so that it never looks
+    // ready while it takes no click.
+    const bool greyed = !picMenus[kStartButton]->isEnabled();
+    imgMenus[kStartButton]->setPicture(running  ? imgOnGame[1]
+                                       : greyed ? imgMenusPicDisable[kStartButton]
+                                                : imgMenusPic[kStartButton]);
     // The phase the start-button blink goes on from.
     imgMenus[kStartButton]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
     if (!running)

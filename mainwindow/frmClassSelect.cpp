@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "InstalledCourses.h"
 #include "SharedState.h"
+#include "frmClassDownload.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 
@@ -45,12 +46,9 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& place) {
 frmClassSelect::frmClassSelect() : SkinnedDialog(Options{"class_select_bg"}) {
     setObjectName("frmClassSelect");
 
-    // The title bar lets presses through to the background, which drags the window.
-    picCaption = new EventLabel(this);
-    picCaption->setObjectName("picCaption");
-    picCaption->setGeometry(kCaptionBar);
-    picCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblCaption = textLabel(picCaption, "lblCaption", kCaption, "color: #FFFFFF; font-weight: bold;");
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
     lblMessage = textLabel(this, "lblMessage", kMessage, "color: rgb(0, 64, 64);");
 
     imgBackground->setGeometry(kListPanel);
@@ -145,15 +143,17 @@ void frmClassSelect::LoadCourse(const QString& pCourseId) {
 
 void frmClassSelect::ShowChooser() {
     for (;;) {
-        if (std::exchange(s_downloadRequested, false))
-            ShowDownloadWindow();
+        // A download window that goes away without asking for the chooser (a reinstallation not
+        // confirmed) ends the turns.
+        if (std::exchange(s_downloadRequested, false) && !frmClassDownload::ShowTurn())
+            return;
         s_chooserRequested = false;
         ShowModal();
+        frmClassDownload::ChooserClosed();
+        // A download window left open behind the chooser (its download failed) has the next turn.
+        if (frmClassDownload::IsOpen())
+            s_downloadRequested = true;
         if (!s_downloadRequested && !s_chooserRequested)
             return;
     }
-}
-
-void frmClassSelect::ShowDownloadWindow() {
-    // There is no download window in the program yet: the learner is back in the chooser at once.
 }

@@ -53,7 +53,6 @@ protected:
 private:
     // The code of the entry selected in the chooser, "" when there is no chooser or no selection.
     static QString SelectedListCode();
-    static void ShowDownloadWindow();
 
     static inline bool s_downloadRequested = false;
     static inline bool s_chooserRequested = false;

@@ -323,9 +323,13 @@ public:
     // the paused game, the records uploaded, then the game goes on.
     void WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord);
 
-    // ---- Settings dialog and search window (later; frmMain_pending.cpp) -------------------------
+    // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
+    // (games/frmMain_setup.cpp) ----------------------------------------------------------------------
+    // Stops the game, disables this window and opens the settings dialog, which gives it back.
     void mnuSysSetup_Click();
-    void ShowSearchWindow();
+    // Settings just saved, applied to the exercise in play: the blocks still in play take
+    // BlockColor, the tick of mode A FallSpeed, and modes B and C start their time limit again.
+    void ApplySetupToGame();
 
 public:
     // ---- Sentence analysis and records (analysis/frmMain_*.cpp) ---------------------------------

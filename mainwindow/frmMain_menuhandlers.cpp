@@ -4,6 +4,7 @@
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMenu.h"
+#include "frmSetup.h"
 #include "frmSplash.h"
 #include "mdlCommon.h"
 
@@ -34,6 +35,7 @@ void frmMain::ConnectMenuHandlers() {
     connect(mnuPrintPreview, &QAction::triggered, this, &frmMain::mnuPrintPreview_Click);
     connect(mnuPrintSetup, &QAction::triggered, this, &frmMain::mnuPrintSetup_Click);
     connect(mnuSchedule, &QAction::triggered, this, &frmMain::mnuSchedule_Click);
+    connect(mnuSysSetup, &QAction::triggered, this, &frmMain::mnuSysSetup_Click);
     for (qint16 i = 0; i < mnuFontSizes.size(); ++i)
         connect(mnuFontSizes[i], &QAction::triggered, this, [this, i] { mnuFontSizes_Click(i); });
 }
@@ -73,6 +75,16 @@ void frmMain::mnuPrintSetup_Click() {
 
 void frmMain::mnuSchedule_Click() {
     CloseOtherUpForm();
+}
+
+void frmMain::mnuSysSetup_Click() {
+    StartGameProcess("OFF");
+    setEnabled(false);
+    // Modeless and without an owner: its own end gives the main window back.
+    frmSetup& setup = frmSetup::instance();
+    setup.show();
+    setup.raise();
+    setup.activateWindow();
 }
 
 void frmMain::mnuFontSizes_Click(qint16 Index) {

@@ -135,7 +135,9 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     if (quiz)
         GetQuizHint(State.CurrentUnitId);
 
-    if (!TreeLoading && State.AutoExplain == 1 && quiz) {
+    // Under the search window the explanation stays shut: its closing would enable the main window
+    // that the search keeps disabled.
+    if (!TreeLoading && State.AutoExplain == 1 && quiz && !State.SearchFormOpen) {
         picMenus_Click(kExplainButton);
         platform::pumpPending();
     }

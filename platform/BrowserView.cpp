@@ -18,6 +18,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <functional>
+#include <unistd.h>
 
 namespace platform {
 
@@ -115,6 +116,11 @@ void registerBrowserSchemes() {
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
+}
+
+void allowBrowserEngineAsRoot() {
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {

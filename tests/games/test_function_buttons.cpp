@@ -4,6 +4,8 @@
 #include "ExerciseWindowTest.h"
 #include "Twips.h"
 #include "frmMediaPlayer.h"
+#include "frmSearch.h"
+#include "frmSetup.h"
 
 #include <QMenu>
 #include <QTreeWidget>
@@ -27,13 +29,14 @@ protected:
         ASSERT_EQ(State.GameState, state);
     }
 
-    // Closes an answer or explanation window as the learner does, and waits for its end.
-    void closeGeneralForm() {
-        if (!frmGeneralForm::exists())
+    // Closes a window a button opened as the learner does, and waits for its end.
+    template <class Form> void closeWindow() {
+        if (!Form::exists())
             return;
-        frmGeneralForm::instance().imgClose_Click();
-        ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
+        Form::instance().imgClose_Click();
+        ASSERT_TRUE(platform::pumpUntil([] { return !Form::exists(); }, kWaitMs));
     }
+    void closeGeneralForm() { closeWindow<frmGeneralForm>(); }
 
     static QVariant js(platform::BrowserView* view, const QString& script) {
         return testsupport::runScript(view, script, kWaitMs);
@@ -67,10 +70,10 @@ TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
         qint16 button;
         qint16 after[3]; // from 99, from 1 (running), from 0 (paused)
     } cases[] = {
-        {1, {99, 0, 0}}, {2, {99, 0, 0}},  {3, {99, 99, 99}}, {4, {99, 99, 99}},
-        {5, {1, 0, 1}},  {6, {99, 1, 0}},  {7, {99, 1, 0}},   {8, {99, 0, 0}},
-        {9, {99, 1, 0}}, {10, {99, 1, 1}}, // the exit's question, cancelled, lets a game that had not ended
-                                           // run
+        {0, {99, 0, 0}},   {1, {99, 0, 0}}, {2, {99, 0, 0}},  {3, {99, 99, 99}},
+        {4, {99, 99, 99}}, {5, {1, 0, 1}},  {6, {99, 1, 0}},  {7, {99, 1, 0}},
+        {8, {99, 0, 0}},   {9, {99, 1, 0}}, {10, {99, 1, 1}}, // the exit's question, cancelled, lets a game
+                                                              // that had not ended run
     };
     const qint16 before[] = {99, 1, 0};
     for (const auto& c : cases) {
@@ -81,6 +84,8 @@ TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
             EXPECT_EQ(State.GameState, c.after[k]);
             EXPECT_EQ(form->tmrFallControl->isActive(), c.after[k] == 1);
             closeGeneralForm();
+            closeWindow<frmSetup>();
+            closeWindow<frmSearch>();
         }
     }
 }

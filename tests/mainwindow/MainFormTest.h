@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadWindowCloser.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
@@ -17,13 +18,15 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-// A course that cannot be loaded is told (messages 2982, 2983...) and the course chooser is shown
-// modally, at the main window's set-up when no course is installed too: while this object lives,
-// the messages are answered and the chooser is closed as the learner would do it.
+// A course that cannot be loaded is told (messages 2982, 2983...) and the course download window
+// and the course chooser are shown modally, at the main window's set-up when no course is installed
+// too: while this object lives, the messages are answered and the windows are closed as the learner
+// would do it.
 class CourseChooserCloser {
 public:
     CourseChooserCloser() {
         QObject::connect(&m_poll, &QTimer::timeout, [] {
+            CloseDownloadWindow();
             if (frmClassSelect::exists() && frmClassSelect::instance().isVisible())
                 frmClassSelect::unload();
         });

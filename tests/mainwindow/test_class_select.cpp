@@ -1,3 +1,4 @@
+#include "DownloadWindowCloser.h"
 #include "InstalledCourseFiles.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
@@ -195,10 +196,11 @@ TEST_F(ClassSelectTest, DownloadButtonUnloadsTheChooserAndAsksForTheDownloadWind
     EXPECT_FALSE(frmClassSelect::exists());
     EXPECT_TRUE(frmClassSelect::DownloadRequested());
 
-    // The download window is left to the chooser's own loop, which shows the chooser again.
+    // The download window comes in the chooser's own loop, which shows the chooser again after it.
     int choosersShown = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        CloseDownloadWindow();
         if (!frmClassSelect::exists() || !frmClassSelect::instance().isVisible())
             return;
         ++choosersShown;

@@ -65,6 +65,7 @@ bool chooserShown() {
 QStringList chooserListingsDuring(const std::function<void()>& action) {
     QStringList listed;
     WindowDriver driver([&] {
+        CloseDownloadWindow();
         if (!chooserShown())
             return;
         listed << entriesOf(frmClassSelect::instance().lstClass);

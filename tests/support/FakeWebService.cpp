@@ -1,6 +1,6 @@
 #include "FakeWebService.h"
 
-#include "Cp950.h"
+#include "FormBody.h"
 
 #include <QMutexLocker>
 #include <arpa/inet.h>
@@ -19,25 +19,6 @@ bool isAddedByServer(const std::string& name) {
     return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-QString formPart(QByteArray encoded) {
-    encoded.replace('+', ' ');
-    return platform::cp950Decode(QByteArray::fromPercentEncoding(encoded));
-}
-
-QList<QPair<QString, QString>> formFields(const QByteArray& body) {
-    QList<QPair<QString, QString>> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype equals = pair.indexOf('=');
-        if (equals < 0)
-            fields.append({formPart(pair), QString()});
-        else
-            fields.append({formPart(pair.left(equals)), formPart(pair.mid(equals + 1))});
-    }
-    return fields;
-}
-
 RecordedRequest recorded(const httplib::Request& req) {
     RecordedRequest r;
     r.method = QString::fromStdString(req.method);
@@ -47,7 +28,7 @@ RecordedRequest recorded(const httplib::Request& req) {
         if (!isAddedByServer(name))
             r.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
     r.body = QByteArray::fromStdString(req.body);
-    r.fields = formFields(r.body);
+    r.fields = platform::decodeFormBody(r.body);
     return r;
 }
 

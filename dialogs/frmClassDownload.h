@@ -1,0 +1,67 @@
+#pragma once
+
+#include "SkinnedDialog.h"
+
+#include <QPointer>
+
+class EventLabel;
+class QLabel;
+class QUrl;
+class ShineProgress;
+class clsBindo;
+namespace platform {
+class BrowserView;
+}
+
+// The course download window: the course service's page for this installation, whose "cmd:" links
+// download a course package with a progress bar, check its signature and hand it to the main
+// window's installation. It takes turns with the course chooser (frmClassSelect::ShowChooser): when
+// it has done its part, by a download or by its close image, the chooser follows.
+class frmClassDownload : public SkinnedDialog<frmClassDownload> {
+    Q_OBJECT
+public:
+    frmClassDownload();
+    void Form_Load();
+    void SetDefaultValue();
+
+    EventLabel* picCaption = nullptr;
+    QLabel* lblCaption = nullptr;
+    platform::BrowserView* webMain = nullptr;
+    QWidget* picProgressPanel = nullptr;
+    QLabel* lblProgressMessage = nullptr;
+    QLabel* lblPercent = nullptr;
+    ShineProgress* progress = nullptr; // picProgress, picProgressInner, imgProgressFlash, tmrProgressFlash
+    QPointer<clsBindo> tmpDownloadClass;
+
+    // Downloads url and its signature to localFile, checks the signature and installs the package.
+    // Succeeded: this window is closed before the installation. Failed or refused: no file is left
+    // and the window takes input again.
+    void StartDownloadProc(const QString& url, const QString& localFile);
+
+    void webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel);
+    // The close image and the window manager's close do nothing while a link is followed.
+    void imgClose_Click() override;
+    void tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
+
+    // The window's turn: shown modally (loaded first when needed; a window that was only hidden
+    // comes back as it was left) until it hands over to the chooser or goes away. True when the
+    // chooser is to follow.
+    static bool ShowTurn();
+    // A download failed and the chooser was shown over this window, which waits behind it.
+    static bool IsOpen();
+    // The chooser that followed a reinstallation has closed: the main window is given back.
+    static void ChooserClosed();
+
+protected:
+    void FadeOutEnded() override;
+
+private:
+    // What a download link asks for, once the view has refused to go there.
+    void FollowLink(const QString& code, bool reinstall);
+    bool DownloadAndCheck(const QString& url, const QString& localFile);
+    void SetDownloading(bool downloading);
+
+    bool m_followingLink = false;
+    static inline bool s_chooserNext = false;
+    static inline bool s_enableMainAfterChooser = false;
+};

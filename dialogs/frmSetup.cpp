@@ -1,0 +1,189 @@
+#include "frmSetup.h"
+
+#include "Controls.h"
+#include "DialogControls.h"
+#include "SharedState.h"
+#include "Twips.h"
+#include "frmColorPicker.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using mdlCommon::State;
+
+namespace {
+
+// Places on the 400 x 340 background, in pixels.
+constexpr QRect kCaptionBar(0, 0, 400, 34);
+constexpr QRect kCaption(40, 8, 320, 20);
+constexpr QRect kColorLabel(28, 54, 170, 22);
+constexpr QRect kColorSwatch(210, 52, 64, 26);
+constexpr QRect kSpeedLabel(28, 92, 170, 22);
+constexpr QRect kSpeedList(210, 90, 130, 26);
+constexpr QRect kUpperFrame(24, 128, 170, 82);
+constexpr QRect kLowerFrame(206, 128, 170, 82);
+constexpr QRect kFirstBox(14, 26, 150, 22);
+constexpr QRect kSecondBox(14, 52, 150, 22);
+constexpr QRect kAutoSound(28, 222, 340, 22);
+constexpr QRect kAutoDesc(28, 250, 340, 22);
+constexpr QRect kSaveButton(78, 292, 112, 30);
+constexpr QRect kCancelButton(210, 292, 112, 30);
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& place, const char* caption) {
+    auto* box = placed(new QCheckBox(u(caption), parent), name, place);
+    return box;
+}
+
+// A setting shows as checked when it holds exactly 1, and is stored as 1 or 0.
+void ShowSwitch(QCheckBox* box, qint16 value) {
+    box->setChecked(value == 1);
+}
+
+qint16 SwitchValue(const QCheckBox* box) {
+    return box->isChecked() ? 1 : 0;
+}
+
+} // namespace
+
+frmSetup::frmSetup() : SkinnedDialog(Options{"setup_bg"}) {
+    setObjectName("frmSetup");
+
+    const CaptionBar caption = CreateCaptionBar(kCaptionBar, kCaption);
+    picCaption = caption.picCaption;
+    lblCaption = caption.lblCaption;
+
+    lblS << placed(new QLabel(u("練習中單字背景色"), this), "lblS", kColorLabel)
+         << placed(new QLabel(u("練習中單字的速度"), this), "lblS", kSpeedLabel);
+    picColorSelect = placed(new EventLabel(this), "picColorSelect", kColorSwatch);
+    picColorSelect->setFrameShape(QFrame::Box);
+    picColorSelect->setCursor(Qt::PointingHandCursor);
+    connect(picColorSelect, &EventLabel::Click, this, &frmSetup::picColorSelect_Click);
+    cboFallSpeed = placed(new QComboBox(this), "cboFallSpeed", kSpeedList);
+
+    fraS << placed(new QGroupBox(u("中譯"), this), "fraS", kUpperFrame)
+         << placed(new QGroupBox(u("提示"), this), "fraS", kLowerFrame);
+    chkHintU << checkBox(fraS[0], "chkHintU", kFirstBox, "顯示中譯")
+             << checkBox(fraS[0], "chkHintU", kSecondBox, "動態語序提示");
+    chkHintD << checkBox(fraS[1], "chkHintD", kFirstBox, "顯示提示")
+             << checkBox(fraS[1], "chkHintD", kSecondBox, "提示閃爍");
+    // The pairing follows every change of a box, made by the learner or in code.
+    for (qint16 i = 0; i < 2; ++i) {
+        connect(chkHintU[i], &QCheckBox::stateChanged, this, [this, i] { chkHintU_Click(i); });
+        connect(chkHintD[i], &QCheckBox::stateChanged, this, [this, i] { chkHintD_Click(i); });
+    }
+    chkAutoSound = checkBox(this, "chkAutoSound", kAutoSound, "作題時自動朗讀句子");
+    chkAutoDesc = checkBox(this, "chkAutoDesc", kAutoDesc, "自動開啟本題解說");
+
+    cmdButtons << placed(new QPushButton(this), "cmdButtons", kSaveButton)
+               << placed(new QPushButton(this), "cmdButtons", kCancelButton);
+    for (qint16 i = 0; i < cmdButtons.size(); ++i)
+        connect(cmdButtons[i], &QPushButton::clicked, this, [this, i] { cmdButtons_Click(i); });
+    imgClose->raise();
+}
+
+void frmSetup::Form_Load() {
+    LoadSkin();
+    SetDefaultValue();
+    if (QWidget* mainForm = mdlCommon::MainForm())
+        mainForm->setEnabled(false);
+}
+
+void frmSetup::SetDefaultValue() {
+    lblCaption->setText(u("系統設定"));
+    cmdButtons[0]->setText(u("儲存設定"));
+    cmdButtons[1]->setText(u("取消"));
+
+    cboFallSpeed->clear();
+    for (const Speed& speed : kSpeeds)
+        cboFallSpeed->addItem(u(speed.text));
+    SetSwatchColor(State.BlockColor);
+    // A stored speed that the list does not offer selects nothing, and Save keeps it.
+    int selected = -1;
+    for (int i = 0; i < static_cast<int>(kSpeeds.size()); ++i)
+        if (kSpeeds[i].fallSpeed == State.FallSpeed)
+            selected = i;
+    cboFallSpeed->setCurrentIndex(selected);
+
+    ShowSwitch(chkHintU[0], State.ShowTranslation);
+    ShowSwitch(chkHintU[1], State.DynamicOrderHint);
+    ShowSwitch(chkHintD[0], State.ShowHint);
+    ShowSwitch(chkHintD[1], State.HintFlash);
+    PairHintBoxes(chkHintU);
+    PairHintBoxes(chkHintD);
+    ShowSwitch(chkAutoSound, State.AutoSound);
+    ShowSwitch(chkAutoDesc, State.AutoExplain);
+}
+
+void frmSetup::PairHintBoxes(const QVector<QCheckBox*>& pair) {
+    // Box 1 means something only while box 0 is on.
+    if (pair[0]->isChecked()) {
+        pair[1]->setEnabled(true);
+        return;
+    }
+    pair[1]->setEnabled(false);
+    pair[1]->setChecked(false);
+}
+
+void frmSetup::chkHintU_Click(qint16) {
+    PairHintBoxes(chkHintU);
+}
+
+void frmSetup::chkHintD_Click(qint16) {
+    PairHintBoxes(chkHintD);
+}
+
+void frmSetup::SetSwatchColor(qint32 colour) {
+    SetBackColor(picColorSelect, ColorFromBgr(colour));
+}
+
+qint32 frmSetup::SwatchColor() const {
+    return BgrFromColor(picColorSelect->palette().color(QPalette::Window));
+}
+
+void frmSetup::picColorSelect_Click() {
+    frmColorPicker& picker = frmColorPicker::instance();
+    picker.SetOpeningColor(SwatchColor());
+    picker.show();
+    picker.raise();
+    picker.activateWindow();
+}
+
+void frmSetup::cmdButtons_Click(qint16 Index) {
+    if (Index == 0)
+        Save();
+    imgClose_Click();
+}
+
+void frmSetup::Save() {
+    State.BlockColor = SwatchColor();
+    const int selected = cboFallSpeed->currentIndex();
+    if (selected >= 0 && selected < static_cast<int>(kSpeeds.size()))
+        State.FallSpeed = kSpeeds[selected].fallSpeed;
+    frmMain& main = frmMain::instance();
+    main.ApplySetupToGame();
+    State.ShowTranslation = SwitchValue(chkHintU[0]);
+    State.DynamicOrderHint = SwitchValue(chkHintU[1]);
+    State.ShowHint = SwitchValue(chkHintD[0]);
+    State.HintFlash = SwitchValue(chkHintD[1]);
+    State.AutoSound = SwitchValue(chkAutoSound);
+    State.AutoExplain = SwitchValue(chkAutoDesc);
+    // The settings hold for this run even when they cannot be kept for the next.
+    if (!main.WriteSetupFile())
+        frmMessage::Ask("2998", 1, "OK", "1");
+}
+
+void frmSetup::FadeOutEnded() {
+    frmColorPicker::unload();
+    if (QWidget* mainForm = mdlCommon::MainForm())
+        mainForm->setEnabled(true);
+    SkinnedDialog::FadeOutEnded();
+}

@@ -1,0 +1,239 @@
+#include "Controls.h"
+#include "MessageBoxScript.h"
+#include "PumpUntil.h"
+#include "Sandbox.h"
+#include "SharedState.h"
+#include "Twips.h"
+#include "frmColorPicker.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "frmSetup.h"
+#include "mdlCommon.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint32 kDefaultColor = 22074;
+constexpr qint32 kNewColor = 0x0000C0; // red 192
+
+// A main window that stays out of its start-up, with the stored settings in the shared state; the
+// settings dialog opens over it as the menu opens it.
+class SetupDialogTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        mdlCommon::InitGlobals();
+        QDir().mkpath(mdlCommon::CourseRoot());
+        State.StartupBusy = true;
+        form = &frmMain::instance();
+        State.BlockColor = kDefaultColor;
+        State.FallSpeed = 80;
+        State.ShowTranslation = State.DynamicOrderHint = State.ShowHint = State.HintFlash = 1;
+        State.AutoSound = State.AutoExplain = 1;
+        State.GameType = 1;
+        form->tmrFallControl->setInterval(80);
+    }
+
+    void TearDown() override {
+        frmColorPicker::unload();
+        frmSetup::unload();
+        frmMessage::unload();
+        const QPointer<frmMain> window = form;
+        frmMain::unload();
+        platform::pumpUntil([&] { return window.isNull(); }, 5000);
+    }
+
+    frmSetup& open() {
+        form->mnuSysSetup->trigger();
+        return frmSetup::instance();
+    }
+
+    // Closes the dialog with a button and waits for the end of its fade-out.
+    static void press(int button) {
+        const QPointer<frmSetup> setup(&frmSetup::instance());
+        setup->cmdButtons[button]->click();
+        ASSERT_TRUE(platform::pumpUntil([&] { return setup.isNull(); }, 5000));
+    }
+
+    QStringList fileLines() const {
+        return mdlCommon::ReadTextLines(mdlCommon::CourseRoot() + "/setup.set")
+            .value_or(QStringList{"(none)"});
+    }
+
+    frmMain* form = nullptr;
+};
+
+TEST_F(SetupDialogTest, ShowsTheStoredSettingsWithTheHintPairing) {
+    const struct {
+        const char* what;
+        qint16 fallSpeed, showTranslation, dynamicOrder, showHint, hintFlash;
+        int speedRow;
+        bool upper1Checked, upper1Enabled, lower1Checked, lower1Enabled;
+    } cases[] = {
+        {"all on, the default speed", 80, 1, 1, 1, 1, 2, true, true, true, true},
+        {"translation off keeps its dynamic hint off", 800, 0, 1, 1, 0, 4, false, false, false, true},
+        {"hints off", 10, 1, 0, 0, 1, 0, false, true, false, false},
+        {"a speed the list does not offer", 100, 1, 1, 1, 1, -1, true, true, true, true},
+        {"a switch that is not 1 is off", 30, 2, 1, 1, 1, 1, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        State.FallSpeed = c.fallSpeed;
+        State.ShowTranslation = c.showTranslation;
+        State.DynamicOrderHint = c.dynamicOrder;
+        State.ShowHint = c.showHint;
+        State.HintFlash = c.hintFlash;
+        frmSetup& setup = open();
+        EXPECT_EQ(setup.cboFallSpeed->currentIndex(), c.speedRow);
+        EXPECT_EQ(setup.chkHintU[1]->isChecked(), c.upper1Checked);
+        EXPECT_EQ(setup.chkHintU[1]->isEnabled(), c.upper1Enabled);
+        EXPECT_EQ(setup.chkHintD[1]->isChecked(), c.lower1Checked);
+        EXPECT_EQ(setup.chkHintD[1]->isEnabled(), c.lower1Enabled);
+        EXPECT_EQ(setup.SwatchColor(), kDefaultColor);
+        EXPECT_EQ(setup.lblCaption->text(), QString::fromUtf8("系統設定"));
+        press(1);
+    }
+}
+
+TEST_F(SetupDialogTest, EveryChangeOfTheFirstBoxOfAPairRulesTheSecond) {
+    frmSetup& setup = open();
+    for (const QVector<QCheckBox*>& pair : {setup.chkHintU, setup.chkHintD}) {
+        pair[0]->click();
+        EXPECT_FALSE(pair[1]->isChecked());
+        EXPECT_FALSE(pair[1]->isEnabled());
+        pair[0]->click();
+        EXPECT_FALSE(pair[1]->isChecked()) << "checked again, the second box stays off";
+        EXPECT_TRUE(pair[1]->isEnabled());
+        pair[1]->click();
+        // A change made in code follows the rule too.
+        pair[0]->setChecked(false);
+        EXPECT_FALSE(pair[1]->isChecked());
+        EXPECT_FALSE(pair[1]->isEnabled());
+    }
+    press(0);
+    EXPECT_EQ(fileLines(), QStringList({"22074", "80", "0", "0", "0", "0", "1", "1"}));
+}
+
+TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
+    const struct {
+        const char* what;
+        qint16 gameType;
+        qint16 stored;
+        int chosenRow; // -1: nothing chosen
+        qint16 fallSpeed;
+        int interval;
+        qint16 timeLeft; // of 4 words
+    } cases[] = {
+        {"mode A: the tick only", 1, 250, 2, 80, 80, 7},
+        {"mode B: the time limit starts again", 2, 80, 4, 800, 1000, 40},
+        {"mode C: the time limit starts again", 3, 80, 0, 10, 1000, 8},
+        {"nothing chosen keeps a speed the list does not offer", 1, 100, -1, 100, 100, 7},
+    };
+    State.WordCount = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        State.GameType = c.gameType;
+        State.FallSpeed = c.stored;
+        State.TimeLeft = 7;
+        form->tmrFallControl->setInterval(c.stored);
+        frmSetup& setup = open();
+        setup.cboFallSpeed->setCurrentIndex(c.chosenRow);
+        setup.chkAutoSound->click();
+        press(0);
+
+        EXPECT_EQ(State.FallSpeed, c.fallSpeed);
+        EXPECT_EQ(form->tmrFallControl->interval(), c.interval);
+        EXPECT_EQ(State.TimeLeft, c.timeLeft);
+        EXPECT_EQ(State.AutoSound, 0);
+        EXPECT_EQ(fileLines(),
+                  QStringList({"22074", QString::number(c.fallSpeed), "1", "1", "1", "1", "0", "1"}));
+        EXPECT_TRUE(form->isEnabled());
+        State.AutoSound = 1;
+    }
+}
+
+TEST_F(SetupDialogTest, CancelAndTheCloseImageChangeNothing) {
+    State.GameType = 2;
+    State.TimeLeft = 5;
+    for (const bool closeImage : {false, true}) {
+        SCOPED_TRACE(closeImage ? "close image" : "cancel");
+        frmSetup& setup = open();
+        EXPECT_FALSE(form->isEnabled());
+        EXPECT_TRUE(setup.isEnabled()) << "a window of its own, not disabled with the main window";
+        setup.SetSwatchColor(kNewColor);
+        setup.cboFallSpeed->setCurrentIndex(4);
+        setup.chkHintU[0]->click();
+        const QPointer<frmSetup> closing(&setup);
+        if (closeImage)
+            setup.imgClose_Click();
+        else
+            setup.cmdButtons[1]->click();
+        ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+
+        EXPECT_EQ(State.BlockColor, kDefaultColor);
+        EXPECT_EQ(State.FallSpeed, 80);
+        EXPECT_EQ(State.ShowTranslation, 1);
+        EXPECT_EQ(State.TimeLeft, 5);
+        EXPECT_FALSE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
+        EXPECT_TRUE(form->isEnabled());
+    }
+}
+
+TEST_F(SetupDialogTest, ASettingsFileThatCannotBeWrittenIsToldAndTheDialogStillCloses) {
+    QDir().mkpath(mdlCommon::CourseRoot() + "/setup.set");
+    testsupport::MessageBoxScript script;
+    frmSetup& setup = open();
+    setup.cboFallSpeed->setCurrentIndex(3);
+    press(0);
+
+    EXPECT_EQ(script.shown(), QStringList({"2998"}));
+    EXPECT_EQ(State.FallSpeed, 250) << "the settings hold for this run";
+    EXPECT_FALSE(frmSetup::exists());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(SetupDialogTest, TheMenuItemAndButtonZeroStopTheGameAndOpenTheDialog) {
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "function button 0" : "menu item");
+        State.GameState = 1;
+        form->tmrFallControl->start();
+        if (button)
+            form->picMenus_Click(0);
+        else
+            form->mnuSysSetup->trigger();
+
+        EXPECT_EQ(State.GameState, 0);
+        EXPECT_FALSE(form->tmrFallControl->isActive());
+        ASSERT_TRUE(frmSetup::exists());
+        EXPECT_TRUE(frmSetup::instance().isVisible());
+        EXPECT_FALSE(form->isEnabled());
+        press(1);
+        EXPECT_TRUE(form->isEnabled());
+    }
+}
+
+TEST_F(SetupDialogTest, TheDialogClosesAnOpenPickerAndAPickerNeverOpensTheDialog) {
+    frmSetup& setup = open();
+    setup.picColorSelect_Click();
+    ASSERT_TRUE(frmColorPicker::exists());
+    EXPECT_EQ(frmColorPicker::instance().SelectedColor(), kDefaultColor);
+    press(1);
+    platform::pumpPending();
+    EXPECT_FALSE(frmColorPicker::exists());
+
+    // A picker left over (opened without the dialog) writes nowhere when the dialog is gone.
+    frmColorPicker::instance().Command1_Click();
+    platform::pumpPending();
+    EXPECT_FALSE(frmSetup::exists());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+} // namespace
