@@ -1,6 +1,7 @@
 #include "EngineExchange.h"
 
 #include "Database.h"
+#include "Mistakes.h"
 #include "Random.h"
 
 #include <QDir>
@@ -75,13 +76,7 @@ bool EngineExchange::Store(const QString& userConnection, const Verdict& verdict
         if (!db->exec(QStringLiteral("INSERT INTO errsentence VALUES (?, ?, ?, ?, 'N')"),
                       {recordId, verdict.marked, verdict.errcode, date}))
             return false;
-        const bool counted = countOf(*db, QStringLiteral("SELECT COUNT(*) FROM mistakes WHERE errcode = ?"),
-                                     {verdict.errcode}) > 0;
-        const bool raised =
-            counted ? db->exec(QStringLiteral("UPDATE mistakes SET times = times + 1 WHERE errcode = ?"),
-                               {verdict.errcode})
-                    : db->exec(QStringLiteral("INSERT INTO mistakes VALUES (?, 1)"), {verdict.errcode});
-        if (!raised)
+        if (!Mistakes::Raise(*db, verdict.errcode))
             return false;
     } else {
         const bool stored =

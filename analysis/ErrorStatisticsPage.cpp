@@ -1,6 +1,7 @@
 #include "ErrorStatisticsPage.h"
 
 #include "Database.h"
+#include "Mistakes.h"
 #include "mdlCommon.h"
 
 #include <QUrl>
@@ -109,16 +110,13 @@ QString CategoryRows(const ErrorStatisticsPage::Category& category, const QStrin
 ErrorStatisticsPage::Records ErrorStatisticsPage::Load(const QString& userConnection,
                                                        const QString& courseConnection) {
     Records records;
-    const std::unique_ptr<platform::Database> user = platform::Database::open(userConnection);
-    if (!user)
-        return records;
+    const QList<ErrorRecordString::Item> rows = Mistakes::Read(userConnection);
+    records.any = !rows.isEmpty();
     const std::unique_ptr<platform::Database> course = platform::Database::open(courseConnection);
-    platform::Recordset rows(*user, QStringLiteral("SELECT errcode, times FROM mistakes ORDER BY errcode"));
-    for (; rows.isOpen() && !rows.eof(); rows.moveNext()) {
-        records.any = true;
-        Category category{rows.field(0).trimmed(), static_cast<qint32>(rows.value(1).toLongLong()), {}};
-        if (category.count <= 0)
+    for (const ErrorRecordString::Item& row : rows) {
+        if (row.count <= 0)
             continue;
+        Category category{row.code, row.count, {}};
         if (course) {
             platform::Recordset notes(*course,
                                       QStringLiteral("SELECT ERRNOTES FROM errpoint WHERE "

@@ -32,6 +32,7 @@ void ReportIdleForBenchmark() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    platform::allowBrowserEngineAsRoot();
     platform::registerBrowserSchemes();
     QApplication app(argc, argv);
     frmStartup::instance();

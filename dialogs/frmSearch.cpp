@@ -282,11 +282,6 @@ void frmSearch::FadeOutEnded() {
     frmMain& main = frmMain::instance();
     main.setEnabled(true);
     main.treMain->setEnabled(true);
-    if (main.treMain->topLevelItemCount() > 0) {
-        for (qint16 i = 0; i <= kLastButton; ++i)
-            main.SetMenuButtons(i, 4);
-    } else {
-        main.SetMenuButtons(kLastButton, 4);
-    }
+    main.RestoreMenuButtons();
     SkinnedDialog::FadeOutEnded();
 }

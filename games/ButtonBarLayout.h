@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -37,11 +38,23 @@ public:
     // the three above, which leaves the buttons as they are.
     static std::optional<Face> face(qint16 mode, QSizeF button, QSizeF caption);
 
+    // The face of a pressed button: icon and caption a few twips right (and in the large mode down)
+    // of where face() puts them; nothing where face() gives nothing.
+    static std::optional<Face> pressedFace(qint16 mode, QSizeF button, QSizeF caption);
+
     // Left edges along the bar, one per button, from the buttons' widths. Button 0 keeps its left
     // edge; the others that are on the bar follow it edge to edge in index order, except the Start
     // button, which comes last after a gap. A button off the bar keeps its place (no value).
     static QVector<std::optional<double>> lefts(double firstLeft, const QVector<double>& widths,
                                                 const QVector<bool>& onBar);
+
+    // Left edges of the three game-mode buttons, which share the bar: 13350, 14340 and 15330 unless
+    // one of them would then lie over a function button (the spans given, left to right); then the
+    // three move right together, to begin just after the last function button.
+    static QVector<double> modeButtonLefts(double modeButtonWidth,
+                                           const QVector<QPair<double, double>>& buttonSpans);
+    // The time display's left edge, right of the game-mode buttons that end at modeButtonsRight.
+    static double timeDisplayLeft(double modeButtonsRight);
 
     // Height of the bar that holds buttons of this height.
     static double barHeight(double buttonHeight) { return buttonHeight + 80; }

@@ -80,4 +80,30 @@ QString QuizText(const QString& connCourse, const QString& quizCode) {
     return text;
 }
 
+std::optional<QString> Sentence(const QString& connCourse, const QString& unitId) {
+    const platform::Recordset rs(
+        connCourse, QStringLiteral("SELECT TRIM(SENTENCE) FROM recompos WHERE UNITID = ? ORDER BY rowid"),
+        {unitId});
+    if (!rs.isOpen() || rs.eof())
+        return std::nullopt;
+    return rs.field(0);
+}
+
+QString Explanation(const QString& connCourse, const QString& unitId) {
+    QString text;
+    for (platform::Recordset rs(
+             connCourse, QStringLiteral("SELECT TRIM(HINT) FROM recohint WHERE UNITID = ? ORDER BY rowid"),
+             {unitId});
+         rs.isOpen() && !rs.eof(); rs.moveNext())
+        text += rs.field(0) + QStringLiteral("<br>");
+    return text;
+}
+
+QString SoundCode(const QString& connCourse, const QString& unitId) {
+    const platform::Recordset rs(
+        connCourse, QStringLiteral("SELECT TRIM(SOUNDCODE) FROM recompos WHERE UNITID = ? ORDER BY rowid"),
+        {unitId});
+    return rs.isOpen() && !rs.eof() ? rs.field(0) : QString();
+}
+
 } // namespace CourseQuestion

@@ -33,4 +33,13 @@ bool SetVisited(const QString& connCourse, const QString& unitId, const QString&
 // The question text of an exercise: its lines in order, each decoded and followed by "<br>".
 QString QuizText(const QString& connCourse, const QString& quizCode);
 
+// The answer sentence of the unit, trimmed; nullopt when the unit has no sentence row.
+std::optional<QString> Sentence(const QString& connCourse, const QString& unitId);
+
+// The explanation of the unit: each of its lines, trimmed, followed by "<br>"; "" without lines.
+QString Explanation(const QString& connCourse, const QString& unitId);
+
+// The stem of the unit's voice file as the course holds it, trimmed; "" when there is none.
+QString SoundCode(const QString& connCourse, const QString& unitId);
+
 } // namespace CourseQuestion

@@ -52,6 +52,20 @@ const QPixmap& activeIcon(const frmMain& form, int index) {
     return form.imgMenusPic[index];
 }
 
+// Puts the icon and the caption of a button where its face has them, resting or pressed.
+void placeFace(frmMain& form, int index, bool pressed) {
+    const QSizeF button = TwipsGeometry(form.picMenus[index]).size();
+    const QSizeF caption = TwipsGeometry(form.lblMenus[index]).size();
+    const std::optional<ButtonBarLayout::Face> face =
+        pressed ? ButtonBarLayout::pressedFace(form.ButtonImageMode, button, caption)
+                : ButtonBarLayout::face(form.ButtonImageMode, button, caption);
+    if (!face)
+        return;
+    SetTwipsGeometry(form.imgMenus[index], face->icon);
+    form.imgMenus[index]->setVisible(face->iconVisible);
+    MoveTwips(form.lblMenus[index], face->caption.x(), face->caption.y());
+}
+
 void layOutButtonBar(frmMain& form) {
     // Hidden while 33 controls move, so that no half-arranged bar is seen.
     form.picMenu->hide();
@@ -72,13 +86,10 @@ void layOutButtonBar(frmMain& form) {
         caption->setEnabled(true);
         button->setVisible(button->Tag != kOffBar);
 
-        const std::optional<ButtonBarLayout::Face> face = ButtonBarLayout::face(
-            form.ButtonImageMode, twipsSize(backgroundSet(form)[0]), TwipsGeometry(caption).size());
-        if (face) {
+        if (ButtonBarLayout::face(form.ButtonImageMode, twipsSize(backgroundSet(form)[0]),
+                                  TwipsGeometry(caption).size())) {
             button->setPicture(backgroundSet(form)[0]);
-            SetTwipsGeometry(icon, face->icon);
-            icon->setVisible(face->iconVisible);
-            MoveTwips(caption, face->caption.x(), face->caption.y());
+            placeFace(form, i, false);
         }
         widths.append(TwipsGeometry(button).width());
         onBar.append(button->Tag != kOffBar);
@@ -126,7 +137,13 @@ void frmMain::CreateButtonBar() {
 
         const auto index = static_cast<qint16>(i);
         connect(button, &EventLabel::Click, this, [this, index] { picMenus_Click(index); });
+        connect(button, &EventLabel::MouseDown, this, [this, index] { picMenus_MouseDown(index); });
+        connect(button, &EventLabel::MouseMove, this, [this, index] { picMenus_MouseMove(index); });
+        connect(button, &EventLabel::MouseUp, this, [this, index] { picMenus_MouseUp(index); });
         connect(caption, &EventLabel::Click, this, [this, index] { lblMenus_Click(index); });
+        connect(caption, &EventLabel::MouseDown, this, [this, index] { lblMenus_MouseDown(index); });
+        connect(caption, &EventLabel::MouseMove, this, [this, index] { lblMenus_MouseMove(index); });
+        connect(caption, &EventLabel::MouseUp, this, [this, index] { lblMenus_MouseUp(index); });
 
         picMenus.append(button);
         imgMenus.append(icon);
@@ -170,4 +187,39 @@ void frmMain::SetMenuButtons(qint16 pIndex, qint16 pStyle) {
     }
     // Painted at once, also when the caller goes on with long work.
     platform::pumpPending();
+}
+
+// Any mouse button gives the pressed look; only the left one's click acts. The icon and caption
+// move before the look is painted: painting lets events through, and a quick click's release,
+// handled there, must find them pressed to put them back.
+void frmMain::picMenus_MouseDown(qint16 Index) {
+    placeFace(*this, Index, true);
+    SetMenuButtons(Index, 1);
+    platform::pumpPending();
+}
+
+void frmMain::picMenus_MouseUp(qint16 Index) {
+    placeFace(*this, Index, false);
+    SetMenuButtons(Index, 2);
+    platform::pumpPending();
+}
+
+void frmMain::picMenus_MouseMove(qint16 Index) {
+    if (HoverMenuIndex == Index || !lblMenus[Index]->isEnabledTo(picMenus[Index]))
+        return;
+    SetMenuButtons(HoverMenuIndex, 0);
+    SetMenuButtons(Index, 2);
+    HoverMenuIndex = Index;
+}
+
+void frmMain::lblMenus_MouseDown(qint16 Index) {
+    picMenus_MouseDown(Index);
+}
+
+void frmMain::lblMenus_MouseMove(qint16 Index) {
+    picMenus_MouseMove(Index);
+}
+
+void frmMain::lblMenus_MouseUp(qint16 Index) {
+    picMenus_MouseUp(Index);
 }

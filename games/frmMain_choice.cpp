@@ -59,7 +59,7 @@ void frmMain::ChooseWord(ExerciseGame::Mode pMode, qint16 Index) {
         State.CurrentUnitId = QString(SelectedNodeKey()).remove(QStringLiteral("QUIZ_"));
     DrawHints();
     if (choice == ExerciseGame::Choice::Wrong) {
-        WrongWordProc(pMode, Index, m_game->blocks[Index].caption);
+        WrongWordProc(pMode, m_game->blocks[Index].caption);
         return;
     }
 

@@ -21,10 +21,10 @@ constexpr int kTickMs = 1000;
 constexpr qint32 kBlockColor = 22074;
 constexpr qint32 kHintGreen = 0x8000;
 
-// The time display sits in the top bar right of the game-mode buttons (whose last one ends at
-// 16530 twips in the small modes).
-const QRectF kTimerPlace(16650, 60, 1400, 270);
-const QRectF kTimeBarPlace(16650, 345, 1400, 90);
+// The time display sits in the top bar right of the game-mode buttons, which place it; narrow
+// enough to stay on a screen 1280 pixels wide in every button-image mode.
+const QRectF kTimerPlace(16650, 60, 1000, 270);
+const QRectF kTimeBarPlace(16650, 345, 1000, 90);
 
 // The hint rows' tops in the hint area, and their captions' place, a little higher than the row.
 constexpr double kUpperHintTop = 150;
@@ -121,7 +121,12 @@ void frmMain::StartGameProcess(const QString& pSwitch) {
 
     const bool running = gameState == 1;
     SetMenuCaption(lblMenus[kStartButton], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
-    imgMenus[kStartButton]->setPicture(running ? imgOnGame[1] : imgMenusPic[kStartButton]);
+    // A greyed Start (a unit chosen, a page shown) keeps its greyed icon, so that it never looks
+    // ready while it takes no click.
+    const bool greyed = !picMenus[kStartButton]->isEnabled();
+    imgMenus[kStartButton]->setPicture(running  ? imgOnGame[1]
+                                       : greyed ? imgMenusPicDisable[kStartButton]
+                                                : imgMenusPic[kStartButton]);
     // The phase the start-button blink goes on from.
     imgMenus[kStartButton]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
     if (!running)
@@ -130,9 +135,13 @@ void frmMain::StartGameProcess(const QString& pSwitch) {
         tmrFallControl->start();
     // The word blocks take clicks only while the game runs.
     picMainArea->setEnabled(running);
+    EnableGameMenus(!running);
+}
+
+void frmMain::EnableGameMenus(bool pEnabled) {
     for (QMenu* menu : {mnuFile, mnuSetup, mnuHelp}) {
         if (menu)
-            menu->setEnabled(!running);
+            menu->setEnabled(pEnabled);
     }
 }
 

@@ -21,8 +21,7 @@ using mdlCommon::State;
 namespace {
 
 constexpr int kModeCount = 3;
-// The mode buttons never move: 990 twips apart, 60 twips inside the top bar.
-constexpr double kButtonLefts[kModeCount] = {13350, 14340, 15330};
+// The mode buttons stand 60 twips inside the top bar; their left edges come from the bar's layout.
 constexpr double kButtonTop = 60;
 constexpr qint32 kCaptionColor = 0x40C0;
 // In the small modes the caption starts this far from the button's left edge.
@@ -85,7 +84,7 @@ void frmMain::CreateGameTypeButtons() {
         auto* button = new EventLabel(picMenu);
         button->setObjectName(QStringLiteral("picGameType"));
         button->setAutoSize(true);
-        MoveTwips(button, kButtonLefts[i], kButtonTop);
+        MoveTwips(button, ButtonBarLayout::modeButtonLefts(0, {})[i], kButtonTop);
 
         auto* image = new EventLabel(button);
         image->setScaledContents(true);
@@ -141,6 +140,7 @@ void frmMain::CreateGameTypeButtons() {
 }
 
 void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
+    PlaceGameTypeButtons();
     for (int i = 0; i < kModeCount; ++i) {
         EventLabel* button = picGameType[i];
         EventLabel* caption = lblGameType[i];
@@ -173,6 +173,28 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
         picGameType[pIndex]->setPicture(hover ? imgGameTypeOver[pIndex] : imgGameTypeOn[pIndex]);
     else
         picGameType[pIndex]->setPicture(imgMenusSmallBtn[hover ? 2 : 1]);
+}
+
+void frmMain::PlaceGameTypeButtons() {
+    // The mode buttons take the size of the mode's picture first; they must leave every function
+    // button free, Start last of all, whose place depends on the button-image mode.
+    const QPixmap& picture =
+        ButtonBarLayout::usesLargeBackground(ButtonImageMode) ? imgGameTypeOff[0] : imgMenusSmallBtn[0];
+    const double width = PixelsToTwips(picture.width());
+    QVector<QPair<double, double>> spans;
+    for (const EventLabel* button : picMenus) {
+        if (button->isVisibleTo(picMenu)) {
+            const QRectF place = TwipsGeometry(button);
+            spans.append({place.left(), place.right()});
+        }
+    }
+    const QVector<double> lefts = ButtonBarLayout::modeButtonLefts(width, spans);
+    for (int i = 0; i < kModeCount; ++i)
+        MoveTwips(picGameType[i], lefts[i], kButtonTop);
+    // The time display follows the last of them.
+    const double timeLeft = ButtonBarLayout::timeDisplayLeft(lefts.last() + width);
+    MoveTwips(lblTimer, timeLeft, TwipsGeometry(lblTimer).top());
+    MoveTwips(picTimeProgress, timeLeft, TwipsGeometry(picTimeProgress).top());
 }
 
 void frmMain::ClearMainArea() {

@@ -1,6 +1,9 @@
 // The game tick of each mode and its end, and the hint flash.
 #include "SharedState.h"
+#include "frmCompleteMessage.h"
 #include "frmMain.h"
+
+#include <QLabel>
 
 using mdlCommon::State;
 
@@ -9,6 +12,11 @@ namespace {
 constexpr int kStartButton = 5;
 const char* const kWonText = "恭喜您，本題已完成，請選取下一動作……";
 const char* const kLostText = "很抱歉，時間已超過，本題失敗，請選取下一動作……";
+
+// The completion window shows the result and waits for the learner's next step.
+void ShowCompletion(const char* text) {
+    frmCompleteMessage::instance().lblMessage[0]->setText(QString::fromUtf8(text));
+}
 
 } // namespace
 
@@ -71,7 +79,7 @@ void frmMain::GameLost() {
     const QString errors = QEVCreateErrorRecByMDB();
     QEVInsertErrstringProc(State.AccountNo, State.CourseCode, errors);
     QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
-    ShowCompleteMessage(QString::fromUtf8(kLostText));
+    ShowCompletion(kLostText);
 }
 
 void frmMain::GameWon() {
@@ -81,8 +89,12 @@ void frmMain::GameWon() {
     State.GameState = 99;
     imgMenus[kStartButton]->Tag = QStringLiteral("0");
     ResetHintColor();
-    ShowCompleteMessage(QString::fromUtf8(kWonText));
+    ShowCompletion(kWonText);
     QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("3"));
+    // A notice that the upload failed gave the main window back on its OK: it waits while the
+    // completion window is open.
+    if (frmCompleteMessage::exists())
+        setEnabled(false);
 }
 
 void frmMain::tmrHintFlash_Timer() {

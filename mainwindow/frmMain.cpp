@@ -72,6 +72,8 @@ void frmMain::Form_Load() {
 
     DisableAllButtonMenus(true);
     State.GameState = 99;
+    // Mode A from the load on, so that the remembered exercise is previewed as the course loads.
+    State.GameType = 1;
     imgMenus[5]->Tag = "0";
     picInfoMenu_Click(3);
     StartWithCourse(LastCourseCode());

@@ -34,10 +34,12 @@ class BrowserView;
 //   frmMain_tree.cpp       the course tree;  frmMain_nodeclick.cpp the node click and unit page
 //   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
 //   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes;
-//   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play
-//   analysis/frmMain_engine.cpp the answer box and the analysis program; analysis/frmMain_links.cpp
-//   the page view's links; analysis/frmMain_pages.cpp the error and progress pages;
-//   analysis/frmMain_records.cpp sync and clearing of the records
+//   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play;
+//   games/frmMain_buttonactions.cpp what the function buttons do; games/frmMain_wrongword.cpp a
+//   wrong word; analysis/frmMain_popups.cpp the explanation windows; analysis/frmMain_uploads.cpp
+//   the uploads of the records; analysis/frmMain_engine.cpp the answer box and the analysis program;
+//   analysis/frmMain_links.cpp the page view's links; analysis/frmMain_pages.cpp the error and progress
+//   pages; analysis/frmMain_records.cpp sync and clearing of the records
 class frmMain : public SingleForm<frmMain, QMainWindow> {
     Q_OBJECT
 public:
@@ -153,6 +155,8 @@ public:
 
     void StartGameProcess(const QString& pSwitch);
     void SetGameTime();
+    // The menus File, Setup and Help, which a running game and the explanation window take away.
+    void EnableGameMenus(bool pEnabled);
 
     // ---- Function-button bar -----------------------------------------------------------------
     QVector<EventLabel*> picMenus;
@@ -165,6 +169,16 @@ public:
     QPixmap imgOnGame[2];
 
     void SetMenuButtons(qint16 pIndex, qint16 pStyle);
+    // Every function button usable again; only Exit while the course tree is empty
+    // (frmMain_timers.cpp).
+    void RestoreMenuButtons();
+    // The pressed and hover looks under the mouse, any mouse button (games/frmMain_buttons.cpp).
+    void picMenus_MouseDown(qint16 Index);
+    void picMenus_MouseMove(qint16 Index);
+    void picMenus_MouseUp(qint16 Index);
+    void lblMenus_MouseDown(qint16 Index);
+    void lblMenus_MouseMove(qint16 Index);
+    void lblMenus_MouseUp(qint16 Index);
 
     // ---- Schedule file -----------------------------------------------------------------------
     bool WriteScheduleSetFile();
@@ -210,6 +224,8 @@ public:
 
 private:
     void CreateGameTypeButtons();
+    // The mode buttons and the time display, clear of the function buttons.
+    void PlaceGameTypeButtons();
     void PlaceGameTypeDescription();
     // The exercise area shows the decoration (kept in its corner when the area is resized).
     bool m_mainAreaDecorated = false;
@@ -311,15 +327,10 @@ public:
     void picMenus_Click(qint16 Index);
     void lblMenus_Click(qint16 Index);
 
-    // ---- Wrong words, completion window and uploads (later; games/frmMain_pending.cpp) ----------
-    // The explanation of a wrong word chosen in a mode's word choice.
-    void WrongWordProc(ExerciseGame::Mode pMode, qint16 Index, const QString& pWord);
-    // The completion window with the result of the game.
-    void ShowCompleteMessage(const QString& pMessage);
-    QString QEVCreateErrorRecByMDB();
-    QString QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId, const QString& pErrstring);
-    QString QEVInsertProgressProc(const QString& pPno, const QString& pCourseId, const QString& pUnitId,
-                                  const QString& pFlag);
+    // ---- Wrong words (games/frmMain_wrongword.cpp) ------------------------------------------------
+    // The wrong-word branch of a mode's word choice: the error counted, its explanation shown over
+    // the paused game, the records uploaded, then the game goes on.
+    void WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord);
 
     // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
     // (games/frmMain_setup.cpp) ----------------------------------------------------------------------
@@ -344,6 +355,15 @@ public:
     // The error-statistics and progress pages (frmMain_pages.cpp).
     void GetHtmlListAllErrType();
     void CalcProgressPage();
+    // The answer and explanation window and the error window (frmMain_popups.cpp).
+    void ShowGeneralFormProc(const QString& pCaption, const QString& pFormEnableType,
+                             const QString& pFontStyle, const QString& pHtml);
+    void ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml);
+    // Uploads of the error counts and of an exercise's progress (frmMain_uploads.cpp).
+    QString QEVCreateErrorRecByMDB();
+    QString QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId, const QString& pErrstring);
+    QString QEVInsertProgressProc(const QString& pPno, const QString& pCourseId, const QString& pUnitId,
+                                  const QString& pFlag);
     // Sync and clearing of the records (frmMain_records.cpp).
     void mnuSync_Click();
     void mnuCleanError_Click();

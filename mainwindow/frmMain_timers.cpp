@@ -142,6 +142,15 @@ void frmMain::DisableAllButtonMenus(bool pDisable) {
             PaintInfoTab(i, false, true);
 }
 
+void frmMain::RestoreMenuButtons() {
+    if (treMain->topLevelItemCount() > 0) {
+        for (qint16 i = 0; i <= kLastButton; ++i)
+            SetMenuButtons(i, 4);
+    } else {
+        SetMenuButtons(kLastButton, 4);
+    }
+}
+
 void frmMain::QueryForCloseProc() {
     if (tmrFallControl->isActive() && State.GameState != kGameIdle)
         StartGameProcess("");
@@ -156,12 +165,7 @@ void frmMain::QueryForCloseProc() {
         return;
     }
 
-    if (treMain->topLevelItemCount() > 0) {
-        for (qint16 i = 0; i <= kLastButton; ++i)
-            SetMenuButtons(i, 4);
-    } else {
-        SetMenuButtons(kLastButton, 4);
-    }
+    RestoreMenuButtons();
     setEnabled(true);
     // A game not finished runs again, whether the question paused it or the learner had.
     if (State.GameState != kGameIdle)

@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 #include <functional>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -127,6 +128,11 @@ void registerBrowserSchemes() {
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
+}
+
+void allowBrowserEngineAsRoot() {
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {

@@ -19,6 +19,11 @@ namespace platform {
 // exists; later calls do nothing.
 void registerBrowserSchemes();
 
+// The engine's sandbox cannot run for the root user, and the engine then ends the whole program at
+// its first page; a root session (a machine set up and used as root) runs the engine without the
+// sandbox, as the engine's own flag would. Must run before the application object exists.
+void allowBrowserEngineAsRoot();
+
 // The one browser view of the program. Every navigation (typed, clicked, submitted, redirected, in
 // any frame) is offered to BeforeNavigate2 first, whose handler may cancel it; navigations to the
 // program's own schemes never load, whatever the handler says. A local page (a file, or a document

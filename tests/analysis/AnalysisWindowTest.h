@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
+#include "PageScript.h"
 #include "ScheduleFile.h"
 
 #include <QDate>
@@ -63,14 +64,7 @@ protected:
     }
 
     static QVariant js(platform::BrowserView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        platform::pumpUntil([&] { return done; }, kWaitMs);
-        return result;
+        return testsupport::runScript(view, script, kWaitMs);
     }
 
     // Waits until the view shows a page whose text holds `text`.

@@ -218,4 +218,22 @@ TEST(ButtonBarLayoutTest, FollowsThePictureSizes) {
     EXPECT_FALSE(ButtonBarLayout::face(4, {1050, 1200}, {600, 270}));
 }
 
+TEST(ButtonBarLayoutTest, ModeButtonsKeepTheirPlacesUnlessTheyWouldCoverAFunctionButton) {
+    // Free: their own places, whatever lies beyond them.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{2340, 3315}, {11615, 12590}, {20000, 21000}}),
+              QVector<double>({13350, 14340, 15330}));
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{12000, 13350}}),
+              QVector<double>({13350, 14340, 15330}));
+    // One twip over: all three move together behind the bar's last button.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(975, {{12000, 13351}}),
+              QVector<double>({13411, 14401, 15391}));
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(1200, {{2340, 3540}, {13640, 14840}}),
+              QVector<double>({14900, 15890, 16880}));
+    // A button under the last mode button only.
+    EXPECT_EQ(ButtonBarLayout::modeButtonLefts(1200, {{16000, 16200}}),
+              QVector<double>({16260, 17250, 18240}));
+    EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(16530), 16650);
+    EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(18080), 18140);
+}
+
 } // namespace

@@ -76,6 +76,16 @@ TEST_F(GameControlTest, StartPauseResumeAndStop) {
     }
 }
 
+TEST_F(GameControlTest, AGreyedStartKeepsItsGreyedIconWhenTheGameStops) {
+    form->SetMenuButtons(5, 3);
+    form->StartGameProcess("OFF");
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+
+    form->SetMenuButtons(5, 4);
+    form->StartGameProcess("OFF");
+    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+}
+
 TEST_F(GameControlTest, RunningKeepsTheTickInterval) {
     form->tmrFallControl->setInterval(250);
     mdlCommon::State.GameState = 99;

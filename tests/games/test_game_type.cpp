@@ -261,6 +261,12 @@ TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdgeUntilTheA
 
 TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
     State.GameType = 2;
+    // After the small modes, as the learner may switch: the large mode covers no function button.
+    form->ButtonImageMode = 2;
+    form->SetMenuButtons(100, 0);
+    form->SetGameTypeButtons(1, 0);
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
     struct Step {
         qint16 index;
         qint16 style;
@@ -300,6 +306,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
         const QRectF image = TwipsGeometry(form->imgGameType[i]);
         const QRectF text = TwipsGeometry(caption);
         EXPECT_EQ(box, QRectF(lefts[i], 60, 975, 1110));
+        EXPECT_GT(box.left(), TwipsGeometry(form->picMenus[5]).right());
         EXPECT_EQ(image, QRectF(157.5, (1110 - (text.height() + 675)) / 2, 660, 675));
         EXPECT_FALSE(form->imgGameType[i]->isHidden());
         EXPECT_EQ(text.left(), (975 - text.width()) / 2);
@@ -307,11 +314,12 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
     }
 }
 
-TEST_F(GameTypeTest, SmallButtonsKeepTheirLeftEdgesAndCaptionPlace) {
+TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaptionPlace) {
     State.GameType = 3;
     for (const qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "button-image mode " << mode);
         form->ButtonImageMode = mode;
+        form->SetMenuButtons(100, 0);
         form->SetGameTypeButtons(2, 0);
         EXPECT_EQ(smallLooks(), "001");
         form->SetGameTypeButtons(0, 2);
@@ -319,13 +327,25 @@ TEST_F(GameTypeTest, SmallButtonsKeepTheirLeftEdgesAndCaptionPlace) {
         form->SetGameTypeButtons(1, 1);
         EXPECT_EQ(smallLooks(), "011");
 
-        const double lefts[] = {13350, 14340, 15330};
+        // Start ends the function buttons at 14840: the mode buttons follow it, 990 twips apart as
+        // ever, and the time display follows them.
+        ASSERT_EQ(TwipsGeometry(form->picMenus[5]).right(), 14840);
+        const double lefts[] = {14900, 15890, 16880};
         for (int i = 0; i < 3; ++i) {
             const QRectF box = TwipsGeometry(form->picGameType[i]);
+            for (int b = 0; b <= 10; ++b) {
+                if (b != 9) {
+                    EXPECT_FALSE(box.intersects(TwipsGeometry(form->picMenus[b]))) << i << " covers " << b;
+                }
+            }
             const QRectF image = TwipsGeometry(form->imgGameType[i]);
             const QRectF text = TwipsGeometry(form->lblGameType[i]);
             EXPECT_EQ(box, QRectF(lefts[i], 60, 1200, 420));
             EXPECT_EQ(text.topLeft(), QPointF(200, (420 - text.height()) / 2));
+            if (i == 2) {
+                EXPECT_EQ(TwipsGeometry(form->lblTimer).left(), box.right() + 60);
+                EXPECT_EQ(TwipsGeometry(form->picTimeProgress).left(), box.right() + 60);
+            }
             if (mode == 2) {
                 EXPECT_EQ(image, QRectF(40, 60, 300, 300));
                 EXPECT_FALSE(form->imgGameType[i]->isHidden());

@@ -3,6 +3,7 @@
 #include "CourseWindowTest.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
+#include "SideWindows.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ protected:
 
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
     QString courseDb;
+    // A wrong word's explanation is read and closed.
+    ErrorWindowCloser closer;
 };
 
 TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
@@ -224,7 +227,11 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     EXPECT_EQ(form->txtInput->text(), " I am here.");
     EXPECT_EQ(form->imgMenus[5]->Tag, "0");
     EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
-    EXPECT_TRUE(form->isEnabled());
+    // The completion window waits for the learner's next step over the disabled main window.
+    ASSERT_TRUE(frmCompleteMessage::exists());
+    EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+              QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+    EXPECT_FALSE(form->isEnabled());
     QList<double> lefts;
     for (const EventLabel* label : shownBlocks()) {
         EXPECT_EQ(TwipsGeometry(label).top(), 100);

@@ -33,6 +33,9 @@ protected:
 
     // The course with its tree built; P1.htm shows page.
     void loadCourse(const QString& code, const QString& page = unitPage()) {
+        // An exercise node opens no explanation of its own here: the explanation window takes the tree
+        // and all buttons but Start until it is closed, which the tests of that window show.
+        mdlCommon::State.AutoExplain = 0;
         mdlCommon::State.CourseCode = code;
         folder = mdlCommon::CourseRoot() + '/' + code;
         const testsupport::CourseFixture course(sandbox.dataRoot(), code);

@@ -53,6 +53,8 @@ protected:
     }
 
     void TearDown() override {
+        // Side windows the test left open (explanations, the completion window) go with it.
+        mdlCommon::UnloadAllForms();
         frmMessage::unload();
         const QPointer<frmMain> window = form;
         frmMain::unload();

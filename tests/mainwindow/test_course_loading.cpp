@@ -101,6 +101,8 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     State.CurrentUnitId = "Q1";
     State.CurrentNodeKey = "QUIZ_Q1 of B2";
     State.GameState = 0;
+    // Without the remembered exercise's explanation, which leaves only Start usable until it closes.
+    State.AutoExplain = 0;
 
     testsupport::MessageBoxScript script;
     frmClassSelect::ReloadClass("A1");
@@ -120,6 +122,27 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_FALSE(frmClassSelect::DownloadRequested());
+}
+
+TEST_F(CourseLoadingTest, TheRememberedExerciseIsPreviewedWhenTheProgramStarts) {
+    const testsupport::CourseFixture a1 = course("A1", "Alpha", "Alpha course");
+    testsupport::insertRows(a1.folder + "/frasewell.mdb", "recompos", {{"Q1", "I am here .", "", "", ""}});
+    testsupport::insertRows(a1.folder + "/frasewell.mdb", "recostru", {{"Q1", "我", "I", "主詞", 1, 1}});
+    mdlCommon::WriteTextLines(a1.folder + "/node.set", {CourseTree::nodeSetLine("QUIZ_Q1")});
+    mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ, State.ProductRegKey,
+                             "lastCourse", QString("A1"));
+    const QPointer<frmMain> before = form;
+    frmMain::unload();
+    platform::pumpUntil([&] { return before.isNull(); }, 5000);
+    State.GameType = 0; // as in a fresh process
+
+    form = &frmMain::instance();
+
+    EXPECT_EQ(State.CurrentNodeKey, "QUIZ_Q1");
+    EXPECT_EQ(State.GameType, 1);
+    ASSERT_GE(form->lblHintU.size(), 2);
+    EXPECT_TRUE(form->lblHintU[1]->isVisible());
+    EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
 }
 
 TEST_F(CourseLoadingTest, ACourseWithoutATreeKeepsTheButtonsAndMenusGreyed) {

@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 
 #include "Clock.h"
+#include "FakeMediaPlayer.h"
 #include "Random.h"
 #include "SharedState.h"
 #include "mdlRegistry.h"
@@ -17,6 +18,7 @@ void resetProcessState() {
     mdlRegistry::RegResult = 0;
     platform::Clock::fix(QDateTime());
     platform::Random::replace({});
+    FakeMediaPlayer::install();
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 namespace testsupport {
 
 // Points the data root, the registry store and the installation settings at fresh temporary
-// folders, and clears the process-wide state, for the life of the object.
+// folders, clears the process-wide state and puts a silent media player in place (FakeMediaPlayer),
+// for the life of the object.
 class Sandbox {
 public:
     Sandbox();

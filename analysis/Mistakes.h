@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ErrorRecordString.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+// The user database's table mistakes: one count per error code.
+namespace Mistakes {
+
+// The code's count rises by one; a code not counted yet gets its row with 1. False when the table
+// cannot be written.
+bool Raise(platform::Database& userDb, const QString& code);
+bool Raise(const QString& userConnection, const QString& code);
+
+// Every row in code order (the database's order of text), codes without their surrounding blanks,
+// counts 32-bit; no rows when the database cannot be read.
+QList<ErrorRecordString::Item> Read(const QString& userConnection);
+
+} // namespace Mistakes

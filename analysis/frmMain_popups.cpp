@@ -1,0 +1,59 @@
+// The answer and explanation window and the error window, opened over the main window.
+#include "PumpUntil.h"
+#include "SharedState.h"
+#include "frmErrorForm.h"
+#include "frmGeneralForm.h"
+#include "frmMain.h"
+
+#include <QTreeWidget>
+
+using mdlCommon::State;
+
+namespace {
+
+constexpr qint16 kStartButton = 5;
+constexpr qint16 kLastButton = 10;
+constexpr qint16 kNoGame = 99;
+
+} // namespace
+
+void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormEnableType,
+                                  const QString& pFontStyle, const QString& pHtml) {
+    State.GeneralFormOpen = true;
+    if (pFormEnableType == QLatin1String("ALL_DISABLE")) {
+        setEnabled(false);
+        for (qint16 i = 0; i <= kLastButton; ++i)
+            SetMenuButtons(i, 3);
+    } else if (pFormEnableType == QLatin1String("START_ENABLE")) {
+        // Start is the one way on: it starts or resumes the game and closes the window.
+        setEnabled(true);
+        for (qint16 i = 0; i <= kLastButton; ++i)
+            SetMenuButtons(i, i == kStartButton ? 4 : 3);
+        EnableGameMenus(false);
+        treMain->setEnabled(false);
+    }
+    // A window still fading out gives way at once: its end would close the page just written.
+    if (frmGeneralForm::exists() && frmGeneralForm::instance().step() < 0)
+        frmGeneralForm::unload();
+    frmGeneralForm::instance().ShowPage(
+        pCaption, ExplanationWindow::Page(pFontStyle, pHtml, frmGeneralForm::kPlainPixels));
+}
+
+void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml) {
+    if (tmrFallControl->isActive() && State.GameState != kNoGame)
+        StartGameProcess(QString());
+    setEnabled(false);
+    for (qint16 i = 0; i <= kLastButton; ++i)
+        SetMenuButtons(i, 3);
+    State.ErrorFormOpen = true;
+    frmErrorForm::instance().ShowPage(pCaption,
+                                      ExplanationWindow::Page(pFontStyle, pHtml, frmErrorForm::kPlainPixels));
+    platform::pumpUntil([] { return !State.ErrorFormOpen || !frmErrorForm::exists(); });
+    State.ErrorFormOpen = false;
+
+    // The caller lets the game go on once its records are uploaded.
+    for (qint16 i = 0; i <= kLastButton; ++i)
+        SetMenuButtons(i, 4);
+    setEnabled(true);
+    EnableGameMenus(State.GameState != 1);
+}

@@ -1,0 +1,41 @@
+// The learner's error counts and an exercise's progress, sent to the web service.
+#include "ErrorRecordString.h"
+#include "Mistakes.h"
+#include "SharedState.h"
+#include "frmMain.h"
+#include "frmMessage.h"
+#include "mdlCommon.h"
+
+using mdlCommon::State;
+
+namespace {
+
+// Posts one record when the service answers. Without an answer, to the reachability check or to
+// the post itself, the learner is told and nothing is kept for later.
+QString PostRecord(const QString& page, const mdlCommon::ServiceFields& fields) {
+    if (mdlCommon::CheckConnection() && mdlCommon::PostServiceForm(page, fields))
+        return QStringLiteral("OK_FINISH");
+    frmMessage::Ask(QStringLiteral("1"), 1, QStringLiteral("OK"), QStringLiteral("1"));
+    return QStringLiteral("ERR_CONNECT_FAILED");
+}
+
+} // namespace
+
+QString frmMain::QEVCreateErrorRecByMDB() {
+    return ErrorRecordString::build(Mistakes::Read(State.ConnUserData));
+}
+
+QString frmMain::QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId,
+                                        const QString& pErrstring) {
+    return PostRecord(QStringLiteral("p_qev_proc_seterr.asp"), {{QStringLiteral("pno"), pPno},
+                                                                {QStringLiteral("courseId"), pCourseId},
+                                                                {QStringLiteral("errstr"), pErrstring}});
+}
+
+QString frmMain::QEVInsertProgressProc(const QString& pPno, const QString& pCourseId, const QString& pUnitId,
+                                       const QString& pFlag) {
+    return PostRecord(QStringLiteral("p_qev_setprogress.asp"), {{QStringLiteral("pno"), pPno},
+                                                                {QStringLiteral("courseId"), pCourseId},
+                                                                {QStringLiteral("unitid"), pUnitId},
+                                                                {QStringLiteral("flag"), pFlag}});
+}

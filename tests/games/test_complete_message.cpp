@@ -1,0 +1,177 @@
+// The end of an exercise: what goes to the web service, the completion window and its four buttons.
+#include "ExerciseWindowTest.h"
+#include "frmMessage.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+using testsupport::FakeMediaPlayer;
+
+namespace {
+
+const char* const kWon = "恭喜您，本題已完成，請選取下一動作……";
+const char* const kLost = "很抱歉，時間已超過，本題失敗，請選取下一動作……";
+
+class CompletionTest : public ExerciseWindowTest {
+protected:
+    // The window over the exercise just played (the selected node), faded in.
+    frmCompleteMessage& openOver(const QString& key) {
+        click(key);
+        frmCompleteMessage& window = frmCompleteMessage::instance();
+        window.lblMessage[0]->setText(QString::fromUtf8(kWon));
+        fadeDone<frmCompleteMessage>();
+        return window;
+    }
+
+    // Whether the window has faded out and given the main window back.
+    bool closedAndBack() const {
+        return platform::pumpUntil([this] { return !frmCompleteMessage::exists() && form->isEnabled(); },
+                                   kWaitMs);
+    }
+
+    void winE1() {
+        start(1, "QUIZ_E1");
+        for (const char* word : {"I", "am", "here", "."})
+            emit block(word)->Click();
+        ASSERT_TRUE(platform::pumpUntil([] { return frmCompleteMessage::exists(); }, kWaitMs));
+    }
+
+    void loseE2() {
+        start(2, "QUIZ_E2");
+        State.TimeLeft = 1;
+        form->tmrFallControl_Timer();
+        ASSERT_TRUE(frmCompleteMessage::exists());
+    }
+};
+
+TEST_F(CompletionTest, AWinShowsItsTextAndSendsTheProgressAlone) {
+    winE1();
+    frmCompleteMessage& window = frmCompleteMessage::instance();
+    EXPECT_EQ(window.lblMessage[0]->text(), QString::fromUtf8(kWon));
+    EXPECT_EQ(window.lblCaption->text(), QString::fromUtf8("訊息"));
+    QStringList captions;
+    for (QPushButton* button : window.cmdButtons)
+        captions << button->text();
+    EXPECT_EQ(captions, QString::fromUtf8("下題,朗讀,重做,確認").split(','));
+    EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y",
+                                       "p_qev_setprogress.asp key=k&y&pno=P7&courseId=C1&unitid=E1&flag=3"}));
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(State.GameState, 99);
+}
+
+TEST_F(CompletionTest, ALossSendsTheErrorCountsAndTheProgressBeforeTheWindowShowsItsText) {
+    testsupport::insertRows(userDb, "mistakes", {{"E1A", 2}});
+    loseE2();
+    EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(), QString::fromUtf8(kLost));
+    EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y",
+                                       "p_qev_proc_seterr.asp key=k&y&pno=P7&courseId=C1&errstr=E1A:2",
+                                       "p_getconn.asp key=k&y",
+                                       "p_qev_setprogress.asp key=k&y&pno=P7&courseId=C1&unitid=E2&flag=2"}));
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(visited("E2"), "3") << "a lost exercise keeps its mark";
+}
+
+TEST_F(CompletionTest, OfflineTheNoticesComeWhereTheirUploadsAre) {
+    service.reply("p_getconn.asp", "");
+    QList<bool> windowAtNotice;
+    QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, form,
+                     [&](const QString&, bool) { windowAtNotice << frmCompleteMessage::exists(); });
+
+    loseE2();
+    EXPECT_EQ(windowAtNotice, QList<bool>({false, false}));
+    frmCompleteMessage::instance().cmdButtons[3]->click();
+    ASSERT_TRUE(closedAndBack());
+
+    winE1();
+    ASSERT_TRUE(
+        platform::pumpUntil([&] { return windowAtNotice.size() == 3 && !frmMessage::exists(); }, kWaitMs));
+    EXPECT_TRUE(windowAtNotice.last());
+    EXPECT_EQ(messages(), QStringList({"1", "1", "1"}));
+    // The notice's OK does not give the main window back while the completion window is open.
+    EXPECT_TRUE(frmCompleteMessage::exists());
+    EXPECT_FALSE(form->isEnabled());
+}
+
+TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForStart) {
+    for (const qint16 autoExplain : {0, 1}) {
+        SCOPED_TRACE(autoExplain);
+        State.AutoExplain = 0;
+        State.GameType = 1;
+        frmCompleteMessage& window = openOver("QUIZ_E2");
+        State.AutoExplain = autoExplain;
+
+        window.cmdButtons[0]->click();
+
+        EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E3");
+        EXPECT_EQ(State.CurrentUnitId, "E3");
+        EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E2") << "only selected, not handled as a click";
+        EXPECT_EQ(State.GameState, 99);
+        EXPECT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("unit practice")));
+        QStringList words;
+        for (int i = 1; i < form->lblSelect.size(); ++i)
+            if (!form->lblSelect[i]->isHidden())
+                words << form->lblSelect[i]->text();
+        EXPECT_EQ(words, QStringList({"we", "go", "."}));
+        EXPECT_EQ(State.GeneralFormOpen, autoExplain == 1);
+        ASSERT_TRUE(closedAndBack() || (autoExplain == 1 && !frmCompleteMessage::exists()));
+        if (frmGeneralForm::exists()) {
+            frmGeneralForm::instance().imgClose_Click();
+            ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
+        }
+        EXPECT_TRUE(form->isEnabled());
+        // Its node, clicked now, is the exercise in play already.
+        click("QUIZ_E3");
+        EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E2");
+    }
+}
+
+TEST_F(CompletionTest, NextAfterTheLastExerciseKeepsItAndCloses) {
+    State.GameType = 2;
+    frmCompleteMessage& window = openOver("QUIZ_E3");
+    window.cmdButtons[0]->click();
+    EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E3");
+    EXPECT_EQ(State.CurrentUnitId, "E3");
+    EXPECT_TRUE(closedAndBack());
+}
+
+TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
+    frmCompleteMessage& window = openOver("QUIZ_E3");
+    window.cmdButtons[1]->click();
+    window.cmdButtons[1]->click();
+    EXPECT_EQ(FakeMediaPlayer::played(), QStringList({voice("e3voice"), voice("e3voice")}));
+    EXPECT_TRUE(frmCompleteMessage::exists());
+    EXPECT_FALSE(form->isEnabled());
+
+    // Redo starts the same exercise at once; the main window is usable once the window has gone.
+    State.AutoSound = 0;
+    window.cmdButtons[2]->click();
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(State.CurrentUnitId, "E3");
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+    EXPECT_TRUE(closedAndBack());
+
+    form->picMenus_Click(4);
+    frmCompleteMessage& again = openOver("QUIZ_E1");
+    again.cmdButtons[3]->click();
+    EXPECT_TRUE(closedAndBack());
+    EXPECT_EQ(State.GameState, 99);
+}
+
+TEST_F(CompletionTest, TheWindowManagersCloseDoesWhatConfirmDoes) {
+    frmCompleteMessage& window = openOver("QUIZ_E1");
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(&window, &close);
+
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(frmCompleteMessage::exists()) << "it fades out first";
+    EXPECT_TRUE(closedAndBack());
+    EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1");
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The function buttons: what each press does to the game, the answer and explanation windows they
+// open, the voice they play, and their looks under the mouse.
+#include "ButtonBarLayout.h"
+#include "ExerciseWindowTest.h"
+#include "Twips.h"
+#include "frmMediaPlayer.h"
+#include "frmSearch.h"
+#include "frmSetup.h"
+
+#include <QMenu>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using mdlCommon::State;
+using testsupport::FakeMediaPlayer;
+
+namespace {
+
+class FunctionButtonTest : public ExerciseWindowTest {
+protected:
+    // The exercise E1 chosen anew and left idle (99), running (1) or paused (0).
+    void prepare(qint16 state) {
+        click("QUIZ_E2");
+        click("QUIZ_E1");
+        if (state != 99)
+            form->picMenus_Click(5);
+        if (state == 0)
+            form->picMenus_Click(5);
+        ASSERT_EQ(State.GameState, state);
+    }
+
+    // Closes a window a button opened as the learner does, and waits for its end.
+    template <class Form> void closeWindow() {
+        if (!Form::exists())
+            return;
+        Form::instance().imgClose_Click();
+        ASSERT_TRUE(platform::pumpUntil([] { return !Form::exists(); }, kWaitMs));
+    }
+    void closeGeneralForm() { closeWindow<frmGeneralForm>(); }
+
+    static QVariant js(platform::BrowserView* view, const QString& script) {
+        return testsupport::runScript(view, script, kWaitMs);
+    }
+
+    // The HTML inside the window's text block, once the page is there.
+    static QString shownBody(platform::BrowserView* view) {
+        QString body;
+        platform::pumpUntil(
+            [&] {
+                body =
+                    js(view, "document.querySelector('div') ? document.querySelector('div').innerHTML : '#'")
+                        .toString();
+                return body != "#";
+            },
+            kWaitMs);
+        return body;
+    }
+
+    QList<bool> usable() const {
+        QList<bool> enabled;
+        for (int i = 0; i <= 10; ++i)
+            enabled << form->picMenus[i]->isEnabledTo(form->picMenu);
+        return enabled;
+    }
+};
+
+TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
+    script.answer("40", "CANCEL");
+    const struct {
+        qint16 button;
+        qint16 after[3]; // from 99, from 1 (running), from 0 (paused)
+    } cases[] = {
+        {0, {99, 0, 0}},   {1, {99, 0, 0}}, {2, {99, 0, 0}},  {3, {99, 99, 99}},
+        {4, {99, 99, 99}}, {5, {1, 0, 1}},  {6, {99, 1, 0}},  {7, {99, 1, 0}},
+        {8, {99, 0, 0}},   {9, {99, 1, 0}}, {10, {99, 1, 1}}, // the exit's question, cancelled, lets a game
+                                                              // that had not ended run
+    };
+    const qint16 before[] = {99, 1, 0};
+    for (const auto& c : cases) {
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "button " << c.button << " from " << before[k]);
+            prepare(before[k]);
+            form->picMenus_Click(c.button);
+            EXPECT_EQ(State.GameState, c.after[k]);
+            EXPECT_EQ(form->tmrFallControl->isActive(), c.after[k] == 1);
+            closeGeneralForm();
+            closeWindow<frmSetup>();
+            closeWindow<frmSearch>();
+        }
+    }
+}
+
+TEST_F(FunctionButtonTest, StartBuildsOnceThenPausesAndResumesAndReadsAloudWhenAsked) {
+    for (const qint16 autoSound : {0, 1}) {
+        SCOPED_TRACE(autoSound);
+        State.AutoSound = autoSound;
+        prepare(99);
+        FakeMediaPlayer::played().clear();
+
+        form->picMenus_Click(5);
+        EXPECT_EQ(State.GameState, 1);
+        EXPECT_FALSE(form->webGameTypeDesc->isVisibleTo(form));
+        emit block("I")->Click();
+        form->picMenus_Click(5);
+        EXPECT_EQ(State.GameState, 0);
+        form->picMenus_Click(5);
+        EXPECT_EQ(State.GameState, 1);
+
+        // Not built again: the word chosen stays chosen.
+        EXPECT_EQ(form->txtInput->text(), " I");
+        EXPECT_EQ(State.AnswerPos, 2);
+        EXPECT_EQ(FakeMediaPlayer::played(), autoSound ? QStringList{voice("e1voice")} : QStringList());
+    }
+}
+
+TEST_F(FunctionButtonTest, TheAnswerIsTextOverTheRunningGame) {
+    testsupport::queryValue(courseDb, "UPDATE recompos SET SENTENCE = ? WHERE UNITID = 'E2'",
+                            {" Tom & Jerry <b>run</b> 'fast' \"now\" "});
+    State.GameType = 1;
+    click("QUIZ_E2");
+    form->picMenus_Click(5);
+
+    form->picMenus_Click(7);
+
+    ASSERT_TRUE(frmGeneralForm::exists());
+    frmGeneralForm& window = frmGeneralForm::instance();
+    EXPECT_EQ(window.lblCaption->text(), QString::fromUtf8("本題解答"));
+    EXPECT_EQ(shownBody(window.webMain), "Tom &amp; Jerry &lt;b&gt;run&lt;/b&gt; 'fast' \"now\"");
+    EXPECT_EQ(js(window.webMain, "document.querySelector('div').style.fontSize").toString(), "18px");
+    EXPECT_TRUE(State.GeneralFormOpen);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(usable(), QList<bool>(11, false));
+    // The game goes on behind the answer.
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+    closeGeneralForm();
+    EXPECT_TRUE(form->isEnabled());
+
+    // A unit has no sentence to show: nothing opens.
+    click("P1.htm");
+    form->picMenus_Click(7);
+    EXPECT_FALSE(frmGeneralForm::exists());
+    EXPECT_FALSE(State.GeneralFormOpen);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) {
+    prepare(1);
+
+    form->picMenus_Click(8);
+
+    ASSERT_TRUE(frmGeneralForm::exists());
+    frmGeneralForm& window = frmGeneralForm::instance();
+    EXPECT_EQ(window.lblCaption->text(), QString::fromUtf8("本題解說"));
+    EXPECT_EQ(shownBody(window.webMain), "First <b>line</b><br>Second line<br>");
+    EXPECT_EQ(js(window.webMain, "document.querySelector('div').style.fontSize").toString(), "15px");
+    EXPECT_EQ(State.GameState, 0);
+    EXPECT_TRUE(form->isEnabled());
+    QList<bool> onlyStart(11, false);
+    onlyStart[5] = true;
+    EXPECT_EQ(usable(), onlyStart);
+    EXPECT_FALSE(form->treMain->isEnabled());
+    EXPECT_FALSE(form->mnuFile->isEnabled() || form->mnuSetup->isEnabled() || form->mnuHelp->isEnabled());
+
+    // Start resumes the game and closes the explanation, which gives back the tree and the buttons.
+    form->picMenus_Click(5);
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_LT(window.step(), 0);
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
+    EXPECT_FALSE(State.GeneralFormOpen);
+    EXPECT_EQ(usable(), QList<bool>(11, true));
+    EXPECT_TRUE(form->treMain->isEnabled());
+    EXPECT_FALSE(form->mnuFile->isEnabled()) << "the game runs";
+
+    // An exercise without explanation lines: an empty page.
+    click("QUIZ_E3");
+    form->picMenus_Click(8);
+    EXPECT_EQ(shownBody(frmGeneralForm::instance().webMain), "");
+    closeGeneralForm();
+    EXPECT_TRUE(form->mnuFile->isEnabled()) << "no game runs";
+}
+
+TEST_F(FunctionButtonTest, AnExerciseChosenOpensItsExplanationWhenTheLearnerWantsIt) {
+    State.AutoExplain = 1;
+    click("QUIZ_E2");
+    ASSERT_TRUE(frmGeneralForm::exists());
+    EXPECT_EQ(frmGeneralForm::instance().lblCaption->text(), QString::fromUtf8("本題解說"));
+    EXPECT_EQ(shownBody(frmGeneralForm::instance().webMain), "Only line<br>");
+    EXPECT_FALSE(form->treMain->isEnabled());
+    closeGeneralForm();
+
+    click("P1.htm");
+    EXPECT_FALSE(frmGeneralForm::exists()) << "a unit has none";
+}
+
+TEST_F(FunctionButtonTest, ReadAloudPlaysTheExercisesVoiceFile) {
+    click("QUIZ_E1");
+    form->picMenus_Click(6);
+    form->picMenus_Click(6);
+    EXPECT_EQ(FakeMediaPlayer::played(), QStringList({voice("e1voice"), voice("e1voice")}));
+    EXPECT_EQ(State.GameState, 99);
+
+    // A code that would lead out of the voice folder, and a unit node: nothing is played.
+    testsupport::queryValue(courseDb, "UPDATE recompos SET SOUNDCODE = '../../secret' WHERE UNITID = 'E2'");
+    click("QUIZ_E2");
+    form->picMenus_Click(6);
+    click("P1.htm");
+    form->picMenus_Click(6);
+    EXPECT_EQ(FakeMediaPlayer::played().size(), 2);
+}
+
+TEST(VoiceFile, StaysInTheCoursesVoiceFolder) {
+    const struct {
+        const char* code;
+        const char* path;
+    } cases[] = {
+        {"B1Q0101", "/root/B1/voice/B1Q0101.mp3"},
+        {"  B1Q0101 ", "/root/B1/voice/B1Q0101.mp3"},
+        {"a.b", "/root/B1/voice/a.b.mp3"},
+        {"聲音", "/root/B1/voice/聲音.mp3"},
+        {"", ""},
+        {"   ", ""},
+        {"../x", ""},
+        {"..", ""},
+        {"a..b", ""},
+        {"a/b", ""},
+        {"a\\b", ""},
+        {"C:x", ""},
+        {"/etc/passwd", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmMediaPlayer::VoiceFilePath("/root", "B1", QString::fromUtf8(c.code)),
+                  QString::fromUtf8(c.path))
+            << c.code;
+}
+
+// ---- Looks ---------------------------------------------------------------------------------------
+
+class ButtonLooksTest : public ExerciseWindowTest {
+protected:
+    QPointF iconAt(int i) const { return TwipsGeometry(form->imgMenus[i]).topLeft(); }
+    QPointF captionAt(int i) const { return TwipsGeometry(form->lblMenus[i]).topLeft(); }
+    const QPixmap* backgrounds() const {
+        return form->ButtonImageMode == 1 ? form->imgMenusBtn : form->imgMenusSmallBtn;
+    }
+    bool looks(int i, int state) const {
+        return samePicture(form->picMenus[i]->pixmap(), backgrounds()[state]);
+    }
+
+    static void send(QWidget* control, QEvent::Type type, Qt::MouseButton button, bool posted = false) {
+        const QPointF at = QRectF(control->rect()).center();
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        if (posted) {
+            QCoreApplication::postEvent(
+                control, new QMouseEvent(type, at, control->mapToGlobal(at), button, held, Qt::NoModifier));
+            return;
+        }
+        QMouseEvent event(type, at, control->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(control, &event);
+    }
+};
+
+TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
+    const struct {
+        qint16 mode;
+        QPointF icon;
+        QPointF caption;
+    } modes[] = {{1, {20, 10}, {20, 20}}, {2, {20, 0}, {10, 0}}, {3, {10, 0}, {10, 0}}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        form->ButtonImageMode = m.mode;
+        form->SetMenuButtons(100, 0);
+        const QPointF icon = iconAt(6);
+        const QPointF caption = captionAt(6);
+
+        form->picMenus_MouseDown(6);
+        EXPECT_TRUE(looks(6, 1));
+        EXPECT_EQ(iconAt(6), icon + m.icon);
+        EXPECT_EQ(captionAt(6), caption + m.caption);
+
+        form->lblMenus_MouseUp(6); // the caption acts as the button
+        EXPECT_TRUE(looks(6, 2));
+        EXPECT_EQ(iconAt(6), icon);
+        EXPECT_EQ(captionAt(6), caption);
+    }
+}
+
+TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) {
+    click("QUIZ_E1");
+    form->ButtonImageMode = 2;
+    form->SetMenuButtons(100, 0);
+    const QPointF caption = captionAt(6);
+
+    // Press and release arrive together, as a quick click's do.
+    send(form->picMenus[6], QEvent::MouseButtonPress, Qt::LeftButton, true);
+    send(form->picMenus[6], QEvent::MouseButtonRelease, Qt::LeftButton, true);
+    platform::pumpUntil([] { return !FakeMediaPlayer::played().isEmpty(); }, kWaitMs);
+    platform::pumpPending();
+    EXPECT_EQ(captionAt(6), caption);
+    EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
+
+    // The right button: the pressed look, then the resting one, and no press.
+    send(form->lblMenus[6], QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_TRUE(looks(6, 1));
+    EXPECT_EQ(captionAt(6), caption + QPointF(10, 0));
+    send(form->lblMenus[6], QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_TRUE(looks(6, 2));
+    EXPECT_EQ(captionAt(6), caption);
+    EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
+}
+
+TEST_F(ButtonLooksTest, OneButtonAtATimeShowsTheHoverLook) {
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    form->HoverMenuIndex = 99;
+    form->picMenus_MouseMove(3);
+    EXPECT_TRUE(looks(3, 2));
+    EXPECT_EQ(form->HoverMenuIndex, 3);
+
+    form->lblMenus_MouseMove(4);
+    EXPECT_TRUE(looks(3, 0));
+    EXPECT_TRUE(looks(4, 2));
+    EXPECT_EQ(form->HoverMenuIndex, 4);
+
+    // A greyed button takes no hover look and leaves the hovered one as it is.
+    form->SetMenuButtons(7, 3);
+    form->picMenus_MouseMove(7);
+    EXPECT_TRUE(looks(7, 0));
+    EXPECT_TRUE(looks(4, 2));
+    EXPECT_EQ(form->HoverMenuIndex, 4);
+
+    // The bar's background puts it back.
+    form->picMenu_MouseMove();
+    EXPECT_TRUE(looks(4, 0));
+    EXPECT_EQ(form->HoverMenuIndex, 99);
+}
+
+} // namespace
