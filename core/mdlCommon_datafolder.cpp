@@ -1,5 +1,6 @@
 #include "ArchiveUnpacker.h"
 #include "DataRoot.h"
+#include "ReplaceFile.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 #include "mdlFileVersion.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace mdlCommon {
@@ -86,10 +86,7 @@ bool CopyReplacing(const QString& source, const QString& target) {
 
 // One line: the install folder as the operating system spells it, for the updater to read.
 void WriteSetupFile(const QString& path, const QString& installFolder) {
-    QSaveFile file(path);
-    const QByteArray bytes = QFile::encodeName(installFolder) + "\r\n";
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
-        file.commit();
+    platform::replaceFile(path, QFile::encodeName(installFolder) + "\r\n");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "Cp950.h"
+#include "ReplaceFile.h"
 #include "mdlCommon.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace mdlCommon {
 
@@ -23,14 +23,6 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-// A short write shows only when the buffer is flushed: flushing before the commit keeps a failed
-// write from replacing the old file.
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.commit();
-}
-
 } // namespace
 
 std::optional<QString> ReadBig5File(const QString& path) {
@@ -47,7 +39,7 @@ std::optional<QString> ReadBig5FileIfExists(const QString& path) {
 }
 
 bool WriteBig5File(const QString& path, const QString& text) {
-    return platform::cp950Available() && writeBytes(path, platform::cp950Encode(text));
+    return platform::cp950Available() && platform::replaceFile(path, platform::cp950Encode(text));
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path) {
@@ -68,7 +60,7 @@ bool WriteTextLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += platform::cp950Encode(line) + "\r\n";
-    return writeBytes(path, bytes);
+    return platform::replaceFile(path, bytes);
 }
 
 } // namespace mdlCommon

@@ -1,9 +1,10 @@
 #include "RegistryStore.h"
 
+#include "ReplaceFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -99,9 +100,7 @@ qint32 RegistryStore::writeFile(const QString& keyPath, const QString& name, con
     if (createKey(keyPath) != Success || !isSafeLevel(valueStem(name)))
         return AccessDenied;
     const QString stem = keyFolder(keyPath) + '/' + valueStem(name);
-    QSaveFile file(stem + extension);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
+    if (!replaceFile(stem + extension, bytes))
         return AccessDenied;
     // A value has one type: writing it as text replaces a number of the same name, and back.
     QFile::remove(stem + (extension == kSz ? kDword : kSz));
