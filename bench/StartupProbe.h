@@ -34,6 +34,7 @@ class Samples {
 public:
     void add(const QString& name, const Outcome& outcome) { m_outcomes[name].append(outcome); }
     const Outcome& last(const QString& name) const { return m_outcomes[name].last(); }
+    qsizetype count(const QString& name) const { return m_outcomes.value(name).size(); }
     double median(const QString& name, double Outcome::*field) const;
     double median(const QString& name, qint64 Outcome::*field) const;
 

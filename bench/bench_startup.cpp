@@ -8,9 +8,16 @@
 //
 // Measured per start: the time from the process start to idle; the main process's peak resident
 // memory (VmHWM) at idle; the peak proportional set size of its whole process tree (the browser
-// engine's helpers too), sampled while it starts and at idle. The medians and their ratios to the
-// floor's are printed at the end. A start that does not reach idle fails the benchmark: the reason
-// is printed and the program's log kept.
+// engine's helpers too), sampled while it starts and at idle. Proportional sizes share the
+// libraries' pages with every process on the machine that maps them (other browser engines too),
+// so they are compared within one run only.
+//
+// Then, on a virtual X display (Xvfb), a learner's first session (learner_session: every page and
+// dialog opened once, the dialogs closed again) against the floor on the same display: the main
+// process's resident memory some seconds after the session, and its peak.
+//
+// The medians and their ratios to the floor's are printed at the end. A start that does not reach
+// idle fails the benchmark: the reason is printed and the program's log kept.
 #include "ArchiveUnpacker.h"
 #include "Database.h"
 #include "SharedState.h"
@@ -26,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 #include <unistd.h>
 
 using mdlCommon::State;
@@ -34,6 +42,7 @@ using namespace StartupProbe;
 namespace {
 
 constexpr int kRuns = 10;
+constexpr int kSessionRuns = 3;
 
 // The world Frasewell starts in: its own data root, registry and settings, and the stand-in service.
 class BenchWorld {
@@ -120,6 +129,34 @@ bool failed = false;
 const Program kFrasewell{"frasewell", FRASEWELL_PROGRAM, {{"FRASEWELL_BENCH_REPORT_IDLE", "1"}}};
 const Program kFloor{"floor", BARE_WEBENGINE_PROGRAM, {}};
 
+// A virtual X display of its own, for the session.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (m_server.waitForStarted() && m_server.waitForReadyRead(10000))
+            m_display = ':' + m_server.readLine().trimmed();
+    }
+    ~VirtualDisplay() {
+        m_server.terminate();
+        m_server.waitForFinished();
+    }
+    // Empty when no display could be started.
+    QString name() const { return m_display; }
+    Program on(Program program, const char* name) const {
+        program.name = name;
+        program.environment << qMakePair(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))
+                            << qMakePair(QStringLiteral("DISPLAY"), m_display);
+        return program;
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+VirtualDisplay* display = nullptr;
+
 std::optional<Outcome> start(benchmark::State& state, const Program& program) {
     const QString log = world->path(program.name + ".log");
     const Outcome outcome = startUntilIdle(program, log);
@@ -129,42 +166,68 @@ std::optional<Outcome> start(benchmark::State& state, const Program& program) {
                  qPrintable(log));
     world->keep();
     failed = true;
-    state.SkipWithError("a start did not reach idle");
+    state.SkipWithError("a run did not reach idle");
     return std::nullopt;
+}
+
+// Runs the program and the floor in turns, so that both meet the same machine load.
+void measureInTurns(benchmark::State& state, const Program& program, const Program& floor) {
+    int run = 0;
+    for (auto _ : state) {
+        const bool floorFirst = run++ % 2 == 1;
+        const std::optional<Outcome> first = start(state, floorFirst ? floor : program);
+        const std::optional<Outcome> second =
+            first ? start(state, floorFirst ? program : floor) : std::nullopt;
+        if (!second)
+            break;
+        samples.add(floor.name, floorFirst ? *first : *second);
+        samples.add(program.name, floorFirst ? *second : *first);
+        state.SetIterationTime(samples.last(program.name).ms / 1000);
+    }
 }
 
 void BM_StartUntilIdle(benchmark::State& state) {
     // The first starts prepare the data folder and fill the system's caches: not measured.
-    if (!start(state, kFrasewell) || !start(state, kFloor))
+    if (start(state, kFrasewell) && start(state, kFloor))
+        measureInTurns(state, kFrasewell, kFloor);
+}
+
+void BM_LearnerSession(benchmark::State& state) {
+    if (display->name().isEmpty()) {
+        std::fprintf(stderr, "FAILED: no virtual X display (Xvfb) could be started for the session\n");
+        failed = true;
+        state.SkipWithError("no virtual display");
         return;
-    int run = 0;
-    for (auto _ : state) {
-        // Taking turns, so that both meet the same machine load.
-        const bool floorFirst = run++ % 2 == 1;
-        const std::optional<Outcome> first = start(state, floorFirst ? kFloor : kFrasewell);
-        const std::optional<Outcome> second =
-            first ? start(state, floorFirst ? kFrasewell : kFloor) : std::nullopt;
-        if (!second)
-            break;
-        samples.add(kFloor.name, floorFirst ? *first : *second);
-        samples.add(kFrasewell.name, floorFirst ? *second : *first);
-        state.SetIterationTime(samples.last(kFrasewell.name).ms / 1000);
     }
+    measureInTurns(state, display->on({"", LEARNER_SESSION_PROGRAM, {}}, "session"),
+                   display->on(kFloor, "floor on X"));
 }
 
 BENCHMARK(BM_StartUntilIdle)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnerSession)->UseManualTime()->Iterations(kSessionRuns)->Unit(benchmark::kMillisecond);
 
 void report() {
-    const auto both = [](const char* what, auto field, double scale, const char* unit, double goal) {
-        printRatio(what, samples.median(kFrasewell.name, field) / scale,
-                   samples.median(kFloor.name, field) / scale, unit, goal);
+    const auto both = [](const char* what, const char* program, const char* floor, auto field, double goal) {
+        const double scale = std::is_same_v<decltype(field), double Outcome::*> ? 1 : 1024;
+        printRatio(what, samples.median(program, field) / scale, samples.median(floor, field) / scale,
+                   scale == 1 ? "ms" : "MB", goal);
     };
-    std::printf("\nA usual start (course loaded, exercise selected, service online) against a bare browser "
-                "window that shows one short Chinese page; medians of %d starts each, taken in turns\n",
-                kRuns);
-    both("time to idle", &Outcome::ms, 1, "ms", 1.2);
-    both("main process, peak resident", &Outcome::peakRssKb, 1024, "MB", 1.15);
-    both("process tree, peak proportional", &Outcome::treePssKb, 1024, "MB", 1.3);
+    if (samples.count("frasewell") > 0) {
+        std::printf("\nA usual start (course loaded, exercise selected, service online) against a bare "
+                    "browser window that shows one short Chinese page; medians of %lld starts each, taken "
+                    "in turns\n",
+                    static_cast<long long>(samples.count("frasewell")));
+        both("time to idle", "frasewell", "floor", &Outcome::ms, 1.2);
+        both("main process, peak resident", "frasewell", "floor", &Outcome::peakRssKb, 1.15);
+        both("process tree, peak proportional", "frasewell", "floor", &Outcome::treePssKb, 1.3);
+    }
+    if (samples.count("session") > 0) {
+        std::printf("\nAfter a learner's first session (every page and dialog opened once, the dialogs "
+                    "closed), against the floor on the same virtual display; medians of %lld runs each\n",
+                    static_cast<long long>(samples.count("session")));
+        both("main process, resident after", "session", "floor on X", &Outcome::rssKb, 2);
+        both("main process, peak resident", "session", "floor on X", &Outcome::peakRssKb, 2);
+    }
 }
 
 } // namespace
@@ -177,6 +240,8 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     BenchWorld bench;
     world = &bench;
+    VirtualDisplay virtualDisplay;
+    display = &virtualDisplay;
     if (!bench.make()) {
         bench.keep();
         return 1;

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QQuickWidget>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -141,6 +142,12 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {
     blank.setColor(QPalette::Window, Qt::white);
     setPalette(blank);
     setAutoFillBackground(true);
+    // The engine draws through the graphics stack, and so must the window that shows its page. A
+    // window first shown without a child drawn that way is made anew when the page comes, which
+    // takes the focus from whichever window had it: this hidden stand-in lets the window be made
+    // right the first time.
+    m_drawingStandIn = new QQuickWidget(this);
+    m_drawingStandIn->hide();
 }
 
 BrowserView::~BrowserView() {
@@ -151,6 +158,8 @@ BrowserView::~BrowserView() {
 QWebEngineView* BrowserView::engine() {
     if (m_engine)
         return m_engine;
+    delete m_drawingStandIn;
+    m_drawingStandIn = nullptr;
     m_engine = new QWebEngineView(this);
     auto* guarded =
         new GuardedPage([this](const QUrl& url, QWebEnginePage::NavigationType type,

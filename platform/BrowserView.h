@@ -110,6 +110,7 @@ private:
     // Prints the page into printer and lets events run until the engine is done.
     void printInto(QPrinter* target);
 
+    QWidget* m_drawingStandIn = nullptr;
     QWebEngineView* m_engine = nullptr;
     std::function<QStringList()> m_allowedFolders;
     // What the view was asked to show before it had a page; none: a blank page.
