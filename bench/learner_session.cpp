@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -41,14 +40,6 @@ struct Step {
     std::function<bool()> shown; // the step's window is there
     std::function<void()> close; // none: nothing to close
 };
-
-bool PagesLoaded() {
-    const QWidgetList widgets = QApplication::allWidgets();
-    return std::none_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
-        const auto* view = qobject_cast<platform::BrowserView*>(widget);
-        return view && view->Busy();
-    });
-}
 
 template <class Form> bool Showing() {
     return Form::exists() && Form::instance().isVisible();
@@ -122,7 +113,7 @@ QList<Step> Session() {
 // Runs the steps one after the other from a timer, which also ticks inside the windows' own waits.
 class LearnerSession : public QObject {
 public:
-    LearnerSession() : m_steps(Session()) {
+    explicit LearnerSession(QObject* parent) : QObject(parent), m_steps(Session()) {
         connect(&m_tick, &QTimer::timeout, this, &LearnerSession::tick);
         m_tick.start(kTickMs);
         next();
@@ -153,7 +144,7 @@ private:
             return;
         }
         if (!m_closing) {
-            if (!step.shown() || !PagesLoaded() || m_clock.elapsed() < kSettleMs)
+            if (!step.shown() || platform::BrowserView::AnyBusy() || m_clock.elapsed() < kSettleMs)
                 return;
             m_closing = true;
             if (step.close)
@@ -174,14 +165,5 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    platform::allowBrowserEngineAsRoot();
-    platform::registerBrowserSchemes();
-    QApplication app(argc, argv);
-    frmStartup::instance();
-    if (!frmMain::exists()) {
-        std::fprintf(stderr, "The program did not come to its main window.\n");
-        return 1;
-    }
-    LearnerSession session;
-    return app.exec();
+    return frmStartup::RunProgram(argc, argv, [] { new LearnerSession(qApp); });
 }

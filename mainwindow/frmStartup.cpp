@@ -1,5 +1,6 @@
 #include "frmStartup.h"
 
+#include "BrowserView.h"
 #include "Cp950.h"
 #include "DataRoot.h"
 #include "ProcessRunner.h"
@@ -12,8 +13,9 @@
 #include "frmSplash.h"
 #include "mdlCommon.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <algorithm>
 
 using mdlCommon::State;
 
@@ -30,6 +32,14 @@ std::function<void()>& mainFormOpener() {
 
 void ShowNotConnected() {
     frmMessage::Ask("1", 1, "OK", "1");
+}
+
+// The start-up may end before the event loop runs: a second instance, the hand-over to the updater,
+// or a main window that closed everything during its own set-up.
+bool StartupEnded() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return frmStartup::EndRequested() ||
+           std::none_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); });
 }
 
 } // namespace
@@ -122,6 +132,20 @@ bool frmStartup::HandOver(const QString& commandWord) {
 
 bool frmStartup::EndRequested() {
     return endRequested;
+}
+
+int frmStartup::RunProgram(int argc, char* argv[], const std::function<void()>& afterStartup) {
+    platform::allowBrowserEngineAsRoot();
+    platform::registerBrowserSchemes();
+    QApplication app(argc, argv);
+    instance();
+    if (StartupEnded()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }
+    if (afterStartup)
+        afterStartup();
+    return app.exec();
 }
 
 void frmStartup::SetMainFormOpener(std::function<void()> opener) {

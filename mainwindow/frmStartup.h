@@ -26,6 +26,11 @@ public:
     // leaves without running the event loop; a running loop has been told to quit.
     static bool EndRequested();
 
+    // The program's life: the browser engine made ready, the application object, the start-up, and
+    // the event loop unless the start-up ended the program. afterStartup runs once the start-up is
+    // over and the main window up. The process's exit code.
+    static int RunProgram(int argc, char* argv[], const std::function<void()>& afterStartup = {});
+
     // The step that shows the main window: frmMain's instance, shown. Tests that follow the start-up
     // without the real main window replace it; an empty function puts the real one back.
     static void SetMainFormOpener(std::function<void()> opener);

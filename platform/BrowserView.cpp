@@ -2,6 +2,7 @@
 
 #include "PumpUntil.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
@@ -21,6 +22,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
@@ -176,6 +178,14 @@ QWebEngineView* BrowserView::engine() {
     setFocusProxy(m_engine);
     m_engine->show();
     return m_engine;
+}
+
+bool BrowserView::AnyBusy() {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        const auto* view = qobject_cast<BrowserView*>(widget);
+        return view && view->Busy();
+    });
 }
 
 QWebEnginePage* BrowserView::page() {

@@ -62,6 +62,8 @@ public:
     QString LocationURL() const;
     // The engine is loading a page or document asked for.
     bool Busy() const { return m_request.has_value(); }
+    // Some view of the program is.
+    static bool AnyBusy();
     // The engine's page of the view, made now when the view has none yet.
     QWebEnginePage* page();
     // The view has a page of the engine.
