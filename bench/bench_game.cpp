@@ -14,9 +14,12 @@
 #include "SharedState.h"
 #include "Twips.h"
 #include "frmMain.h"
+#include "frmMessage.h"
 #include "mdlCommon.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -196,9 +199,22 @@ void BM_Tick(benchmark::State& state) {
         fail(state, "the ticks changed nothing");
 }
 
+// A game lost in a drawn tick sends the learner's records; without a web service the program says
+// so and waits for the learner's OK, which the benchmark gives at once.
+void AnswerMessagesWithOk() {
+    QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, [](const QString&, bool progress) {
+        if (!progress)
+            QTimer::singleShot(0, [] {
+                if (frmMessage::exists())
+                    frmMessage::instance().cmdOK->click();
+            });
+    });
+}
+
 // The main window with the course's tree and its first exercise selected, shown offscreen.
 frmMain& mainWindow() {
     static frmMain* form = [] {
+        AnswerMessagesWithOk();
         State.StartupBusy = true;
         frmMain& window = frmMain::instance();
         State.StartupBusy = false;
