@@ -23,7 +23,6 @@ namespace {
 
 constexpr qint16 kEnterKey = 13;
 constexpr qint16 kEngineWaitLimit = 15;
-constexpr qint16 kNoInfoTab = 99;
 const QString kEngineProgram = QStringLiteral("parsivo2");
 
 QString EngineValue(const QString& name) {
@@ -119,7 +118,7 @@ void frmMain::ShowVerdictPage(const QString& pPage) {
         StartGameProcess("OFF");
         for (qint16 i = 4; i <= 8; ++i)
             SetMenuButtons(i, 3);
-        SetInfoMenu(kNoInfoTab, CurrentInfoTab, false);
+        SetInfoMenu(mdlCommon::kNoIndex, CurrentInfoTab, false);
         SetRightAreaStyle(false, false);
     }
     // The page comes from another program: it is shown without access to local files.

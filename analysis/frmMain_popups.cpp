@@ -13,7 +13,6 @@ namespace {
 
 constexpr qint16 kStartButton = 5;
 constexpr qint16 kLastButton = 10;
-constexpr qint16 kNoGame = 99;
 
 } // namespace
 
@@ -40,7 +39,7 @@ void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormE
 }
 
 void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml) {
-    if (tmrFallControl->isActive() && State.GameState != kNoGame)
+    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
         StartGameProcess(QString());
     setEnabled(false);
     for (qint16 i = 0; i <= kLastButton; ++i)

@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "Controls.h"
+#include "CourseTree.h"
 #include "Database.h"
 #include "DialogControls.h"
 #include "PumpUntil.h"
@@ -209,7 +210,7 @@ void frmSearch::cmdSearch_Click() {
         if (!key.startsWith(QLatin1String("QUIZ")))
             continue;
         platform::pumpPending();
-        if (IsHit(course.get(), QString(key).remove(QStringLiteral("QUIZ_")), text)) {
+        if (IsHit(course.get(), CourseTree::unitIdOf(key), text)) {
             hit = true;
             break;
         }

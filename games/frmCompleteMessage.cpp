@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Controls.h"
+#include "CourseTree.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
@@ -39,7 +40,7 @@ constexpr qint16 kExplainButton = 8;
 const QString kQuizPrefix = QStringLiteral("QUIZ_");
 
 QString UnitIdOf(const QTreeWidgetItem* node) {
-    return node ? node->data(0, frmMain::NodeKeyRole).toString().remove(kQuizPrefix) : QString();
+    return node ? CourseTree::unitIdOf(node->data(0, frmMain::NodeKeyRole).toString()) : QString();
 }
 
 } // namespace

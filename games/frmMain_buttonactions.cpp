@@ -2,6 +2,7 @@
 // whatever the button's look: a button that must not act is greyed and takes no click.
 #include "BrowserView.h"
 #include "CourseQuestion.h"
+#include "CourseTree.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmGeneralForm.h"
@@ -24,13 +25,12 @@ constexpr qint16 kReadAloudButton = 6;
 constexpr qint16 kAnswerButton = 7;
 constexpr qint16 kExplainButton = 8;
 constexpr qint16 kExitButton = 10;
-constexpr qint16 kNoGame = 99;
 
 } // namespace
 
 void frmMain::picMenus_Click(qint16 Index) {
     // The exercise in question is always the node selected in the tree.
-    const QString unitId = SelectedNodeKey().remove(QStringLiteral("QUIZ_"));
+    const QString unitId = CourseTree::unitIdOf(SelectedNodeKey());
     if (Index == kProgressButton || Index == kErrorRecordButton || Index == kExitButton)
         StartGameProcess(QStringLiteral("OFF"));
 
@@ -62,13 +62,13 @@ void frmMain::picMenus_Click(qint16 Index) {
     }
     case kRedoButton:
         // The question is built anew and waits for Start.
-        State.GameState = kNoGame;
+        State.GameState = mdlCommon::kNoGame;
         BuildCurrentMode(QString());
         StartGameProcess(QStringLiteral("OFF"));
-        State.GameState = kNoGame;
+        State.GameState = mdlCommon::kNoGame;
         break;
     case kStartButton:
-        if (State.GameState != kNoGame) {
+        if (State.GameState != mdlCommon::kNoGame) {
             StartGameProcess(QString());
         } else {
             BuildCurrentMode(QString());

@@ -1,5 +1,6 @@
 // Clicks on the word blocks and the word choice of each mode.
 #include "CourseQuestion.h"
+#include "CourseTree.h"
 #include "SharedState.h"
 #include "frmMain.h"
 
@@ -56,7 +57,7 @@ void frmMain::ChooseWord(ExerciseGame::Mode pMode, qint16 Index) {
     if (choice == ExerciseGame::Choice::Ignored)
         return;
     if (State.CurrentUnitId.isEmpty())
-        State.CurrentUnitId = QString(SelectedNodeKey()).remove(QStringLiteral("QUIZ_"));
+        State.CurrentUnitId = CourseTree::unitIdOf(SelectedNodeKey());
     DrawHints();
     if (choice == ExerciseGame::Choice::Wrong) {
         WrongWordProc(pMode, m_game->blocks[Index].caption);

@@ -14,7 +14,6 @@ using mdlCommon::State;
 namespace {
 
 constexpr qint16 kAttemptedPicture = 6;
-constexpr qint16 kNoGame = 99;
 
 } // namespace
 
@@ -39,6 +38,6 @@ void frmMain::WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord) {
     // The uploads come before the game goes on: no tick runs behind a notice that they failed.
     QEVInsertErrstringProc(State.AccountNo, State.CourseCode, QEVCreateErrorRecByMDB());
     QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
-    if (State.GameState != kNoGame)
+    if (State.GameState != mdlCommon::kNoGame)
         StartGameProcess(QString());
 }

@@ -15,7 +15,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kNoGame = 99;
 constexpr qint16 kExplainButton = 8;
 
 } // namespace
@@ -62,7 +61,7 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     State.CourseTitle = State.SelectedCourseTitle;
 
     main.DisableAllButtonMenus(main.treMain->topLevelItemCount() == 0);
-    State.GameState = kNoGame;
+    State.GameState = mdlCommon::kNoGame;
     main.InvisableAllObject("HOLD_HINT");
     main.picInfoMenu_Click(0);
     if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == "QUIZ") {

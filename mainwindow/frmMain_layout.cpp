@@ -13,9 +13,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kNoTab = 99;
-constexpr qint16 kNoButton = 99;
-
 const char* const kInfoTabCaptions[MainLayout::kInfoTabCount] = {"練習主區", "犯錯統計", "進度總覽",
                                                                  "使用手冊"};
 
@@ -130,8 +127,8 @@ void frmMain::SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset) {
 }
 
 void frmMain::InitialClassInterface(bool pOuterCall) {
-    CurrentInfoTab = kNoTab;
-    HoverMenuIndex = kNoButton;
+    CurrentInfoTab = mdlCommon::kNoIndex;
+    HoverMenuIndex = mdlCommon::kNoIndex;
     SetInfoMenu(0, CurrentInfoTab, true);
     if (!pOuterCall) {
         webMain->Navigate("about:blank");
@@ -169,8 +166,8 @@ void frmMain::picRight_Resize() {
 
 void frmMain::picMenu_MouseMove() {
     SetGameTypeButtons(State.GameType - 1, 0);
-    if (HoverMenuIndex != kNoButton) {
+    if (HoverMenuIndex != mdlCommon::kNoIndex) {
         SetMenuButtons(HoverMenuIndex, 0);
-        HoverMenuIndex = kNoButton;
+        HoverMenuIndex = mdlCommon::kNoIndex;
     }
 }

@@ -18,15 +18,7 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kNoTab = 99;
-constexpr qint16 kNoGame = 99;
 constexpr qint16 kExplainButton = 8;
-const QString kQuizPrefix = QStringLiteral("QUIZ_");
-
-QString UnitIdOf(const QString& key) {
-    return QString(key).remove(kQuizPrefix);
-}
-
 bool IsQuizKey(const QString& key) {
     return key.startsWith(QLatin1String("QUIZ"));
 }
@@ -65,13 +57,13 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
     const QString selectedKey = selected ? selected->data(0, NodeKeyRole).toString() : QString();
     const QString selectedTag = selected ? selected->data(0, NodeTagRole).toString() : QString();
-    const bool inPlay = selected && UnitIdOf(selectedKey) == State.CurrentUnitId;
+    const bool inPlay = selected && CourseTree::unitIdOf(selectedKey) == State.CurrentUnitId;
     const qint16 stateBefore = State.GameState;
     // Any other node ends the game before the practice tab is chosen, whose click would otherwise
     // let a paused game run meanwhile.
     if (!inPlay) {
         StartGameProcess("OFF");
-        State.GameState = kNoGame;
+        State.GameState = mdlCommon::kNoGame;
     }
     picInfoMenu_Click(0);
     // Without a selected node there is nothing to handle. The node in play is already shown, and
@@ -91,7 +83,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
         State.CurrentNodeKey = selectedKey;
         State.SelectedNodeTag = selectedTag;
         State.ParentNodeKey = notAUnitPage ? QString() : parentKey;
-        CurrentInfoTab = kNoTab;
+        CurrentInfoTab = mdlCommon::kNoIndex;
 
         if (!quiz) {
             State.QuizNodeSelected = false;
@@ -124,9 +116,9 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
             FocusSearchBox();
     }
 
-    State.CurrentUnitId = UnitIdOf(selectedKey);
+    State.CurrentUnitId = CourseTree::unitIdOf(selectedKey);
     StartGameProcess("OFF");
-    State.GameState = kNoGame;
+    State.GameState = mdlCommon::kNoGame;
     InvisableAllObject("");
     if (State.GameType == 1)
         StartGameProcessInit1("SHOWONLY");

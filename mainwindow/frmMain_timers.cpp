@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kStartButton = 5;
 constexpr int kLastButton = 10;
-constexpr qint16 kGameIdle = 99;
 
 // The blink phase after this one: 0, 1, 0, ... while a game waits or is paused, 10, 11, 10, ...
 // while it runs. nullopt for a tag that is not a number.
@@ -152,7 +151,7 @@ void frmMain::RestoreMenuButtons() {
 }
 
 void frmMain::QueryForCloseProc() {
-    if (tmrFallControl->isActive() && State.GameState != kGameIdle)
+    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
         StartGameProcess("");
     setEnabled(false);
     for (qint16 i = 0; i <= kLastButton; ++i)
@@ -168,6 +167,6 @@ void frmMain::QueryForCloseProc() {
     RestoreMenuButtons();
     setEnabled(true);
     // A game not finished runs again, whether the question paused it or the learner had.
-    if (State.GameState != kGameIdle)
+    if (State.GameState != mdlCommon::kNoGame)
         StartGameProcess("");
 }
