@@ -60,10 +60,18 @@ void frmStartup::Form_Load() {
         EndWithMessage("2981");
         return;
     }
-    // A second instance leaves before it reads or writes anything of the running one's.
-    if (!platform::claimSingleInstance()) {
+    // A second instance leaves before it reads or writes anything of the running one's. A lock that
+    // cannot be taken for another reason (a full disk) would let two copies work on the same data:
+    // the learner is told, and the program ends.
+    switch (platform::claimSingleInstance()) {
+    case platform::InstanceClaim::Claimed:
+        break;
+    case platform::InstanceClaim::AnotherCopyRuns:
         mdlCommon::UnloadAllForms();
         EndProgram();
+        return;
+    case platform::InstanceClaim::LockNotWritable:
+        EndWithMessage("2981");
         return;
     }
     // Every course text, settings file and service call is Big5: without its converter the program
