@@ -4,6 +4,7 @@
 #include "Cp950.h"
 #include "DataRoot.h"
 #include "ProcessRunner.h"
+#include "ProgramIcon.h"
 #include "SharedState.h"
 #include "SingleInstance.h"
 #include "Twips.h"
@@ -146,6 +147,7 @@ int frmStartup::RunProgram(int argc, char* argv[], const std::function<void()>& 
     platform::allowBrowserEngineAsRoot();
     platform::registerBrowserSchemes();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
     instance();
     if (StartupEnded()) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
