@@ -27,7 +27,9 @@ function(desktop_string variable value)
     set(${variable} "${value}" PARENT_SCOPE)
 endfunction()
 
-set(program "${CMAKE_INSTALL_PREFIX}/Frasewell")
+# A prefix given relative to the current folder is where the files went; the entry needs it whole.
+get_filename_component(folder "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(program "${folder}/Frasewell")
 # Exec takes the program as one quoted argument, in which " ` $ and \ are escaped, and % is doubled.
 set(argument "${program}")
 foreach(special "\\" "\"" "`" "$")
