@@ -49,7 +49,7 @@ QString frmMessage::MessageText(const QString& pMessageId) {
                u("請重新下載、安裝此課程後再使用，或選擇其他已安裝的課程。");
     if (pMessageId == "2981")
         return u("無法建立或寫入資料夾：") + kBreak + mdlCommon::State.DataRoot + kBreak +
-               u("請確認該資料夾可以建立及寫入後，再重新啟動本程式。");
+               u("請確認該資料夾可以建立及寫入、磁碟仍有可用空間後，再重新啟動本程式。");
     return texts.value(pMessageId);
 }
 

@@ -4,6 +4,7 @@
 #include "Cp950.h"
 #include "DataRoot.h"
 #include "ProcessRunner.h"
+#include "ProgramIcon.h"
 #include "SharedState.h"
 #include "SingleInstance.h"
 #include "Twips.h"
@@ -60,10 +61,18 @@ void frmStartup::Form_Load() {
         EndWithMessage("2981");
         return;
     }
-    // A second instance leaves before it reads or writes anything of the running one's.
-    if (!platform::claimSingleInstance()) {
+    // A second instance leaves before it reads or writes anything of the running one's. A lock that
+    // cannot be taken for another reason (a full disk) would let two copies work on the same data:
+    // the learner is told, and the program ends.
+    switch (platform::claimSingleInstance()) {
+    case platform::InstanceClaim::Claimed:
+        break;
+    case platform::InstanceClaim::AnotherCopyRuns:
         mdlCommon::UnloadAllForms();
         EndProgram();
+        return;
+    case platform::InstanceClaim::LockNotWritable:
+        EndWithMessage("2981");
         return;
     }
     // Every course text, settings file and service call is Big5: without its converter the program
@@ -138,6 +147,7 @@ int frmStartup::RunProgram(int argc, char* argv[], const std::function<void()>& 
     platform::allowBrowserEngineAsRoot();
     platform::registerBrowserSchemes();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
     instance();
     if (StartupEnded()) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ProgramIcon.h"
 #include "frmDownload.h"
 #include "frmStarter.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
     CommandLine::SetWords(app.arguments().mid(1));
     frmStarter::instance();
     return frmDownload::ExitCode();

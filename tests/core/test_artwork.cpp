@@ -1,4 +1,5 @@
 #include "Artwork.h"
+#include "ProgramIcon.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -44,6 +45,27 @@ TEST(Artwork, ALargePictureIsKeptWhileAWindowShowsItAndLetGoAfter) {
 
     const qint64 small = Artwork("close_normal").cacheKey();
     EXPECT_EQ(Artwork("close_normal").cacheKey(), small);
+}
+
+// Window managers ask for the sizes they show (a title bar, a task switcher, a dock): each is drawn
+// whole from our artwork at that size, its rounded corners clear.
+TEST(Artwork, TheProgramIconIsDrawnWholeAtEachSizeADesktopAsksFor) {
+    const QIcon icon = ProgramIcon();
+    for (const int side : {16, 32, 48, 256}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+        const QImage drawn =
+            icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(drawn.size(), QSize(side, side));
+        QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        QSvgRenderer(QStringLiteral(":/ui/program_icon.svg")).render(&painter);
+        painter.end();
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(drawn.pixel(side / 2, side / 2)), 255);
+    }
 }
 
 } // namespace

@@ -273,6 +273,90 @@ TEST_F(StartupSequenceTest, ADataRootThatCannotBeWrittenIsToldByNameAndTheProgra
     }
 }
 
+// The learner's start after a crash, and with a lock that cannot be taken at all: the start-up goes
+// on, or tells which folder is at fault and ends.
+TEST_F(StartupSequenceTest, ALockLeftBehindIsTakenOverAndOneThatCannotBeTakenIsToldByName) {
+    const struct {
+        const char* name;
+        bool folderInTheWay; // else an empty lock, as a crash while it was written leaves it
+        QStringList messages;
+    } cases[] = {
+        {"a lock left by a crash", false, {}},
+        {"a folder in the lock's place", true, {"2981"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::Sandbox sandbox;
+        const InstallFolder install(sandbox);
+        FakeWebService service;
+        scriptVersionService(service, true, "2.3903.201", "2.3903.201");
+        sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", "k"}});
+        const QString lock = sandbox.dataRoot() + "/frasewell.lock";
+        if (c.folderInTheWay)
+            QDir().mkpath(lock);
+        else
+            testsupport::writeFile(lock, "");
+        testsupport::MessageBoxScript script;
+        int mainFormShown = 0;
+        frmStartup::SetMainFormOpener([&] { ++mainFormShown; });
+
+        frmStartup::instance();
+
+        EXPECT_EQ(script.shown(), c.messages);
+        const bool runs = c.messages.isEmpty();
+        if (!runs) {
+            EXPECT_TRUE(script.shownTexts().value(0).contains(sandbox.dataRoot()));
+        }
+        EXPECT_EQ(mainFormShown, runs ? 1 : 0);
+        EXPECT_EQ(frmStartup::EndRequested(), !runs);
+        EXPECT_EQ(QFileInfo(lock).isFile(), runs) << "the lock is the running program's";
+        closeStartupWindows();
+    }
+}
+
+// A full disk under the data root, played in a child process that preloads a library whose write()
+// fails there: the lock cannot be written, so a second copy could not be told; the learner is told
+// instead and the program ends. The child runs the test below, which skips anywhere else.
+TEST(FullDiskTest, TheLockThatCannotBeWrittenIsToldByNameAndTheProgramEnds) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libfull_disk.so");
+    environment.insert("FRASEWELL_TEST_ON_FULL_DISK", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FullDiskTest.InAChildOnAFullDisk"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
+}
+
+TEST(FullDiskTest, InAChildOnAFullDisk) {
+    if (qEnvironmentVariable("FRASEWELL_TEST_ON_FULL_DISK") != "1")
+        GTEST_SKIP() << "runs as the child of TheLockThatCannotBeWrittenIsToldByNameAndTheProgramEnds";
+    testsupport::Sandbox sandbox;
+    const InstallFolder install(sandbox);
+    FakeWebService service;
+    scriptVersionService(service, true, "2.3903.201", "2.3903.201");
+    sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", "k"}});
+    qputenv("FRASEWELL_TEST_FULL_DISK", QFile::encodeName(QFileInfo(sandbox.dataRoot()).canonicalFilePath()));
+    testsupport::MessageBoxScript script;
+    int mainFormShown = 0;
+    frmStartup::SetMainFormOpener([&] { ++mainFormShown; });
+
+    frmStartup::instance();
+
+    EXPECT_EQ(script.shown(), QStringList({"2981"}));
+    EXPECT_TRUE(script.shownTexts().value(0).contains(sandbox.dataRoot()));
+    EXPECT_EQ(mainFormShown, 0);
+    EXPECT_TRUE(frmStartup::EndRequested());
+    EXPECT_TRUE(service.requests().isEmpty()) << "nothing was sent";
+    EXPECT_FALSE(QFileInfo::exists(sandbox.dataRoot() + "/frasewell.lock"));
+    qunsetenv("FRASEWELL_TEST_FULL_DISK");
+    closeStartupWindows();
+}
+
 // A system without a CP950 converter, played in a child process that preloads a library taking it
 // away: the child runs the test below, which skips anywhere else.
 TEST(NoCp950ConverterTest, NothingIsSentOrWrittenAndTheStartUpTellsAndEnds) {
