@@ -300,6 +300,8 @@ public:
     void GameFallControl1();
     void GameFallControl2();
     void GameFallControl3();
+    // The mode-B reshuffle: the blocks still in play in a new order, laid out again.
+    void GameAddLabelObjects();
     void tmrHintFlash_Timer();
     void lblSelect_Click(qint16 Index);
     void lblSelect_DblClick(qint16 Index);
