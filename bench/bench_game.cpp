@@ -178,10 +178,13 @@ void BM_Tick(benchmark::State& state) {
         ExerciseGame::Outcome outcome = ExerciseGame::Outcome::Playing;
         switch (mode) {
         case Mode::FallingWords:
-            outcome = exercise.game.FallTick(false);
+            outcome = exercise.game.FallTick();
             break;
         case Mode::ReshuffledWords:
-            outcome = exercise.game.ReshuffleTick();
+            // The window's tick: the reshuffle when it is due, then the timed outcome.
+            if (exercise.game.ReshuffleTick())
+                exercise.game.ReArrabgeObjects();
+            outcome = exercise.game.TimedOutcome();
             break;
         case Mode::HiddenBlocks:
             outcome = exercise.game.HiddenTick();

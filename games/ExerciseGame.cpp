@@ -41,6 +41,13 @@ bool isStop(const QString& word) {
     return word == QLatin1String(".") || word == QLatin1String(",");
 }
 
+// A word of punctuation marks alone sticks to the word before it in the answer ("here.", "live?").
+bool isPunctuationOnly(const QString& word) {
+    static const QString marks = QStringLiteral(".,'?!;:");
+    return !word.isEmpty() &&
+           std::all_of(word.begin(), word.end(), [](QChar c) { return marks.contains(c); });
+}
+
 // A font size by the number of characters of the words: the first size whose limit the count is
 // below, else the last size.
 struct SizeStep {
@@ -64,19 +71,25 @@ double sentenceFontSize(qsizetype characters) {
     return sizeFor(characters, {{20, 18}, {30, 16}, {40, 14}, {55, 11}}, 9);
 }
 
-// Where a row of words of this total text width starts across the area, and the gap between its
-// words: centred (shifted left by leftShift), the gap at most kMaxGap, the row at least kMinLeft
-// from the area's left edge, however little room there is.
+// Where a row of words of this total width starts across the area, and the gap between its words:
+// centred (shifted left by leftShift), the gap at most kMaxGap, the row at least kMinLeft from the
+// area's left edge. The width is the sum of the labels' own widths, so that the row is as wide as
+// planned. A row too wide for the area even so has its gap narrowed (its words then overlap) until
+// it ends kMinLeft before the right edge: every block stays in the area, to be clicked and read.
 struct RowStart {
     double gap;
     double left;
 };
 
-RowStart centredRow(double areaWidth, double textWidth, int words, double gapReserve, double leftShift) {
-    double gap = static_cast<double>(roundHalfEven((areaWidth - (textWidth + gapReserve)) / (words + 4)));
+RowStart centredRow(double areaWidth, double rowWidth, int words, double gapReserve, double leftShift) {
+    double gap = static_cast<double>(roundHalfEven((areaWidth - (rowWidth + gapReserve)) / (words + 4)));
     gap = std::min(gap, kMaxGap);
-    const double left = ((areaWidth - (textWidth + 1000)) - (words - 1) * gap) / 2 - leftShift;
-    return {gap, std::max(left, kMinLeft)};
+    const double left =
+        std::max(((areaWidth - (rowWidth + 1000)) - (words - 1) * gap) / 2 - leftShift, kMinLeft);
+    const double overrun = left + rowWidth + (words - 1) * gap - (areaWidth - kMinLeft);
+    if (overrun > 0 && words > 1)
+        gap -= std::ceil(overrun / (words - 1));
+    return {gap, left};
 }
 
 } // namespace
@@ -218,16 +231,18 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
 }
 
 void ExerciseGame::LayOutFallingRow(const QStringList& list) {
-    const QString joined = list.join(QString());
-    const double size = fallingFontSize(joined.size());
-    const double textWidth = m_measure.word(joined, size).width();
+    const double size = fallingFontSize(list.join(QString()).size());
+    const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 20 : size; };
+    double rowWidth = 0;
+    for (const QString& word : list)
+        rowWidth += m_measure.word(word, fontSizeOf(word)).width();
     const int count = static_cast<int>(list.size());
-    const RowStart start = centredRow(places.areaWidth, textWidth, count, 1500, 200);
+    const RowStart start = centredRow(places.areaWidth, rowWidth, count, 1500, 200);
     double left = start.left;
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);
         block.autoSize = true;
-        block.fontSize = isStop(list[i - 1]) ? 20 : size;
+        block.fontSize = fontSizeOf(list[i - 1]);
         if (i > 1)
             left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
         MakeBlock(FallingWords, i, list[i - 1], left, kFallingRowTop, 0);
@@ -318,7 +333,7 @@ ExerciseGame::Outcome ExerciseGame::TimedOutcome() const {
     return Outcome::Playing;
 }
 
-ExerciseGame::Outcome ExerciseGame::FallTick(bool lastWordChosen) {
+ExerciseGame::Outcome ExerciseGame::FallTick() {
     bool allAtTop = true;
     const int count = std::min<int>(m_state.WordCount, static_cast<int>(blocks.size()) - 1);
     for (int i = 1; i <= count; ++i) {
@@ -330,7 +345,8 @@ ExerciseGame::Outcome ExerciseGame::FallTick(bool lastWordChosen) {
             if (roundHalfEven(50 * m_draw()) > 40)
                 step = -step;
         }
-        if (lastWordChosen)
+        // The sentence is complete: every block rises to the top line, and the game is won there.
+        if (m_complete)
             step = kLiftStep;
         const double top = std::max(block.label.top() + 5 + step, kTopLine);
         block.label.moveTop(top);
@@ -345,13 +361,12 @@ ExerciseGame::Outcome ExerciseGame::FallTick(bool lastWordChosen) {
     return allAtTop && m_complete && AllChosen() ? Outcome::Won : Outcome::Playing;
 }
 
-ExerciseGame::Outcome ExerciseGame::ReshuffleTick() {
+bool ExerciseGame::ReshuffleTick() {
     --m_state.TimeLeft;
-    if (++m_state.ShuffleTicks == 3) {
-        ReArrabgeObjects();
-        m_state.ShuffleTicks = 0;
-    }
-    return TimedOutcome();
+    if (++m_state.ShuffleTicks != 3)
+        return false;
+    m_state.ShuffleTicks = 0;
+    return true;
 }
 
 ExerciseGame::Outcome ExerciseGame::HiddenTick() {
@@ -403,8 +418,7 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
     if (mode == FallingWords)
         block.shapeColor = ChosenGrey;
     block.tag = Chosen;
-    // Punctuation sticks to the word before it.
-    if (expected != QLatin1String(".") && expected != QLatin1String(",") && expected != QLatin1String("'"))
+    if (!isPunctuationOnly(expected))
         answer += QLatin1Char(' ');
     answer += expected;
     ++m_state.AnswerPos;
@@ -456,11 +470,13 @@ bool ExerciseGame::ReArrabgeObjects() {
             if (roundHalfEven(m_draw() * 10) % 2 == 0)
                 order.swapItemsAt(j - 1, j);
 
-    // Row plan: a row closes with the block that takes its width past the limit. Blocks not made
+    // Row plan: a row closes with the block that takes its width past the limit, unless that block
+    // would take the centred row past the area's edges: then it opens the next row. Blocks not made
     // yet (a preview) take no place.
     std::array<int, kMaxRows + 2> first{};
     std::array<double, kMaxRows + 2> left{};
     const double limit = places.areaWidth - 2500;
+    const double room = places.areaWidth - 2 * kShapeMargin;
     double x = 0;
     int row = 1;
     for (const int b : order) {
@@ -473,7 +489,15 @@ bool ExerciseGame::ReArrabgeObjects() {
         }
         if (blocks[b].tag == Chosen)
             continue;
-        x += blocks[b].label.width() + kWordGap;
+        const double step = blocks[b].label.width() + kWordGap;
+        if (x != 0 && x + step > room) {
+            left[row] = (places.areaWidth - x) / 2;
+            if (++row > kMaxRows)
+                return false;
+            first[row] = b;
+            x = 0;
+        }
+        x += step;
         if (x > limit) {
             left[row] = (places.areaWidth - x) / 2;
             x = 0;
@@ -513,9 +537,14 @@ void ExerciseGame::ReGamePosition() {
     m_state.AnswerWords = splitWords(m_state.AnswerSentence);
     const int count = static_cast<int>(m_state.AnswerWords.size());
     m_state.WordCount = static_cast<qint16>(count);
-    const QString joined = withoutBlanks(m_state.AnswerSentence);
-    const double size = sentenceFontSize(joined.size());
-    const RowStart start = centredRow(places.areaWidth, m_measure.word(joined, size).width(), count, 1000, 0);
+    const double size = sentenceFontSize(withoutBlanks(m_state.AnswerSentence).size());
+    const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 28 : size; };
+    // Every word is shown now: each block takes its own word's width, also after the hidden blocks,
+    // whose one width for all would not let a long sentence lie in one row.
+    double rowWidth = 0;
+    for (const QString& word : std::as_const(m_state.AnswerWords))
+        rowWidth += m_measure.word(word, fontSizeOf(word)).width();
+    const RowStart start = centredRow(places.areaWidth, rowWidth, count, 1000, 0);
     double left = start.left;
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);
@@ -524,8 +553,9 @@ void ExerciseGame::ReGamePosition() {
         block.label.moveTo(left, kFallingRowTop);
         block.labelShown = true;
         const QString& word = m_state.AnswerWords[i - 1];
+        block.autoSize = true;
         SetCaption(block, word);
-        SetFontSize(block, isStop(word) ? 28 : size);
+        SetFontSize(block, fontSizeOf(word));
         block.foreColor = White;
         block.shapeColor = m_state.BlockColor;
         block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);

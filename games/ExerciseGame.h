@@ -96,9 +96,13 @@ public:
     bool Build(Mode mode, bool preview, const QuestionRecord& question);
 
     // One tick of each mode. A falling tick after the last right word lifts every block.
-    Outcome FallTick(bool lastWordChosen);
-    Outcome ReshuffleTick();
+    Outcome FallTick();
+    // Mode B counts a second down; true at every third tick, when the blocks are due for their
+    // reshuffle. Its outcome is the timed one.
+    bool ReshuffleTick();
     Outcome HiddenTick();
+    // The end of a timed game: won once every block is chosen, else lost when the time is out.
+    Outcome TimedOutcome() const;
     // Width of the time bar in a frame of that width.
     double TimeBarWidth(double frameWidth) const;
 
@@ -131,7 +135,6 @@ private:
     void BuildHints(const QuestionRecord& question);
     void NextHintWord();
     bool AllChosen() const;
-    Outcome TimedOutcome() const;
     double LineHeight() const;
 
     mdlCommon::SharedState& m_state;

@@ -117,7 +117,8 @@ void frmCompleteMessage::FadeOutEnded() {
 }
 
 void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
-    if (!frmMain::exists())
+    // The window is on its way out: a second click (a double click on 重做) must not act again.
+    if (!frmMain::exists() || step() == kFadeOutStep)
         return;
     frmMain& main = frmMain::instance();
     QTreeWidgetItem* selected = main.treMain->selectedItems().value(0);

@@ -4,6 +4,7 @@
 #include "frmMain.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 
 using mdlCommon::State;
 
@@ -38,20 +39,26 @@ void frmMain::tmrFallControl_Timer() {
 
 void frmMain::GameFallControl1() {
     UpdatePlaces();
-    const ExerciseGame::Outcome outcome = m_game->FallTick(tmrFallControl->interval() == 1);
+    const ExerciseGame::Outcome outcome = m_game->FallTick();
     // The moves show at once, however fast the tick.
     picMainArea->repaint(DrawBlocks());
     EndGame(outcome);
 }
 
 void frmMain::GameFallControl2() {
-    UpdatePlaces();
-    const ExerciseGame::Outcome outcome = m_game->ReshuffleTick();
+    const bool reshuffle = m_game->ReshuffleTick();
     DrawTime();
     lblTimer->repaint();
     picTimeProgress->repaint();
+    if (reshuffle)
+        GameAddLabelObjects();
+    EndGame(m_game->TimedOutcome());
+}
+
+void frmMain::GameAddLabelObjects() {
+    UpdatePlaces();
+    m_game->ReArrabgeObjects();
     DrawBlocks();
-    EndGame(outcome);
 }
 
 void frmMain::GameFallControl3() {
@@ -90,6 +97,9 @@ void frmMain::GameWon() {
     imgMenus[kStartButton]->Tag = QStringLiteral("0");
     ResetHintColor();
     ShowCompletion(kWonText);
+    // The unit's count of completed exercises in the status line takes this one in.
+    if (const QTreeWidgetItem* selected = treMain->selectedItems().value(0); selected && selected->parent())
+        SetStatusString(true, selected->parent()->data(0, NodeKeyRole).toString());
     QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("3"));
     // A notice that the upload failed gave the main window back on its OK: it waits while the
     // completion window is open.

@@ -274,6 +274,9 @@ private:
     // The children of a node that the view opens, made at its first opening.
     void MakeTreeChildren(QTreeWidgetItem* Node);
     void ShowUnitPage(const QString& pTag);
+    // The page of the unit selected in the tree, unless the view shows it already: the practice tab
+    // takes it back from another tab's page.
+    void ShowSelectedUnitPage();
     // The tree that was built, and its nodes made so far (nullptr: not yet), by number - 1.
     std::shared_ptr<const CourseTree> m_tree;
     QVector<QTreeWidgetItem*> m_treeNodes;
@@ -297,6 +300,8 @@ public:
     void GameFallControl1();
     void GameFallControl2();
     void GameFallControl3();
+    // The mode-B reshuffle: the blocks still in play in a new order, laid out again.
+    void GameAddLabelObjects();
     void tmrHintFlash_Timer();
     void lblSelect_Click(qint16 Index);
     void lblSelect_DblClick(qint16 Index);

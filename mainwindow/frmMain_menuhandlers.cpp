@@ -125,9 +125,13 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
     }
 
     switch (Index) {
-    case 0:
-        SetRightAreaStyle(SelectedNodeKey().contains("QUIZ"), false);
+    case 0: {
+        const bool exercise = SelectedNodeKey().contains("QUIZ");
+        SetRightAreaStyle(exercise, false);
+        if (!exercise)
+            ShowSelectedUnitPage();
         break;
+    }
     case 1:
         picMenus_Click(2);
         break;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -34,6 +35,11 @@ bool IsPlainFileName(const QString& name) {
 QString PictureFolderUrl() {
     const QString folder = State.CourseCode == QLatin1String("A0") ? State.ManualFolder : State.CourseCode;
     return QUrl::fromLocalFile(mdlCommon::CourseRoot() + '/' + folder + "/pic/").toString(QUrl::FullyEncoded);
+}
+
+// The file the unit page is shown from.
+QString UnitPageFile() {
+    return mdlCommon::CourseRoot() + '/' + State.ManualFolder + "/tmp.htm";
 }
 
 void FocusSearchBox() {
@@ -147,12 +153,18 @@ void frmMain::ShowUnitPage(const QString& pTag) {
         page = mdlHtmlEncrypt::DecodeHtmlText(text).replace(QLatin1String("pic/"), PictureFolderUrl());
     }
 
-    const QString manualFolder = mdlCommon::CourseRoot() + '/' + State.ManualFolder;
-    QDir().mkpath(manualFolder);
-    const QString shown = manualFolder + "/tmp.htm";
+    const QString shown = UnitPageFile();
+    QDir().mkpath(QFileInfo(shown).path());
     mdlCommon::WriteBig5File(shown, page);
     // A fresh query each time, so that the view never shows an older copy.
     QUrl address = QUrl::fromLocalFile(shown);
     address.setQuery(QStringLiteral("tid=") + mdlCommon::MakeRequestToken());
     webMain->Navigate(address.toString(QUrl::FullyEncoded));
+}
+
+void frmMain::ShowSelectedUnitPage() {
+    const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
+    const QString tag = selected ? selected->data(0, NodeTagRole).toString() : QString();
+    if (!tag.isEmpty() && QUrl(webMain->LocationURL()).toLocalFile() != UnitPageFile())
+        ShowUnitPage(tag);
 }

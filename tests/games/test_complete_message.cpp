@@ -162,6 +162,25 @@ TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
     EXPECT_EQ(State.GameState, 99);
 }
 
+TEST_F(CompletionTest, ASecondClickOnAButtonOfAFadingWindowDoesNothing) {
+    // A double click on 重做: the game the first click started keeps running.
+    State.AutoSound = 0;
+    frmCompleteMessage& window = openOver("QUIZ_E3");
+    window.cmdButtons[2]->click();
+    window.cmdButtons[2]->click();
+    EXPECT_EQ(State.GameState, 1);
+    EXPECT_TRUE(form->tmrFallControl->isActive());
+    EXPECT_TRUE(closedAndBack());
+
+    // A double click on 下題 goes one exercise on, not two.
+    form->picMenus_Click(4);
+    frmCompleteMessage& next = openOver("QUIZ_E1");
+    next.cmdButtons[0]->click();
+    next.cmdButtons[0]->click();
+    EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E2");
+    EXPECT_TRUE(closedAndBack());
+}
+
 TEST_F(CompletionTest, TheWindowManagersCloseDoesWhatConfirmDoes) {
     frmCompleteMessage& window = openOver("QUIZ_E1");
     QCloseEvent close;

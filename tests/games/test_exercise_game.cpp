@@ -212,23 +212,28 @@ TEST_F(ExerciseGameTest, FallingWordsSizeByTheNumberOfCharacters) {
 }
 
 TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
-    // "Iamhere." is 8 characters at 18 points: 1440 twips.
+    // "Iamhere." is 8 characters: 18 points. The row is planned from its labels' own widths, 1460
+    // twips in all ("." at 20 points), not from the width of the words' text run together.
     const struct {
+        const char* sentence;
         double areaWidth;
         QVector<double> lefts;
     } cases[] = {
-        // gap (12000 - 2940) / 8 = 1132.5 is capped at 800; the row starts 700 left of its centre.
-        {12000, {3380, 4360, 5520, 7040}},
+        // gap (12000 - 2960) / 8 = 1130 is capped at 800; the row starts 700 left of its centre.
+        {"I am here .", 12000, {3370, 4350, 5510, 7030}},
         // gaps of 300.5 and 301.5 round to the even 300 and 302.
-        {5344, {802, 1282, 1942, 2962}},
-        {5352, {803, 1285, 1947, 2969}},
-        // No room: the gap is -117.5, rounded to -118, and the row starts at 100; nothing wraps.
-        {2000, {100, 162, 404, 1006}},
+        {"I am here .", 5364, {802, 1282, 1942, 2962}},
+        {"I am here .", 5372, {803, 1285, 1947, 2969}},
+        // No room: the gap is -120 and the row starts at 100; nothing wraps.
+        {"I am here .", 2000, {100, 160, 400, 1000}},
+        // Labels of 720 twips: the gap of -410 would end the row past the edge; it narrows to -660,
+        // so that the row ends 100 before it.
+        {"wwww wwww wwww wwww", 1100, {100, 160, 220, 280}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.areaWidth);
         game.places.areaWidth = c.areaWidth;
-        build(Mode::FallingWords, "I am here .");
+        build(Mode::FallingWords, c.sentence);
         for (int i = 1; i <= 4; ++i) {
             const ExerciseGame::Block& block = game.blocks[i];
             EXPECT_EQ(block.label.left(), c.lefts[i - 1]) << i;
@@ -316,6 +321,17 @@ TEST_F(ExerciseGameTest, TheReshuffleCentresRowsOfUnansweredBlocks) {
             EXPECT_EQ(block.shape.topLeft(), c.places[i - 1] - QPointF(50, 50)) << i;
         }
     }
+}
+
+TEST_F(ExerciseGameTest, ABlockThatWouldTakeItsRowPastTheAreasEdgesOpensTheNextRow) {
+    // Four words of 1800 twips fill the row up to the limit (10500 - 2500) without closing it; the
+    // fifth, of 2340, would make the row 10540 wide, which no centring keeps inside 10500.
+    game.places.areaWidth = 10500;
+    build(Mode::ReshuffledWords, "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd mmmmmmmmmmmmm");
+    ASSERT_TRUE(game.ReArrabgeObjects());
+    const QVector<QPointF> places = {{1250, 200}, {3250, 200}, {5250, 200}, {7250, 200}, {3980, 760}};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(game.blocks[i].label.topLeft(), places[i - 1]) << i;
 }
 
 TEST_F(ExerciseGameTest, TheReshuffleDrawsANewOrderEachTime) {
@@ -542,6 +558,27 @@ TEST_F(ExerciseGameTest, ChoicesBuildTheAnswer) {
           {"it", 0, Choice::Right, " Yes, it", 4},
           {"'", 0, Choice::Right, " Yes, it'", 5},
           {"s", 0, Choice::Completed, " Yes, it' s", 6}}},
+        {"every word of punctuation alone sticks",
+         "Where ? Stop ! so ; note : wait ...",
+         "",
+         "",
+         {{"Where", 0, Choice::Right, " Where", 2},
+          {"?", 0, Choice::Right, " Where?", 3},
+          {"Stop", 0, Choice::Right, " Where? Stop", 4},
+          {"!", 0, Choice::Right, " Where? Stop!", 5},
+          {"so", 0, Choice::Right, " Where? Stop! so", 6},
+          {";", 0, Choice::Right, " Where? Stop! so;", 7},
+          {"note", 0, Choice::Right, " Where? Stop! so; note", 8},
+          {":", 0, Choice::Right, " Where? Stop! so; note:", 9},
+          {"wait", 0, Choice::Right, " Where? Stop! so; note: wait", 10},
+          {"...", 0, Choice::Completed, " Where? Stop! so; note: wait...", 11}}},
+        {"a word with a mark in it keeps its blank",
+         "Tom 's ok",
+         "",
+         "",
+         {{"Tom", 0, Choice::Right, " Tom", 2},
+          {"'s", 0, Choice::Right, " Tom 's", 3},
+          {"ok", 0, Choice::Completed, " Tom 's ok", 4}}},
         {"blanks do not count",
          "Thank you .",
          "",
@@ -632,7 +669,7 @@ TEST_F(ExerciseGameTest, AFallingBlockStepsByTwoDraws) {
         game.blocks[1].label.moveTop(c.top);
         draws.add({c.step, c.sign});
         const int before = draws.count();
-        EXPECT_EQ(game.FallTick(false), Outcome::Playing);
+        EXPECT_EQ(game.FallTick(), Outcome::Playing);
         EXPECT_EQ(draws.count() - before, 2);
         EXPECT_EQ(game.blocks[1].label.top(), c.after);
         EXPECT_EQ(game.blocks[1].shape.top(), c.after - 50);
@@ -647,7 +684,7 @@ TEST_F(ExerciseGameTest, ChosenBlocksRiseToTheTopLineAndTheLastWordLiftsThemAll)
     game.blocks[2].label.moveTop(1000);
     const QVector<double> tops = {185, 170, 155, 140, 125, 110, 95, 80, 80};
     for (const double top : tops) {
-        game.FallTick(false);
+        game.FallTick();
         EXPECT_EQ(game.blocks[1].label.top(), top);
     }
 
@@ -658,7 +695,7 @@ TEST_F(ExerciseGameTest, ChosenBlocksRiseToTheTopLineAndTheLastWordLiftsThemAll)
     game.blocks[1].label.moveTop(3000);
     for (int tick = 1; tick <= 21; ++tick) {
         SCOPED_TRACE(tick);
-        EXPECT_EQ(game.FallTick(true), tick < 21 ? Outcome::Playing : Outcome::Won);
+        EXPECT_EQ(game.FallTick(), tick < 21 ? Outcome::Playing : Outcome::Won);
     }
     EXPECT_EQ(game.blocks[1].label.top(), 80);
 }
@@ -671,7 +708,7 @@ TEST_F(ExerciseGameTest, ABlockPassingTheBottomLosesAtOnce) {
     game.blocks[2].label.moveTop(6000 - kLineHeight - 5);
     draws.add({0.0, 0.0, 0.0, 0.0});
     const int before = draws.count();
-    EXPECT_EQ(game.FallTick(false), Outcome::Lost);
+    EXPECT_EQ(game.FallTick(), Outcome::Lost);
     EXPECT_EQ(draws.count() - before, 4);
     EXPECT_EQ(game.blocks[1].label.top(), 1006);
     for (int i = 3; i <= 5; ++i)
@@ -681,7 +718,7 @@ TEST_F(ExerciseGameTest, ABlockPassingTheBottomLosesAtOnce) {
     build(Mode::FallingWords, "a");
     game.blocks[1].label.moveTop(6000 - kLineHeight - 6);
     draws.add({0.0, 0.0});
-    EXPECT_EQ(game.FallTick(false), Outcome::Playing);
+    EXPECT_EQ(game.FallTick(), Outcome::Playing);
 }
 
 TEST_F(ExerciseGameTest, UnchosenWordsAtTheTopLineDoNotWin) {
@@ -689,7 +726,7 @@ TEST_F(ExerciseGameTest, UnchosenWordsAtTheTopLineDoNotWin) {
     for (int i = 1; i <= 2; ++i)
         game.blocks[i].label.moveTop(80);
     draws.add({0.999, 0.99, 0.999, 0.99}); // both rise, and stay on the top line
-    EXPECT_EQ(game.FallTick(false), Outcome::Playing);
+    EXPECT_EQ(game.FallTick(), Outcome::Playing);
     EXPECT_EQ(game.blocks[1].label.top(), 80);
     EXPECT_EQ(game.blocks[2].label.top(), 80);
 }
@@ -698,14 +735,14 @@ TEST_F(ExerciseGameTest, ReshuffledWordsCountDownAndReshuffleEveryThirdTick) {
     build(Mode::ReshuffledWords, "a b c");
     state.TimeTotal = state.TimeLeft = 20;
     const QVector<qint16> counters = {1, 2, 0, 1, 2, 0};
-    const QVector<int> newDraws = {0, 0, 3, 0, 0, 3};
     for (int tick = 0; tick < 6; ++tick) {
         SCOPED_TRACE(tick + 1);
         const int before = draws.count();
-        EXPECT_EQ(game.ReshuffleTick(), Outcome::Playing);
+        EXPECT_EQ(game.ReshuffleTick(), counters[tick] == 0);
+        EXPECT_EQ(game.TimedOutcome(), Outcome::Playing);
         EXPECT_EQ(state.TimeLeft, 19 - tick);
         EXPECT_EQ(state.ShuffleTicks, counters[tick]);
-        EXPECT_EQ(draws.count() - before, newDraws[tick]);
+        EXPECT_EQ(draws.count(), before) << "the window reshuffles";
     }
     state.TimeLeft = 19;
     EXPECT_EQ(game.TimeBarWidth(2000), 1900);
@@ -715,7 +752,10 @@ TEST_F(ExerciseGameTest, TimedModesEndWonBeforeTheyEndLost) {
     for (const Mode mode : {Mode::ReshuffledWords, Mode::HiddenBlocks}) {
         SCOPED_TRACE(mode);
         const auto tick = [&] {
-            return mode == Mode::ReshuffledWords ? game.ReshuffleTick() : game.HiddenTick();
+            if (mode == Mode::HiddenBlocks)
+                return game.HiddenTick();
+            game.ReshuffleTick();
+            return game.TimedOutcome();
         };
         // The last word chosen with one second left: the tick that takes it to 0 is a win.
         build(mode, "a b");
@@ -772,8 +812,9 @@ TEST_F(ExerciseGameTest, TheSolvedSentenceLiesInOneRow) {
     game.ReGamePosition();
     EXPECT_EQ(state.WordCount, 4);
     EXPECT_EQ(state.AnswerWords, QStringList({"I", "am", "here", "."}));
-    // 8 characters: 18 points, 1440 twips; gap (12000 - 2440) / 8 = 1195 capped at 800.
-    const QVector<double> lefts = {3580, 4560, 5720, 7240};
+    // 8 characters: 18 points; the labels are 1540 twips in all (the full stop at 28 points), so the
+    // gap (12000 - 2540) / 8 is capped at 800.
+    const QVector<double> lefts = {3530, 4510, 5670, 7190};
     for (int i = 1; i <= 4; ++i) {
         const ExerciseGame::Block& block = game.blocks[i];
         EXPECT_EQ(block.caption, state.AnswerWords[i - 1]);
@@ -807,15 +848,19 @@ TEST_F(ExerciseGameTest, TheSolvedSentencesSizeAndRoom) {
     EXPECT_EQ(game.blocks[1].label.left(), (12000 - 900 - 1000) / 2.0);
     game.places.areaWidth = 1500;
     state.AnswerSentence = "Hello world";
-    game.ReGamePosition(); // 1800 twips: the gap rounds (-1300 / 6) to -217, the words overlap
+    // 1800 twips: the gap rounds (-1300 / 6) to -217, and narrows to -500 so that the row ends 100
+    // before the edge; the words overlap.
+    game.ReGamePosition();
     EXPECT_EQ(game.blocks[1].label.left(), 100);
-    EXPECT_EQ(game.blocks[2].label.left(), 100 + 900 - 217);
+    EXPECT_EQ(game.blocks[2].label.left(), 100 + 900 - 500);
 
-    // Hidden blocks keep their single width in the solved row.
+    // After hidden blocks each word takes its own width again, as it does after the other modes.
     game.places.areaWidth = 12000;
     build(Mode::HiddenBlocks, "a bbb");
     game.ReGamePosition();
-    EXPECT_EQ(game.blocks[1].label.width(), game.blocks[2].label.width());
+    EXPECT_EQ(game.blocks[1].label.width(), 180);
+    EXPECT_EQ(game.blocks[2].label.width(), 540);
+    EXPECT_EQ(game.blocks[2].shape.width(), 640);
 }
 
 } // namespace

@@ -108,9 +108,14 @@ TEST_F(GameControlTest, TimeLimitFollowsWordCountAndFallSpeed) {
         {30, 7, 24, "00:00:24"}, // 24.5 rounds to the even 24
         {30, 9, 32, "00:00:32"}, // 31.5 rounds to the even 32
         {30, 5, 18, "00:00:18"}, // 17.5 rounds to 18
-        {10, 3, 6, "00:00:06"},     {80, 4, 20, "00:00:20"}, {250, 3, 21, "00:00:21"},
-        {800, 12, 120, "00:02:00"}, {55, 4, 20, "00:00:20"}, // not offered: counts as the default speed
-        {0, 7, 35, "00:00:35"},
+        {10, 3, 6, "00:00:06"},
+        {80, 4, 20, "00:00:20"},
+        {250, 3, 21, "00:00:21"},
+        {800, 12, 120, "00:02:00"},
+        // A speed the settings do not offer leaves the limit in force, 3 seconds here.
+        {55, 4, 3, "00:00:03"},
+        {0, 7, 3, "00:00:03"},
+        {100, 12, 3, "00:00:03"},
     };
     for (const TimeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fallSpeed << " with " << c.wordCount);

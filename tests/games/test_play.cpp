@@ -1,6 +1,7 @@
 // Playing an exercise in the main window: the question built from the course, the blocks drawn,
 // clicks and double clicks as the window system delivers them, ticks, and the ends of a game.
 #include "CourseWindowTest.h"
+#include "Database.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
 #include "SideWindows.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
@@ -220,6 +223,10 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     EXPECT_EQ(form->tmrFallControl->interval(), 1);
     EXPECT_TRUE(form->tmrFallControl->isActive());
 
+    EXPECT_EQ(form->stbStatus->currentMessage().toStdString(),
+              "Page unit，題數共 2 題，已完成 1 題，本題目《Ex one》")
+        << "counted when the exercise is won";
+
     // The blocks rise to the top line, then the sentence stands in order.
     ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
     EXPECT_FALSE(form->tmrFallControl->isActive());
@@ -227,6 +234,9 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     EXPECT_EQ(form->txtInput->text(), " I am here.");
     EXPECT_EQ(form->imgMenus[5]->Tag, "0");
     EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    // The unit's count in the status line takes the exercise in.
+    EXPECT_EQ(form->stbStatus->currentMessage().toStdString(),
+              "Page unit，題數共 2 題，已完成 2 題，本題目《Ex one》");
     // The completion window waits for the learner's next step over the disabled main window.
     ASSERT_TRUE(frmCompleteMessage::exists());
     EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
@@ -238,6 +248,46 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
         lefts << TwipsGeometry(label).left();
     }
     EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()));
+}
+
+TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
+    // A settings file may hold 1: the blocks fall as at any speed, and rise only once the sentence
+    // is complete.
+    State.FallSpeed = 1;
+    start(1, "QUIZ_E2");
+    ASSERT_EQ(form->tmrFallControl->interval(), 1);
+    form->StartGameProcess("OFF"); // the test ticks itself
+    for (int tick = 0; tick < 3; ++tick)
+        form->tmrFallControl_Timer(); // each block 5 + a step of 3 down
+    for (const EventLabel* label : shownBlocks())
+        EXPECT_GT(TwipsGeometry(label).top(), 120) << label->text().toStdString();
+
+    form->StartGameProcess("");
+    for (const char* word : {"the", "cat", "saw", "the", "dog"})
+        for (EventLabel* label : shownBlocks())
+            if (label->text() == word && label->Tag.isEmpty()) {
+                emit label->Click();
+                break;
+            }
+    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+              QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+}
+
+TEST_F(PlayTest, TheModeBTickReshufflesThroughGameAddLabelObjects) {
+    start(2, "QUIZ_E2");
+    const int before = draws.count();
+    form->tmrFallControl_Timer();
+    form->tmrFallControl_Timer();
+    EXPECT_EQ(draws.count(), before);
+    form->tmrFallControl_Timer();
+    EXPECT_EQ(draws.count() - before, 5 * 4 / 2);
+
+    // On its own it lays the blocks out again in a new order: here the first two change places.
+    const QPointF first = TwipsGeometry(form->lblSelect[1]).topLeft();
+    draws.add({testsupport::Swap});
+    form->GameAddLabelObjects();
+    EXPECT_EQ(TwipsGeometry(form->lblSelect[2]).topLeft(), first);
 }
 
 TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
@@ -322,6 +372,81 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     EXPECT_EQ(State.GameType, 1);
     EXPECT_EQ(State.GameState, 99);
     EXPECT_TRUE(shownBlocks().isEmpty());
+}
+
+// Long sentences in the exercise area of the window maximised on the smaller screens of learners,
+// with the window's own fonts: every block lies inside the area at the start, through the play of
+// each mode and in the success row.
+TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
+    const struct {
+        const char* screen;
+        QSizeF area; // twips, as the window's layout gives it there
+    } screens[] = {{"1280x800", {13035, 6315}}, {"1366x768", {13905, 5835}}};
+    const struct {
+        const char* sentence;
+        const char* bombs;
+    } sentences[] = {
+        {"When I was a child , I used to walk to school with my older brother every morning .", ""},
+        {"We usually walk to school , but today we took the bus .", "walks take"},
+        {"Unfortunately , the international conference was postponed because of unexpected "
+         "circumstances .",
+         "postpone"},
+    };
+    const auto allInside = [this](const char* when) {
+        const QRect area = form->picMainArea->rect();
+        for (int i = 1; i < form->lblSelect.size(); ++i) {
+            const std::string word = form->lblSelect[i]->text().toStdString();
+            if (!form->lblSelect[i]->isHidden()) {
+                EXPECT_TRUE(area.contains(form->lblSelect[i]->geometry())) << when << ": " << word;
+            }
+            if (!form->imgSelect[i]->isHidden()) {
+                EXPECT_TRUE(area.contains(form->imgSelect[i]->geometry()))
+                    << when << ": the block of " << word;
+            }
+        }
+    };
+    const auto unchosen = [this](const QString& word) {
+        for (EventLabel* label : shownBlocks())
+            if (label->text() == word && label->Tag.isEmpty())
+                return label;
+        ADD_FAILURE() << "no block " << word.toStdString();
+        return form->lblSelect[0];
+    };
+    for (const auto& screen : screens) {
+        for (const auto& sentence : sentences) {
+            auto db = platform::Database::openFile(courseDb);
+            ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
+                                       {sentence.sentence, sentence.bombs}));
+            db.reset();
+            for (const qint16 mode : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message()
+                             << screen.screen << ", mode " << mode << ": " << sentence.sentence);
+                State.GameType = mode;
+                click("QUIZ_E2");
+                click("QUIZ_E1");
+                ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
+                form->picMenus_Click(5);
+                ASSERT_EQ(State.GameState, 1);
+                allInside("at the start");
+
+                for (const QString& word : QString(sentence.sentence).split(' ')) {
+                    EventLabel* label = unchosen(word);
+                    if (mode == 3)
+                        emit label->DblClick();
+                    else
+                        emit label->Click();
+                    if (mode == 2)
+                        form->GameAddLabelObjects();
+                    allInside("in play");
+                }
+                ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+                EXPECT_EQ(shownBlocks().size(), QString(sentence.sentence).split(' ').size());
+                allInside("in the success row");
+                frmCompleteMessage::instance().cmdButtons[3]->click();
+                ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+            }
+        }
+    }
 }
 
 TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {

@@ -150,4 +150,23 @@ TEST_F(InfoTabTest, TabsActOnTheNodeAndTheGame) {
     }
 }
 
+// The practice tab on a unit shows the unit's own page again, whichever tab's page the view held.
+TEST_F(InfoTabTest, ThePracticeTabOnAUnitShowsItsPageAgain) {
+    loadCourse("C1");
+    ASSERT_EQ(form->SelectedNodeKey(), "P1.htm");
+    mdlCommon::WriteBig5File(mdlCommon::CourseRoot() + "/manual/study.tmp.htm",
+                             "<html><body>progress</body></html>");
+    for (const qint16 away : {1, 2, 3}) {
+        SCOPED_TRACE(away);
+        form->picInfoMenu_Click(away);
+        ASSERT_TRUE(platform::pumpUntil(
+            [&] { return QUrl(form->webMain->LocationURL()).toLocalFile() != tmpPage(); }, 10000));
+
+        const QUrl shown = addressShownBy([&] { form->picInfoMenu_Click(0); });
+        EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
+        EXPECT_EQ(selectedTab(), 0);
+        EXPECT_TRUE(form->webMain->isVisibleTo(form));
+    }
+}
+
 } // namespace
