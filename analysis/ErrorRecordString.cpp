@@ -3,7 +3,6 @@
 #include "ServiceList.h"
 
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 
@@ -11,7 +10,7 @@ const QChar kItemSeparator = QLatin1Char('@');
 const QChar kCountSeparator = QLatin1Char(':');
 
 // A count as the service writes it: decimal digits only, within 32 bits.
-std::optional<qint32> countOf(const QString& text) {
+std::optional<qint32> countOf(QStringView text) {
     if (text.isEmpty() || text.size() > 10)
         return std::nullopt;
     for (const QChar c : text)
@@ -22,9 +21,10 @@ std::optional<qint32> countOf(const QString& text) {
     return ok ? std::optional<qint32>(count) : std::nullopt;
 }
 
-// A code as the service gives it back: what the upload sent, without blanks.
-bool isCode(const QString& code) {
-    return !code.isEmpty() && std::none_of(code.begin(), code.end(), [](QChar c) { return c.isSpace(); });
+// An "@" in a code would split its item in two, and a count below 0 has no digits-only form: such
+// an item could never be read back, and one unreadable item makes the whole reply unreadable.
+bool isWritable(const ErrorRecordString::Item& item) {
+    return item.count >= 0 && !item.code.contains(kItemSeparator);
 }
 
 } // namespace
@@ -33,20 +33,23 @@ QString ErrorRecordString::build(const QList<Item>& items) {
     QStringList parts;
     parts.reserve(items.size());
     for (const Item& item : items)
-        parts << item.code.trimmed() + kCountSeparator + QString::number(item.count);
+        if (isWritable(item))
+            parts << item.code.trimmed() + kCountSeparator + QString::number(item.count);
     return parts.join(kItemSeparator);
 }
 
 std::optional<QList<ErrorRecordString::Item>> ErrorRecordString::parse(const QString& reply) {
     QList<Item> items;
     for (const QString& part : ServiceListItems(reply, kItemSeparator)) {
-        const QStringList pieces = part.split(kCountSeparator);
-        if (pieces.size() != 2)
+        // The count follows the last ":", since a code may hold one itself.
+        const qsizetype separator = part.lastIndexOf(kCountSeparator);
+        if (separator < 0)
             return std::nullopt;
-        const std::optional<qint32> count = countOf(pieces[1]);
-        if (!isCode(pieces[0]) || !count)
+        const QString code = part.left(separator);
+        const std::optional<qint32> count = countOf(QStringView(part).mid(separator + 1));
+        if (!count || code != code.trimmed())
             return std::nullopt;
-        items << Item{pieces[0], *count};
+        items << Item{code, *count};
     }
     return items;
 }

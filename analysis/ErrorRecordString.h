@@ -16,10 +16,12 @@ public:
     };
 
     // Codes without their surrounding blanks, counts in decimal, no "@" at the end; no items give "".
+    // An item that could not be read back (a code holding "@", a count below 0) is left out.
     static QString build(const QList<Item>& items);
 
-    // The items of a service reply. The list ends at its end or at its first empty item; an empty
-    // reply is an empty list. An item is a code without blanks, ":" and a whole count in digits.
+    // The items of a service reply, so that whatever build wrote reads back. The list ends at its
+    // end or at its first empty item; an empty reply is an empty list. An item is a code (any text
+    // without surrounding blanks, also empty or holding ":"), ":" and a whole count in digits.
     // Anything else (a service error text, a page) gives nullopt, so that nothing is taken from it.
     static std::optional<QList<Item>> parse(const QString& reply);
 };

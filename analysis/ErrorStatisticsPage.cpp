@@ -118,10 +118,11 @@ ErrorStatisticsPage::Records ErrorStatisticsPage::Load(const QString& userConnec
             continue;
         Category category{row.code, row.count, {}};
         if (course) {
+            // Codes compare without case, as everywhere else in the program.
             platform::Recordset notes(*course,
                                       QStringLiteral("SELECT ERRNOTES FROM errpoint WHERE "
-                                                     "substr(ERRCODE, 1, length(?)) = ? ORDER BY err_id"),
-                                      {category.code, category.code});
+                                                     "ERRCODE LIKE ? ESCAPE '\\' ORDER BY err_id"),
+                                      {platform::likeStartsWith(category.code)});
             for (; notes.isOpen() && !notes.eof(); notes.moveNext())
                 category.notes << (notes.isNull(0) ? QStringLiteral("Null") : notes.field(0).trimmed());
         }

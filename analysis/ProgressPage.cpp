@@ -92,10 +92,16 @@ ProgressPage::Course ProgressPage::Load(const QString& courseConnection) {
     return course;
 }
 
-qint32 ProgressPage::ScheduleLag(const Course& course, const QDate& start, qint16 days, const QDate& today) {
-    if (!start.isValid() || !today.isValid())
+qint32 ProgressPage::ScheduleLag(const Course& course, const QDate& start, qint16 days,
+                                 const QDateTime& now) {
+    if (!start.isValid() || !now.isValid())
         return 0;
-    const double share = days <= 0 ? 1.0 : std::clamp(double(start.daysTo(today)) / days, 0.0, 1.0);
+    // Calendar readings, as the plan's days are counted: a change to or from summer time moves nothing.
+    constexpr double kSecondsPerDay = 24 * 60 * 60;
+    const double gone =
+        double(start.daysTo(now.date())) * kSecondsPerDay + now.time().msecsSinceStartOfDay() / 1000.0;
+    const double span = double(std::max<qint16>(days, 0) + 1) * kSecondsPerDay;
+    const double share = std::clamp(gone / span, 0.0, 1.0);
     return static_cast<qint32>(platform::roundHalfEven(course.exercises * share)) - course.exercisesCompleted;
 }
 

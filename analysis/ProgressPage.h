@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -31,10 +32,11 @@ public:
     static Course Load(const QString& courseConnection);
 
     // How many exercises the learner is behind the schedule (ahead when negative): the exercises
-    // due by today, round(exercises × clamp(days since the start / planned days, 0, 1)) with halves
-    // to even, less the exercises completed. A plan of 0 days counts as over; without a start date
-    // there is no lag.
-    static qint32 ScheduleLag(const Course& course, const QDate& start, qint16 days, const QDate& today);
+    // due by now, round(exercises × the share of the plan's time gone by) with halves to even, less
+    // the exercises completed. A plan of `days` days runs from its first day at 00:00:00 to the end
+    // of the day `days` days later, so it spans days + 1 calendar days (a plan of 0 days, or less,
+    // spans its first day). Without a start date there is no lag.
+    static qint32 ScheduleLag(const Course& course, const QDate& start, qint16 days, const QDateTime& now);
 
     // The template with every marker replaced.
     static QString Fill(const QString& pageTemplate, const Course& course, const QDate& today, qint32 lag);

@@ -2,6 +2,7 @@
 
 #include "CourseWithUserData.h"
 #include "Database.h"
+#include "ReplaceFile.h"
 
 #include <initializer_list>
 #include <memory>
@@ -28,15 +29,19 @@ RecordClearing::Schedule RecordClearing::restartedSchedule(const QDate& today, q
     return {QDateTime(today, QTime(0, 0, 0)), QDateTime(today.addDays(days), QTime(23, 59, 59))};
 }
 
-bool RecordClearing::clearLearningRecords(const QString& courseConnection, const QString& userConnection,
-                                          const std::function<bool()>& beforeCommit) {
+RecordClearing::Outcome RecordClearing::clearLearningRecords(const QString& courseConnection,
+                                                             const QString& userConnection,
+                                                             platform::PreparedFile* schedule) {
+    if (!schedule || !schedule->isReady())
+        return Outcome::Unchanged;
     const std::unique_ptr<platform::Database> db = OpenCourseWithUserData(courseConnection, userConnection);
     if (!db)
-        return false;
+        return Outcome::Unchanged;
     platform::Transaction transaction(*db);
-    return transaction.isActive() && db->exec(QStringLiteral("UPDATE unittree SET VISITED = '1'")) &&
-           db->exec(QStringLiteral("DELETE FROM userdata.mistakes")) && beforeCommit() &&
-           transaction.commit();
+    if (!transaction.isActive() || !db->exec(QStringLiteral("UPDATE unittree SET VISITED = '1'")) ||
+        !db->exec(QStringLiteral("DELETE FROM userdata.mistakes")) || !transaction.commit())
+        return Outcome::Unchanged;
+    return schedule->putInPlace() ? Outcome::Cleared : Outcome::ScheduleKept;
 }
 
 bool RecordClearing::clearErrorRecords(const QString& userConnection) {

@@ -41,9 +41,9 @@ void frmMain::CalcProgressPage() {
         return;
     }
     const ProgressPage::Course course = ProgressPage::Load(State.ConnCourse);
-    const QDate today = platform::Clock::now().date();
-    const qint32 lag =
-        ProgressPage::ScheduleLag(course, State.ScheduleStart.date(), State.ScheduleDays, today);
+    const QDateTime now = platform::Clock::now();
+    const QDate today = now.date();
+    const qint32 lag = ProgressPage::ScheduleLag(course, State.ScheduleStart.date(), State.ScheduleDays, now);
     const QString shown = manualFolder + "/study.htm";
     mdlCommon::WriteBig5File(shown, ProgressPage::Fill(*pageTemplate, course, today, lag));
     CloseProgressBox();

@@ -6,6 +6,7 @@
 #include "PumpUntil.h"
 #include "RecordClearing.h"
 #include "RecordSync.h"
+#include "ReplaceFile.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -48,24 +49,25 @@ bool frmMain::ConfirmRecordChange(const QString& pQuestionId) {
 }
 
 void frmMain::ChangeRecords(const QString& pProgressId, const QString& pResultTag,
-                            const std::function<QString()>& pChange) {
+                            const std::function<RecordChange()>& pChange) {
     SetRecordsBusy(true);
     const auto idle = qScopeGuard([this] { SetRecordsBusy(false); });
     frmMessage::instance().ProgressMsgBox(pProgressId, 0, "", "0");
     platform::pumpPending();
-    const QString failure = pChange();
-    if (!failure.isEmpty()) {
-        CloseProgressBox();
-        frmMessage::Ask(failure, 1, "OK", "1");
+    const RecordChange change = pChange();
+    if (change.changed) {
+        // The reloaded tree's node is handled as a new choice, so that the status line and the
+        // exercise area show the changed records.
+        State.CurrentUnitId.clear();
+        State.CourseReloaded = false;
+        tmrReloadClassWaitProc->start();
+        platform::pumpUntil([] { return State.CourseReloaded; });
+    }
+    CloseProgressBox();
+    if (!change.messageId.isEmpty()) {
+        frmMessage::Ask(change.messageId, 1, "OK", "1");
         return;
     }
-    // The reloaded tree's node is handled as a new choice, so that the status line and the exercise
-    // area show the changed records.
-    State.CurrentUnitId.clear();
-    State.CourseReloaded = false;
-    tmrReloadClassWaitProc->start();
-    platform::pumpUntil([] { return State.CourseReloaded; });
-    CloseProgressBox();
     tmrSyncMessageWait->Tag = pResultTag;
     tmrSyncMessageWait->start();
 }
@@ -80,11 +82,12 @@ void frmMain::mnuSync_Click() {
     }
     mdlCommon::SetConnectionStrings();
     ChangeRecords("3004", "SYNC", [] {
-        // Both replies are fetched and read before anything local changes.
+        // Both replies are fetched and read before anything local changes. The service reads the
+        // progress request's fields from its address.
         using mdlCommon::ReplyStatus;
         const std::optional<QString> progressReply = mdlCommon::PostServiceForm(
             "p_qev_getprogress.asp", {{"pno", State.AccountNo}, {"courseid", State.CourseCode}},
-            ReplyStatus::SuccessOnly);
+            ReplyStatus::SuccessOnly, mdlCommon::FieldPlace::InAddress);
         const std::optional<QString> errorReply =
             progressReply
                 ? mdlCommon::PostServiceForm("p_qev_proc_geterr.asp",
@@ -92,14 +95,14 @@ void frmMain::mnuSync_Click() {
                                              ReplyStatus::SuccessOnly)
                 : std::nullopt;
         if (!errorReply)
-            return QStringLiteral("1");
+            return RecordChange{false, QStringLiteral("1")};
         const std::optional<QList<ProgressReply::Item>> progress = ProgressReply::parse(*progressReply);
         const std::optional<QList<ErrorRecordString::Item>> errors = ErrorRecordString::parse(*errorReply);
         if (!progress || !errors)
-            return QStringLiteral("52");
-        return RecordSync::Apply(State.ConnCourse, State.ConnUserData, *progress, *errors)
-                   ? QString()
-                   : QStringLiteral("53");
+            return RecordChange{false, QStringLiteral("52")};
+        if (!RecordSync::Apply(State.ConnCourse, State.ConnUserData, *progress, *errors))
+            return RecordChange{false, QStringLiteral("53")};
+        return RecordChange{};
     });
 }
 
@@ -108,7 +111,9 @@ void frmMain::mnuCleanError_Click() {
         return;
     picMenus_Click(kRedoButton);
     ChangeRecords("6000", "CLEAR_ERROR", [] {
-        return RecordClearing::clearErrorRecords(State.ConnUserData) ? QString() : QStringLiteral("53");
+        return RecordClearing::clearErrorRecords(State.ConnUserData)
+                   ? RecordChange{}
+                   : RecordChange{false, QStringLiteral("53")};
     });
 }
 
@@ -117,26 +122,24 @@ void frmMain::mnuCleanSchedule_Click() {
         return;
     picMenus_Click(kRedoButton);
     ChangeRecords("6000", "CLEAR_SCHEDULE", [this] {
-        // The schedule file is written inside the transaction: the records and the schedule change
-        // together or not at all.
+        // The restarted schedule waits beside the old file until the records are cleared for good:
+        // the shared values and the file keep agreeing with each other, and the file with the
+        // records, whatever fails or ends the program before the commit.
         const QDateTime oldStart = State.ScheduleStart;
         const QDateTime oldEnd = State.ScheduleEnd;
         const RecordClearing::Schedule schedule =
             RecordClearing::restartedSchedule(platform::Clock::now().date(), State.ScheduleDays);
-        bool fileWritten = false;
-        const bool cleared = RecordClearing::clearLearningRecords(State.ConnCourse, State.ConnUserData, [&] {
-            State.ScheduleStart = schedule.start;
-            State.ScheduleEnd = schedule.end;
-            fileWritten = WriteScheduleSetFile();
-            return fileWritten;
-        });
-        if (cleared)
-            return QString();
+        State.ScheduleStart = schedule.start;
+        State.ScheduleEnd = schedule.end;
+        const std::unique_ptr<platform::PreparedFile> file = PrepareScheduleSetFile();
+        const RecordClearing::Outcome outcome =
+            RecordClearing::clearLearningRecords(State.ConnCourse, State.ConnUserData, file.get());
+        if (outcome == RecordClearing::Outcome::Cleared)
+            return RecordChange{};
         State.ScheduleStart = oldStart;
         State.ScheduleEnd = oldEnd;
-        if (fileWritten)
-            WriteScheduleSetFile();
-        return QStringLiteral("53");
+        return outcome == RecordClearing::Outcome::ScheduleKept ? RecordChange{true, QStringLiteral("54")}
+                                                                : RecordChange{false, QStringLiteral("53")};
     });
 }
 

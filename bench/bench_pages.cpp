@@ -65,9 +65,9 @@ void BM_ProgressPage(benchmark::State& state) {
             break;
         const auto start = std::chrono::steady_clock::now();
         const ProgressPage::Course course = ProgressPage::Load(State.ConnCourse);
-        const QDate today(2012, 3, 20);
+        const QDateTime now(QDate(2012, 3, 20), QTime(9, 0));
         const QString page = ProgressPage::Fill(
-            pageTemplate, course, today, ProgressPage::ScheduleLag(course, QDate(2012, 3, 5), 30, today));
+            pageTemplate, course, now.date(), ProgressPage::ScheduleLag(course, QDate(2012, 3, 5), 30, now));
         record(state, "ProgressPage", msSince(start));
         if (course.units.size() != kUnits * (1 + kSubUnits) || !page.contains("%</FONT>")) {
             state.SkipWithError("the page is not complete");

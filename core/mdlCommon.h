@@ -54,6 +54,8 @@ bool WriteBig5File(const QString& path, const QString& text);
 // replaces the whole file at once, so a failed write leaves the old file as it was.
 std::optional<QStringList> ReadTextLines(const QString& path);
 bool WriteTextLines(const QString& path, const QStringList& lines);
+// The bytes WriteTextLines writes; nullopt without the CP950 converter.
+std::optional<QByteArray> TextLinesBytes(const QStringList& lines);
 
 // Data folder and updater files.
 void PrepareDataFolder();
@@ -61,12 +63,15 @@ void InstallUpdater();
 QString GetVersionFlagDigit(const QString& version);
 
 // Web service. Every request is a form post to ServerBaseUrl + page whose first field is the
-// access key; the reply is decoded from Big5. nullopt when the request itself failed, and with
+// access key, the fields in the body or, with InAddress, in the query string of the address (with
+// an empty body); the reply is decoded from Big5. nullopt when the request itself failed, and with
 // SuccessOnly also when the service answered with an HTTP error status.
 using ServiceFields = QList<QPair<QString, QString>>;
 enum class ReplyStatus { Any, SuccessOnly };
+enum class FieldPlace { InBody, InAddress };
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
-                                       ReplyStatus accepted = ReplyStatus::Any);
+                                       ReplyStatus accepted = ReplyStatus::Any,
+                                       FieldPlace place = FieldPlace::InBody);
 bool CheckConnection();
 QString GetServerVersion(const QString& type);
 QString GetCourseVersion(const QString& courseCode);

@@ -1,4 +1,5 @@
 #include "Cp950.h"
+#include "FormBody.h"
 #include "HttpClient.h"
 #include "InstallSettings.h"
 #include "frmMessage.h"
@@ -61,16 +62,21 @@ bool isPlainCode(const QString& code) {
 
 } // namespace
 
-std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
-                                       ReplyStatus accepted) {
+std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted,
+                                       FieldPlace place) {
     if (State.StartupServiceCalls && State.ServiceOffline)
         return std::nullopt;
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
+    QString address = State.ServerBaseUrl + page;
+    if (place == FieldPlace::InAddress) {
+        address += '?' + QString::fromLatin1(platform::encodeFormBody(body));
+        body.clear();
+    }
     const platform::HttpReply reply =
         State.StartupServiceCalls
-            ? platform::httpPostForm(State.ServerBaseUrl + page, body, kStartupTimeoutMs, kStartupTimeoutMs)
-            : platform::httpPostForm(State.ServerBaseUrl + page, body);
+            ? platform::httpPostForm(address, body, kStartupTimeoutMs, kStartupTimeoutMs)
+            : platform::httpPostForm(address, body);
     if (!reply.ok) {
         State.ServiceOffline = State.StartupServiceCalls;
         return std::nullopt;

@@ -54,13 +54,18 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
     return lines;
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines) {
+std::optional<QByteArray> TextLinesBytes(const QStringList& lines) {
     if (!platform::cp950Available())
-        return false;
+        return std::nullopt;
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += platform::cp950Encode(line) + "\r\n";
-    return platform::replaceFile(path, bytes);
+    return bytes;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines) {
+    const std::optional<QByteArray> bytes = TextLinesBytes(lines);
+    return bytes && platform::replaceFile(path, *bytes);
 }
 
 } // namespace mdlCommon

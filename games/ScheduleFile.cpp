@@ -54,8 +54,17 @@ std::optional<CourseSchedule> parse(const QStringList& lines) {
     return schedule;
 }
 
+std::unique_ptr<platform::PreparedFile> prepare(const QString& path, const CourseSchedule& schedule) {
+    const std::optional<QByteArray> bytes = mdlCommon::TextLinesBytes(format(schedule));
+    if (!bytes)
+        return nullptr;
+    auto file = std::make_unique<platform::PreparedFile>(path, *bytes);
+    return file->isReady() ? std::move(file) : nullptr;
+}
+
 bool write(const QString& path, const CourseSchedule& schedule) {
-    return mdlCommon::WriteTextLines(path, format(schedule));
+    const std::unique_ptr<platform::PreparedFile> file = prepare(path, schedule);
+    return file && file->putInPlace();
 }
 
 std::optional<CourseSchedule> read(const QString& path) {

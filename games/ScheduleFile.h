@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ReplaceFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 // A course's schedule file <code>.wox beside its course folder: six CP950 lines, each ended by
@@ -26,6 +29,9 @@ QStringList format(const CourseSchedule& schedule);
 // is no date. Lines after the sixth are not read.
 std::optional<CourseSchedule> parse(const QStringList& lines);
 
+// The new file written beside the old one, to be put in place later; nothing when it could not be
+// written.
+std::unique_ptr<platform::PreparedFile> prepare(const QString& path, const CourseSchedule& schedule);
 // Replaces the file as a whole: the lines go to a temporary file that is then renamed over the old
 // one, so a failed write leaves the old file as it was. False when the file could not be written.
 bool write(const QString& path, const CourseSchedule& schedule);

@@ -12,12 +12,17 @@ bool isPlainFileName(const QString& code) {
 
 } // namespace
 
-bool frmMain::WriteScheduleSetFile() {
+std::unique_ptr<platform::PreparedFile> frmMain::PrepareScheduleSetFile() {
     const mdlCommon::SharedState& state = mdlCommon::State;
     if (!isPlainFileName(state.CourseCode))
-        return false;
+        return nullptr;
     const ScheduleFile::CourseSchedule schedule{state.CourseRootId, state.CourseTitle,   state.ScheduleLabel,
                                                 state.ScheduleDays, state.ScheduleStart, state.ScheduleEnd};
-    return ScheduleFile::write(
+    return ScheduleFile::prepare(
         mdlCommon::CourseRoot() + QLatin1Char('/') + state.CourseCode + QStringLiteral(".wox"), schedule);
+}
+
+bool frmMain::WriteScheduleSetFile() {
+    const std::unique_ptr<platform::PreparedFile> file = PrepareScheduleSetFile();
+    return file && file->putInPlace();
 }

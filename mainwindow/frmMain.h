@@ -22,7 +22,8 @@ class QUrl;
 class CourseTree;
 namespace platform {
 class BrowserView;
-}
+class PreparedFile;
+} // namespace platform
 
 // The main window: the function-button bar on top, the course tree on the left, the page view or
 // the exercise area on the right. Its procedures are split by concern over several files:
@@ -182,6 +183,9 @@ public:
 
     // ---- Schedule file -----------------------------------------------------------------------
     bool WriteScheduleSetFile();
+    // The schedule fields of the loaded course written beside its schedule file, to be put in
+    // place once the records that go with them are stored; nothing when they could not be written.
+    std::unique_ptr<platform::PreparedFile> PrepareScheduleSetFile();
 
     // ---- Course loading and package installation (frmMain_install.cpp) -----------------------
     // Installs a course package, a signed archive, into the product folder and tells the learner
@@ -384,11 +388,16 @@ private:
     void SetRecordsBusy(bool pBusy);
     // The learner's yes to a change of the records (not while one runs).
     bool ConfirmRecordChange(const QString& pQuestionId);
-    // Runs a change of the records behind the progress box. The change returns the id of the message
-    // that tells why nothing changed, or "" when done: then the course is reloaded and the result
-    // message named by the tag follows.
+    // What a change of the records came to: whether they changed, and the message that tells why
+    // nothing or not all of it changed ("" when all of it did).
+    struct RecordChange {
+        bool changed = true;
+        QString messageId;
+    };
+    // Runs a change of the records behind the progress box. When the records changed, the course is
+    // reloaded; then the change's message, or else the result message named by the tag, follows.
     void ChangeRecords(const QString& pProgressId, const QString& pResultTag,
-                       const std::function<QString()>& pChange);
+                       const std::function<RecordChange()>& pChange);
     bool m_engineBusy = false;
     bool m_recordsBusy = false;
 

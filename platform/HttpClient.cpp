@@ -2,40 +2,13 @@
 
 #include "Cp950.h"
 #include "CurlHandle.h"
+#include "FormBody.h"
 
 #include <QUrl>
 
 namespace platform {
 
 namespace {
-
-// application/x-www-form-urlencoded: letters, digits and "-_.~" stay, a blank becomes "+", every
-// other byte "%XX".
-QByteArray formEncode(const QString& text) {
-    static const char* const hex = "0123456789ABCDEF";
-    QByteArray out;
-    for (const char c : cp950Encode(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '_' || byte == '.' || byte == '~') {
-            out += c;
-        } else if (byte == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
-}
-
-QByteArray formBody(const FormFields& fields) {
-    QByteArrayList pairs;
-    for (const auto& [name, value] : fields)
-        pairs << formEncode(name) + '=' + formEncode(value);
-    return pairs.join('&');
-}
 
 // A reply that grows past the cap ends the transfer: curl takes a short count as a write error.
 size_t appendToBody(char* data, size_t size, size_t count, void* body) {
@@ -65,7 +38,7 @@ HttpReply httpPostForm(const QString& url, const FormFields& fields, int connect
         return reply;
 
     const QByteArray encoded = address.toEncoded();
-    const QByteArray body = formBody(fields);
+    const QByteArray body = encodeFormBody(fields);
     CurlHeaders headers;
     headers.append("Content-Type: application/x-www-form-urlencoded; charset=big5");
     headers.append("Expect:"); // the whole body at once, no wait for "100 Continue"

@@ -40,14 +40,40 @@ TEST(ErrorRecordString, ParsesAReplyOrRefusesWhatIsNoList) {
         {"1101:2@1102", std::nullopt},
         {"1101:x", std::nullopt},
         {"1101:-1", std::nullopt},
-        {"1101:1:2", std::nullopt},
-        {":3", std::nullopt},
+        {"1101 :1", std::nullopt},
         {"1101:2147483648", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorRecordString::parse(c.reply), c.items) << c.reply;
-    const ErrorItems items{{"1101", 2}, {"E&1", 7}};
-    EXPECT_EQ(ErrorRecordString::parse(ErrorRecordString::build(items)), items);
+}
+
+TEST(ErrorRecordString, ReadsBackEveryCodeItWrites) {
+    // The codes a wrong word or the analysis program can count: the course's and the program's
+    // own, a Null or empty one, and codes holding blanks, ":", markup or Chinese.
+    const ErrorItems counted{{"", 1},
+                             {"990001", 2},
+                             {"1101", 3},
+                             {"E 1", 4},
+                             {"E1:A", 5},
+                             {":", 6},
+                             {"E1:2", 7},
+                             {"E&1<'>", 8},
+                             {"e1", 9},
+                             {"E\t1", 10},
+                             {QString::fromUtf8("錯誤 甲"), 11},
+                             {"E1", 0},
+                             {"E1", 2147483647}};
+    for (const ErrorRecordString::Item& item : counted) {
+        const QString text = ErrorRecordString::build({item, {"Z9", 1}});
+        EXPECT_EQ(ErrorRecordString::parse(text), (ErrorItems{item, {"Z9", 1}})) << text.toStdString();
+        EXPECT_EQ(ErrorRecordString::parse(ErrorRecordString::build({{"Z9", 1}, item})),
+                  (ErrorItems{{"Z9", 1}, item}));
+    }
+    EXPECT_EQ(ErrorRecordString::parse(ErrorRecordString::build(counted)), counted);
+
+    // What no item could carry is left out, so that the rest still reads back.
+    EXPECT_EQ(ErrorRecordString::build({{"E1", 1}, {"a@b", 2}, {"@", 3}, {"E2", -1}, {"E3", 3}}),
+              "E1:1@E3:3");
 }
 
 TEST(ProgressReply, BuildsAndParsesUnitCodes) {

@@ -88,6 +88,26 @@ TEST_F(PageTest, ErrorPageGathersTheExplanationsOfEveryCodeThatBeginsWithTheCoun
         kWaitMs));
 }
 
+TEST(ErrorStatisticsPage, ACountedCodeGathersItsExplanationsWhateverTheirLetterCase) {
+    const testsupport::Sandbox sandbox;
+    const testsupport::CourseFixture course(sandbox.root(), "C1");
+    testsupport::insertRows(course.userDb, "mistakes", {{"e1", 2}, {"E_", 1}});
+    testsupport::insertRows(course.courseDb, "errpoint",
+                            {{"E1A", "upper", 1},
+                             {"e1b", "lower", 2},
+                             {"E1", "itself", 3},
+                             {"e_1", "underscore", 4},
+                             {"EX1", "any letter", 5}});
+    const ErrorStatisticsPage::Records records = ErrorStatisticsPage::Load(
+        "Data Source=" + course.userDb + ";", "Data Source=" + course.courseDb + ";");
+    ASSERT_EQ(records.categories.size(), 2);
+    EXPECT_EQ(records.categories[0].code, "e1");
+    EXPECT_EQ(records.categories[0].notes, (QStringList{"upper", "lower", "itself"}));
+    // "_" is the code's own character, no wildcard.
+    EXPECT_EQ(records.categories[1].code, "E_");
+    EXPECT_EQ(records.categories[1].notes, QStringList{"underscore"});
+}
+
 TEST_F(PageTest, AClickOnAHeadingOpensAndClosesItsBlockWithoutLeavingThePage) {
     addErrors({{"E1", 2}}, {{"E1", "one", 1}, {"E10", "ten", 2}});
     showErrorPage();
@@ -170,30 +190,38 @@ TEST(ProgressPage, UnitRowsShowTheirShareAndAlternateThroughHeadings) {
     EXPECT_EQ(ProgressPage::UnitRows({}), "");
 }
 
-TEST(ProgressPage, ScheduleLagComparesTheExercisesDueWithThoseCompleted) {
+TEST(ProgressPage, ScheduleLagSpreadsTheExercisesOverEveryDayOfThePlan) {
+    // 16 exercises, 3 completed. A plan of n days runs from day 0 at 00:00:00 to day n at 23:59:59.
     ProgressPage::Course course;
-    course.exercises = 14;
-    course.exercisesCompleted = 4;
+    course.exercises = 16;
+    course.exercisesCompleted = 3;
     const QDate start(2024, 1, 1);
+    const QTime first(0, 0, 0);
+    const QTime last(23, 59, 59);
     struct Case {
-        const char* name;
-        QDate start;
         qint16 days;
-        QDate today;
+        int day; // of the plan, 0 being its first
+        QTime at;
         qint32 lag;
     };
     const Case cases[] = {
-        {"halfway", start, 30, QDate(2024, 1, 16), 3},
-        {"first day", start, 30, start, -4},
-        {"before the start", start, 30, QDate(2023, 12, 1), -4},
-        {"after the end", start, 30, QDate(2024, 3, 1), 10},
-        {"a plan of no days", start, 0, start, 10},
-        {"no start date", QDate(), 30, QDate(2024, 1, 16), 0},
-        {"half an exercise rounds to even", start, 28, QDate(2024, 1, 2), -4}, // 14/28 = 0.5 → 0
-        {"one and a half rounds to even", start, 28, QDate(2024, 1, 4), -2},   // 1.5 → 2
+        {0, 0, first, -3}, {0, 0, last, 13}, {0, 1, first, 13},                                        //
+        {1, 0, first, -3}, {1, 0, last, 5},  {1, 1, first, 5},   {1, 1, last, 13},  {1, 2, first, 13}, //
+        {7, 0, first, -3}, {7, 0, last, -1}, {7, 1, first, -1},  {7, 1, last, 1},                      //
+        {7, 7, first, 11}, {7, 7, last, 13}, {7, 30, first, 13}, {7, -5, last, -3},                    //
+        {-2, 0, last, 13},                                                                             //
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProgressPage::ScheduleLag(course, c.start, c.days, c.today), c.lag) << c.name;
+        EXPECT_EQ(ProgressPage::ScheduleLag(course, start, c.days, QDateTime(start.addDays(c.day), c.at)),
+                  c.lag)
+            << c.days << "-day plan, day " << c.day << " at " << c.at.toString().toStdString();
+
+    // Without a start there is no lag; half an exercise rounds to even (4 of 8 days: 0.5, 1.5).
+    EXPECT_EQ(ProgressPage::ScheduleLag(course, QDate(), 7, QDateTime(start, first)), 0);
+    course.exercises = 4;
+    course.exercisesCompleted = 0;
+    EXPECT_EQ(ProgressPage::ScheduleLag(course, start, 7, QDateTime(start.addDays(1), first)), 0);
+    EXPECT_EQ(ProgressPage::ScheduleLag(course, start, 7, QDateTime(start.addDays(3), first)), 2);
 }
 
 TEST(ProgressPage, FillReplacesEveryMarkerAndThePhraseAroundTheLag) {

@@ -6,11 +6,21 @@
 #include "Database.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "FormBody.h"
+#include "RecordClearing.h"
+#include "ReplaceFile.h"
 #include "frmMessage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <thread>
 
 using mdlCommon::State;
 using testsupport::FakeWebService;
@@ -121,7 +131,8 @@ TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->mnuSync->isEnabled());
 
-    // The requests: the reachability check, then both pages, the key only in the bodies.
+    // The requests: the reachability check, then both pages; the progress request carries its
+    // fields in its address and nothing in its body, the error request in its body.
     const QList<testsupport::RecordedRequest> sent = requests();
     QStringList paths;
     for (const testsupport::RecordedRequest& request : sent)
@@ -130,10 +141,27 @@ TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
     EXPECT_EQ(paths.mid(0, 3),
               (QStringList{"/p_getconn.asp", "/p_qev_getprogress.asp", "/p_qev_proc_geterr.asp"}));
     using Fields = QList<QPair<QString, QString>>;
-    EXPECT_EQ(sent[1].fields, (Fields{{"key", kAccessKey}, {"pno", "P77"}, {"courseid", "C1"}}));
+    EXPECT_EQ(sent[1].method, "POST");
+    EXPECT_EQ(sent[1].target, "/p_qev_getprogress.asp?key=s3cret+key%26&pno=P77&courseid=C1");
+    EXPECT_TRUE(sent[1].body.isEmpty()) << sent[1].body.toStdString();
+    EXPECT_EQ(sent[2].target, "/p_qev_proc_geterr.asp");
     EXPECT_EQ(sent[2].fields, (Fields{{"key", kAccessKey}, {"courseId", "C1"}, {"pno", "P77"}}));
-    for (const testsupport::RecordedRequest& request : sent)
-        EXPECT_FALSE(request.path.contains("key")) << request.path.toStdString();
+}
+
+TEST_F(RecordsTest, TheProgressRequestCarriesTheLearnerAndCourseInBig5InItsAddress) {
+    State.AccountNo = QString::fromUtf8("學員 甲&1");
+    service.reply("p_qev_getprogress.asp", "");
+    service.reply("p_qev_proc_geterr.asp", "");
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    const QList<testsupport::RecordedRequest> sent = requests();
+    ASSERT_GE(sent.size(), 2);
+    const QString target = sent[1].target;
+    ASSERT_TRUE(target.startsWith("/p_qev_getprogress.asp?")) << target.toStdString();
+    EXPECT_EQ(
+        platform::decodeFormBody(target.mid(target.indexOf('?') + 1).toLatin1()),
+        (QList<QPair<QString, QString>>{{"key", kAccessKey}, {"pno", State.AccountNo}, {"courseid", "C1"}}));
+    EXPECT_TRUE(sent[1].body.isEmpty());
 }
 
 TEST_F(RecordsTest, ASyncThatCannotReadOrReachTheServiceChangesNothingAndSaysSo) {
@@ -281,4 +309,209 @@ TEST_F(RecordsTest, AClearThatCannotWriteBothDatabasesChangesNeither) {
     EXPECT_EQ(scheduleFile(), scheduleBefore);
     EXPECT_EQ(State.ScheduleStart, startBefore);
     EXPECT_FALSE(QFile::exists(userDb())); // attaching it did not create it
+}
+
+TEST_F(RecordsTest, ASyncBringsBackEveryCodeTheUploadSent) {
+    // Codes that a rule without a code or the analysis program can count, as the service echoes
+    // the upload.
+    testsupport::insertRows(userDb(), "mistakes", {{"", 1}, {"E 1", 3}, {"E:1", 4}});
+    const QString rows = errorRows();
+    service.reply("p_qev_getprogress.asp", "E11:3");
+    service.reply("p_qev_proc_geterr.asp", platform::cp950Encode(form->QEVCreateErrorRecByMDB()));
+
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    EXPECT_EQ(messages(), (QStringList{"51", "50"}));
+    EXPECT_EQ(errorRows(), rows);
+}
+
+TEST_F(RecordsTest, AChangeThatFailsMidwayLeavesBothDatabasesAndTheScheduleAsTheyWere) {
+    // Each change has written part of its statements when one fails.
+    for (const char* trigger :
+         {"CREATE TRIGGER keep_counts BEFORE DELETE ON mistakes WHEN OLD.errcode = '990001' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+          "CREATE TRIGGER keep_sentences BEFORE DELETE ON UserSntn BEGIN SELECT RAISE(ABORT, 'refused'); "
+          "END"})
+        ASSERT_TRUE(platform::Database::openFile(userDb())->exec(trigger));
+    service.reply("p_qev_getprogress.asp", "E11:3,E12:2");
+    service.reply("p_qev_proc_geterr.asp", "1101:4");
+    platform::Clock::fix(QDateTime(QDate(2024, 3, 5), QTime(15, 30)));
+    const QByteArray courseBytes = testsupport::readFile(courseDb()).value_or("");
+    const QByteArray userBytes = testsupport::readFile(userDb()).value_or("");
+    const QByteArray schedule = scheduleFile();
+    const QDateTime start = State.ScheduleStart;
+    const QStringList files = QDir(mdlCommon::CourseRoot()).entryList(QDir::Files | QDir::Hidden);
+
+    const struct {
+        void (frmMain::*handler)();
+        const char* question;
+    } changes[] = {{&frmMain::mnuSync_Click, "51"},
+                   {&frmMain::mnuCleanError_Click, "2991"},
+                   {&frmMain::mnuCleanSchedule_Click, "2992"},
+                   {&frmMain::mnuCleanRec_Click, "2993"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.question);
+        shownAtStart = answers.shown().size();
+        (form->*change.handler)();
+        platform::pumpUntil([] { return !frmMessage::exists(); }, kWaitMs);
+        EXPECT_EQ(messages(), (QStringList{change.question, "53"}));
+        EXPECT_EQ(testsupport::readFile(courseDb()), courseBytes);
+        EXPECT_EQ(testsupport::readFile(userDb()), userBytes);
+        EXPECT_EQ(scheduleFile(), schedule);
+        EXPECT_EQ(State.ScheduleStart, start);
+        EXPECT_EQ(QDir(mdlCommon::CourseRoot()).entryList(QDir::Files | QDir::Hidden), files);
+        EXPECT_TRUE(form->isEnabled());
+    }
+}
+
+TEST_F(RecordsTest, TheRestartedScheduleWaitsForTheCommitOfTheClearedRecords) {
+    platform::Clock::fix(QDateTime(QDate(2024, 3, 5), QTime(15, 30)));
+    const QString schedulePath = mdlCommon::CourseRoot() + "/C1.wox";
+    const QString journal = courseDb() + "-journal";
+    const QByteArray restarted = "R\r\nCourse\r\nPlan\r\n30\r\n2024/3/5\r\n2024/4/4\r\n";
+    const auto removePrepared = [&] {
+        for (const QString& name : QDir(mdlCommon::CourseRoot()).entryList({"C1.wox.*"}, QDir::Files))
+            QFile::remove(mdlCommon::CourseRoot() + '/' + name);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> whileTheCommitWaits;
+        const char* result;
+        bool restarts;
+    } cases[] = {
+        {"the new schedule cannot be put in place after the commit", removePrepared, "54", false},
+        {"the commit waits", [] {}, "2995", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = scheduleFile();
+        ASSERT_NE(before, restarted);
+        testsupport::insertRows(userDb(), "mistakes", {{"1302", 2}});
+        ASSERT_TRUE(platform::Database::openFile(courseDb())
+                        ->exec("UPDATE unittree SET VISITED = '3' WHERE UNITID = 'E11'"));
+        shownAtStart = answers.shown().size();
+        // Another program reads the course while the clear runs: the commit waits until it ends.
+        // Until then the records are the old ones, and so must the schedule file be.
+        std::atomic<bool> reading = false;
+        std::atomic<bool> commitWaited = false;
+        std::atomic<bool> scheduleChangedEarly = false;
+        std::thread reader([&] {
+            const std::unique_ptr<platform::Database> db = platform::Database::openFile(courseDb());
+            db->begin();
+            platform::Recordset(*db, "SELECT VISITED FROM unittree");
+            reading = true;
+            const auto watch = [&](std::chrono::milliseconds span, const std::function<bool()>& until) {
+                for (const auto end = std::chrono::steady_clock::now() + span;
+                     std::chrono::steady_clock::now() < end && !until();
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+                    scheduleChangedEarly =
+                        scheduleChangedEarly || testsupport::readFile(schedulePath) != before;
+            };
+            // The clear has run its statements once the course's journal is there.
+            watch(std::chrono::seconds(10), [&] { return QFile::exists(journal); });
+            commitWaited = QFile::exists(journal);
+            watch(std::chrono::milliseconds(500), [] { return false; });
+            c.whileTheCommitWaits();
+            db->rollback();
+        });
+        while (!reading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        form->mnuCleanSchedule_Click();
+        reader.join();
+        ASSERT_TRUE(resultShown(c.result)) << messages().join(',').toStdString();
+        EXPECT_EQ(messages(), (QStringList{"2992", c.result}));
+        EXPECT_TRUE(commitWaited);
+        EXPECT_FALSE(scheduleChangedEarly);
+        EXPECT_EQ(scheduleFile(), c.restarts ? restarted : before);
+        EXPECT_EQ(State.ScheduleStart.date(), ScheduleFile::read(schedulePath)->start.date());
+        // The records are cleared, and the tree shows it.
+        EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM mistakes"), 0);
+        EXPECT_EQ(count(courseDb(), "SELECT COUNT(*) FROM unittree WHERE VISITED <> '1'"), 0);
+        EXPECT_EQ(nodePicture("QUIZ_E11"), 3);
+        EXPECT_EQ(QDir(mdlCommon::CourseRoot()).entryList({"C1.wox*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"C1.wox"});
+    }
+}
+
+namespace {
+
+// Clearing the learning records of a course in a folder of its own, its schedule file beside it.
+class ClearingLearningRecords : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        testsupport::insertRows(course.courseDb, "unittree",
+                                {{"R", "NONE", "Course", "F", "1", 1}, {"E1", "R", "one", "T", "3", 2}});
+        testsupport::insertRows(course.userDb, "mistakes", {{"1302", 2}, {"990001", 1}});
+        testsupport::writeFile(schedulePath, kOldSchedule);
+    }
+
+    QByteArray bytes(const QString& path) const { return testsupport::readFile(path).value_or("(none)"); }
+    QStringList filesBesideTheSchedule() const {
+        return QDir(sandbox.root()).entryList({"C1.wox*"}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    RecordClearing::Outcome clear(platform::PreparedFile* schedule) const {
+        return RecordClearing::clearLearningRecords("Data Source=" + course.courseDb + ";",
+                                                    "Data Source=" + course.userDb + ";", schedule);
+    }
+
+    const QByteArray kOldSchedule = "R\r\nCourse\r\nPlan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n";
+    const QByteArray kNewSchedule = "R\r\nCourse\r\nPlan\r\n30\r\n2024/3/5\r\n2024/4/4\r\n";
+    const testsupport::CourseFixture course{sandbox.root(), "C1"};
+    const QString schedulePath = sandbox.root() + "/C1.wox";
+};
+
+} // namespace
+
+TEST_F(ClearingLearningRecords, AFailureBeforeTheCommitLeavesRecordsAndScheduleAsTheyWere) {
+    const auto prepared = [&] {
+        return std::make_unique<platform::PreparedFile>(schedulePath, kNewSchedule);
+    };
+    std::unique_ptr<platform::Database> reader;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange; // before the schedule is prepared
+        std::function<std::unique_ptr<platform::PreparedFile>()> prepare;
+    };
+    const Case cases[] = {
+        {"the disk takes no new schedule", [] {},
+         [&]() -> std::unique_ptr<platform::PreparedFile> {
+             rlimit saved{};
+             getrlimit(RLIMIT_FSIZE, &saved);
+             const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 10;
+             setrlimit(RLIMIT_FSIZE, &small);
+             auto file = prepared();
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, handler);
+             return file->isReady() ? std::move(file) : nullptr;
+         }},
+        {"the commit fails while a reader holds the course",
+         [&] {
+             reader = platform::Database::openFile(course.courseDb);
+             ASSERT_TRUE(reader->begin());
+             ASSERT_FALSE(platform::Recordset(*reader, "SELECT VISITED FROM unittree").eof());
+         },
+         prepared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const QByteArray courseBefore = bytes(course.courseDb);
+        const QByteArray userBefore = bytes(course.userDb);
+        std::unique_ptr<platform::PreparedFile> schedule = c.prepare();
+
+        EXPECT_EQ(clear(schedule.get()), RecordClearing::Outcome::Unchanged);
+        schedule.reset();
+        if (reader)
+            reader->rollback();
+        reader.reset();
+
+        EXPECT_EQ(bytes(course.courseDb), courseBefore);
+        EXPECT_EQ(bytes(course.userDb), userBefore);
+        EXPECT_EQ(bytes(schedulePath), kOldSchedule);
+        EXPECT_EQ(filesBesideTheSchedule(), QStringList{"C1.wox"});
+    }
 }

@@ -91,10 +91,10 @@ TEST_F(StandInServiceTest, TheCoursePageLinksItsCoursesAndThePackagesComeWithThe
 TEST_F(StandInServiceTest, UploadedRecordsComeBackBySyncAlsoAfterARestart) {
     // The progress sync's fields, in the address or in the body.
     const auto progress = [&](const QString& pno) {
-        const QString inAddress = platform::cp950Decode(
-            platform::httpPostForm(
-                service->baseUrl() + "p_qev_getprogress.asp?key=the+key&pno=" + pno + "&courseid=A1", {})
-                .body);
+        const QString inAddress =
+            mdlCommon::PostServiceForm("p_qev_getprogress.asp", {{"pno", pno}, {"courseid", "A1"}},
+                                       mdlCommon::ReplyStatus::Any, mdlCommon::FieldPlace::InAddress)
+                .value_or("(no reply)");
         EXPECT_EQ(post("p_qev_getprogress.asp", {{"pno", pno}, {"courseid", "A1"}}), inAddress);
         return inAddress;
     };
