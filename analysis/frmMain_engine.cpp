@@ -73,9 +73,13 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
         SetEngineValue("SYSPATH", State.EnginePath);
     }
     const QString engineFolder = State.EnginePath;
-    platform::startDetached(engineFolder + kEngineProgram,
-                            EngineExchange::Arguments(State.EngineTag, EngineExchange::LaunchToken()),
-                            engineFolder);
+    // A program that is missing or cannot run would leave the learner waiting for nothing.
+    if (!platform::startDetached(engineFolder + kEngineProgram,
+                                 EngineExchange::Arguments(State.EngineTag, EngineExchange::LaunchToken()),
+                                 engineFolder)) {
+        frmMessage::Ask("38", 1, "OK", "1");
+        return;
+    }
 
     QString reply;
     EngineWaitSeconds = 0;

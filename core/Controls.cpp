@@ -49,6 +49,11 @@ void EventLabel::mouseDoubleClickEvent(QMouseEvent* event) {
         emit DblClick();
 }
 
+void EventLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    emit MouseLeave();
+}
+
 void SetForeColor(QWidget* control, const QColor& color) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, color);

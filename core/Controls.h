@@ -9,8 +9,8 @@ class QKeyEvent;
 class QMouseEvent;
 
 // A picture box, image or label: shows a picture or a caption and raises the mouse events that
-// the windows handle (Click, DblClick, MouseDown, MouseMove, MouseUp). Positions passed with the
-// mouse events are in twips, relative to the control. Tag holds the control's free text.
+// the windows handle (Click, DblClick, MouseDown, MouseMove, MouseUp, MouseLeave). Positions passed
+// with the mouse events are in twips, relative to the control. Tag holds the control's free text.
 class EventLabel : public QLabel {
     Q_OBJECT
 public:
@@ -28,12 +28,15 @@ signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF twips);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF twips);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF twips);
+    // The pointer has left the control and its children (after the release while a button is held).
+    void MouseLeave();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     bool m_autoSize = false;

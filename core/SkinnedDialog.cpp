@@ -8,7 +8,9 @@
 #include "mdlSkin.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -41,6 +43,13 @@ SkinnedDialogBase::SkinnedDialogBase(const Options& options)
     imgClose->move(picBG->width() - imgClose->width() - kCloseMargin, kCloseMargin);
     connect(imgClose, &EventLabel::Click, this, &SkinnedDialogBase::imgClose_Click);
     connect(imgClose, &EventLabel::MouseMove, this, &SkinnedDialogBase::imgClose_MouseMove);
+    // Also when the pointer leaves the window straight from the close image.
+    connect(imgClose, &EventLabel::MouseLeave, this, &SkinnedDialogBase::picButtonsResetImage);
+
+    // Esc is the window's before any control sees it: a page view that is still loading its page
+    // would drop it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &SkinnedDialogBase::EscapePressed);
 
     tmrTransparentForm = new QTimer(this);
     tmrTransparentForm->setInterval(kFadeInterval);
@@ -157,6 +166,19 @@ void SkinnedDialogBase::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void SkinnedDialogBase::EscapePressed() {
+    imgClose_Click();
+}
+
+void SkinnedDialogBase::keyPressEvent(QKeyEvent* event) {
+    // An Enter that the focused control leaves alone (a button, a list) arrives here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        EnterPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool SkinnedDialogBase::eventFilter(QObject* watched, QEvent* event) {

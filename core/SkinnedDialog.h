@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class EventLabel;
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QTimer;
@@ -81,7 +82,13 @@ protected:
     // What the window does when its fade-out has reached alpha 0: it is unloaded.
     virtual void FadeOutEnded();
 
+    // The keys every skinned window answers, wherever its focus is: Esc does what the window's
+    // close image does, Enter nothing unless the window says so.
+    virtual void EscapePressed();
+    virtual void EnterPressed() {}
+
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

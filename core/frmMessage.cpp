@@ -147,7 +147,9 @@ void frmMessage::MessageBox(const QString& pMessageId, qint16 pIcon, const QStri
     if (State.MainFormLoaded && mdlCommon::MainForm())
         mdlCommon::MainForm()->setEnabled(false);
     show();
-    // The question takes the keyboard, so that Enter and Esc answer it at once.
+    // The question takes the keyboard, so that Enter and Esc answer it at once; Enter starts on
+    // the first button.
+    first->setFocus();
     activateWindow();
     emit notifier().shown(pMessageId, false);
 }
@@ -224,13 +226,16 @@ void frmMessage::mousePressEvent(QMouseEvent* event) {
 }
 
 void frmMessage::keyPressEvent(QKeyEvent* event) {
-    // Enter accepts, Esc declines, as in any question box; a notice has only its OK, which both
-    // close. A progress notice shows no button and takes no key.
+    // Enter presses the button the learner has moved the focus to, else the first one; Esc
+    // declines, as in any question box. A notice has only its OK, which both close. A progress
+    // notice shows no button and takes no key.
     QPushButton* pressed = nullptr;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        pressed = cmdOK->isHidden() ? cmdYes : cmdOK;
+        pressed = qobject_cast<QPushButton*>(focusWidget());
+        if (!pressed || pressed->isHidden())
+            pressed = cmdOK->isHidden() ? cmdYes : cmdOK;
         break;
     case Qt::Key_Escape:
         pressed = !cmdCancel->isHidden() ? cmdCancel : !cmdNo->isHidden() ? cmdNo : cmdOK;

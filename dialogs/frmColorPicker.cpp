@@ -1,6 +1,7 @@
 #include "frmColorPicker.h"
 
 #include "Controls.h"
+#include "LayeredWindow.h"
 #include "Twips.h"
 #include "frmSetup.h"
 
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -121,6 +123,9 @@ frmColorPicker::frmColorPicker()
 }
 
 void frmColorPicker::Form_Load() {
+    // Above the settings dialog that opened it (or the main window), also when that is clicked.
+    platform::setOwner(this, frmSetup::exists() ? static_cast<QWidget*>(&frmSetup::instance())
+                                                : mdlCommon::MainForm());
     // Right of the settings dialog, as far as the screen allows, so that both can be seen; without
     // the dialog in the middle of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -272,4 +277,12 @@ void frmColorPicker::Command1_Click() {
 
 void frmColorPicker::Command2_Click() {
     unload();
+}
+
+void frmColorPicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Command2_Click();
+        return;
+    }
+    SingleForm::keyPressEvent(event);
 }

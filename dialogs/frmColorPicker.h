@@ -10,10 +10,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The colour picker of the settings dialog: an ordinary window with a title bar, neither skinned
-// nor modal. The learner picks the word-block colour in the hue, saturation or brightness model,
-// by the field and the bar drawn on the window itself or by typing the values; OK writes the chosen
-// colour into the settings dialog's swatch (when that dialog is still open) and nothing else.
+// The colour picker of the settings dialog: a dialog window with a title bar, kept above the
+// settings dialog, neither skinned nor modal. The learner picks the word-block colour in the hue, saturation
+// or brightness model, by the field and the bar drawn on the window itself or by typing the values; OK writes
+// the chosen colour into the settings dialog's swatch (when that dialog is still open) and nothing else.
 //   frmColorPicker.cpp        the window, its load, the typed values and the buttons
 //   frmColorPicker_mouse.cpp  the mouse, the model switches and the chosen colour
 class frmColorPicker : public SingleForm<frmColorPicker> {
@@ -82,6 +82,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DialogControls.h"
+#include "LayeredWindow.h"
 #include "SharedState.h"
 #include "Twips.h"
 #include "frmColorPicker.h"
@@ -91,6 +92,9 @@ frmSetup::frmSetup() : SkinnedDialog(Options{"setup_bg"}) {
 }
 
 void frmSetup::Form_Load() {
+    // Above the main window it disables, also when that is clicked: buried under it, the dialog
+    // would leave the program looking hung.
+    platform::setOwner(this, mdlCommon::MainForm());
     LoadSkin();
     SetDefaultValue();
     if (QWidget* mainForm = mdlCommon::MainForm())

@@ -116,6 +116,14 @@ void frmCompleteMessage::FadeOutEnded() {
         frmMain::instance().setEnabled(true);
 }
 
+void frmCompleteMessage::EscapePressed() {
+    cmdButtons_Click(Confirm);
+}
+
+void frmCompleteMessage::EnterPressed() {
+    cmdButtons_Click(Confirm);
+}
+
 void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
     // The window is on its way out: a second click (a double click on 重做) must not act again.
     if (!frmMain::exists() || step() == kFadeOutStep)

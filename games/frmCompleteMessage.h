@@ -32,6 +32,9 @@ public:
 protected:
     void PlaceWindow() override;
     void FadeOutEnded() override;
+    // Esc and Enter confirm, whichever button has the focus.
+    void EscapePressed() override;
+    void EnterPressed() override;
 
 private:
     void NextQuestion();

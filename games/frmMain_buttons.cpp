@@ -2,6 +2,7 @@
 #include "ButtonBarLayout.h"
 #include "MenuCaption.h"
 #include "PumpUntil.h"
+#include "SharedState.h"
 #include "Twips.h"
 #include "frmMain.h"
 
@@ -140,6 +141,7 @@ void frmMain::CreateButtonBar() {
         connect(button, &EventLabel::MouseDown, this, [this, index] { picMenus_MouseDown(index); });
         connect(button, &EventLabel::MouseMove, this, [this, index] { picMenus_MouseMove(index); });
         connect(button, &EventLabel::MouseUp, this, [this, index] { picMenus_MouseUp(index); });
+        connect(button, &EventLabel::MouseLeave, this, [this, index] { picMenus_MouseLeave(index); });
         connect(caption, &EventLabel::Click, this, [this, index] { lblMenus_Click(index); });
         connect(caption, &EventLabel::MouseDown, this, [this, index] { lblMenus_MouseDown(index); });
         connect(caption, &EventLabel::MouseMove, this, [this, index] { lblMenus_MouseMove(index); });
@@ -210,6 +212,12 @@ void frmMain::picMenus_MouseMove(qint16 Index) {
     SetMenuButtons(HoverMenuIndex, 0);
     SetMenuButtons(Index, 2);
     HoverMenuIndex = Index;
+}
+
+void frmMain::picMenus_MouseLeave(qint16 Index) {
+    SetMenuButtons(Index, 0);
+    if (HoverMenuIndex == Index)
+        HoverMenuIndex = mdlCommon::kNoIndex;
 }
 
 void frmMain::lblMenus_MouseDown(qint16 Index) {

@@ -100,6 +100,7 @@ void frmMain::CreateGameTypeButtons() {
         connect(button, &EventLabel::Click, this, [this, index] { picGameType_Click(index); });
         connect(button, &EventLabel::MouseDown, this, [this, index] { picGameType_MouseDown(index); });
         connect(button, &EventLabel::MouseMove, this, [this, index] { picGameType_MouseMove(index); });
+        connect(button, &EventLabel::MouseLeave, this, [this, index] { picGameType_MouseLeave(index); });
         connect(caption, &EventLabel::Click, this, [this, index] { lblGameType_Click(index); });
         connect(caption, &EventLabel::MouseDown, this, [this, index] { lblGameType_MouseDown(index); });
         connect(caption, &EventLabel::MouseMove, this, [this, index] { lblGameType_MouseMove(index); });
@@ -272,6 +273,11 @@ void frmMain::picGameType_MouseDown(qint16 Index) {
 
 void frmMain::picGameType_MouseMove(qint16 Index) {
     SetGameTypeButtons(Index, kHoverLook);
+}
+
+void frmMain::picGameType_MouseLeave(qint16) {
+    // The mode buttons show their rest looks again, the chosen mode's among them.
+    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
 }
 
 void frmMain::lblGameType_Click(qint16 Index) {

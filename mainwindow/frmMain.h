@@ -177,6 +177,8 @@ public:
     void picMenus_MouseDown(qint16 Index);
     void picMenus_MouseMove(qint16 Index);
     void picMenus_MouseUp(qint16 Index);
+    // The pointer has left the button, or was released outside it: its rest look.
+    void picMenus_MouseLeave(qint16 Index);
     void lblMenus_MouseDown(qint16 Index);
     void lblMenus_MouseMove(qint16 Index);
     void lblMenus_MouseUp(qint16 Index);
@@ -222,6 +224,7 @@ public:
     void picGameType_Click(qint16 Index);
     void picGameType_MouseDown(qint16 Index);
     void picGameType_MouseMove(qint16 Index);
+    void picGameType_MouseLeave(qint16 Index);
     void lblGameType_Click(qint16 Index);
     void lblGameType_MouseDown(qint16 Index);
     void lblGameType_MouseMove(qint16 Index);

@@ -47,6 +47,15 @@ void setTopmost(QWidget* window, bool topmost) {
     changeWindowFlag(window, Qt::WindowStaysOnTopHint, topmost);
 }
 
+void setOwner(QWidget* window, QWidget* owner) {
+    changeWindowFlag(window, Qt::Dialog, true);
+    if (!owner)
+        return;
+    window->winId();
+    owner->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 bool beginWindowDrag(QWidget* window, const QMouseEvent* press) {
     if (press->button() != Qt::LeftButton)
         return false;

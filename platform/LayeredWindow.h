@@ -31,6 +31,11 @@ void makeBorderless(QWidget* window);
 // Keeps the window above the program's and other programs' windows (or lets it go back).
 void setTopmost(QWidget* window, bool topmost = true);
 
+// Makes the window a dialog of its owner's (the program's main window, or another dialog): the
+// window manager keeps it above the owner, also when the owner is clicked. Unlike a child window it
+// stays usable while the owner is disabled. Done before the window is first shown.
+void setOwner(QWidget* window, QWidget* owner);
+
 // For a mouse press on a borderless window's background: a left-button press hands the window to
 // the window system, which moves it with the mouse as if its title bar were dragged. Other buttons
 // do nothing. False when no move was started.

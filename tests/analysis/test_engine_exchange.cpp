@@ -8,6 +8,7 @@
 #include "Random.h"
 #include "mdlRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -180,7 +181,7 @@ TEST_F(EngineExchangeTest, EnterSendsOnlyAFilledBoxAndOneSentenceAtATime) {
     EXPECT_EQ(messages(), QStringList{"39"});
 }
 
-TEST_F(EngineExchangeTest, AMissingProgramFallsBackToTheDataRootFolderAndTimesOut) {
+TEST_F(EngineExchangeTest, AMissingProgramFallsBackToTheDataRootFolder) {
     State.EnginePath = sandbox.root() + "/elsewhere/";
     script("reply=correct");
     pressEnter("Go .");
@@ -188,12 +189,39 @@ TEST_F(EngineExchangeTest, AMissingProgramFallsBackToTheDataRootFolderAndTimesOu
     EXPECT_EQ(engineValue("SYSPATH"), State.DataRoot + "/parsivo/");
     // The program of the fallback folder answered.
     EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
+    EXPECT_TRUE(messages().isEmpty());
+}
 
-    QFile::remove(engineFolder + "parsivo2");
-    form->tmrEngineResponse->setInterval(40);
-    pressEnter("Go again .");
-    EXPECT_EQ(messages(), QStringList{"39"});
-    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
+TEST_F(EngineExchangeTest, AProgramThatCannotRunIsToldAtOnceAndNothingIsWaitedFor) {
+    const QString program = engineFolder + "parsivo2";
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"missing", [&] { QFile::remove(program); }},
+        {"not executable",
+         [&] { QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+    };
+    script("reply=correct");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/fake_engine"), program));
+        c.spoil();
+        const qsizetype before = messages().size();
+        QElapsedTimer waited;
+        waited.start();
+
+        pressEnter("Go .");
+
+        // The wait for a reply would last 15 ticks of a second.
+        EXPECT_LT(waited.elapsed(), 5000);
+        EXPECT_EQ(messages().mid(before), QStringList{"38"});
+        EXPECT_FALSE(form->tmrEngineResponse->isActive());
+        EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 0);
+        EXPECT_EQ(engineLog(), "");
+    }
+    EXPECT_FALSE(frmMessage::MessageText("38").isEmpty());
 }
 
 TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {

@@ -1,7 +1,9 @@
 // The answer and explanation window and the error window: their pages, what they take from the
 // main window and give back, and their ends.
 #include "AnalysisWindowTest.h"
+#include "KeyPress.h"
 #include "SideWindows.h"
+#include "frmErrSentence.h"
 #include "frmErrorForm.h"
 #include "frmGeneralForm.h"
 
@@ -154,6 +156,31 @@ TEST_F(ExplanationWindowTest, TheWindowManagersCloseDoesWhatTheCloseImageDoes) {
     EXPECT_EQ(byManager.closed(), 1);
     EXPECT_FALSE(State.ErrorFormOpen);
     EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(ExplanationWindowTest, EscDoesWhatTheCloseImageDoesInEachSideWindow) {
+    // The learner's Esc reaches the page view, which has the focus and leaves the key to its window.
+    form->ShowGeneralFormProc("Caption", "ALL_DISABLE", "", "x");
+    ASSERT_TRUE(showsText(frmGeneralForm::instance().webMain, "x"));
+    testsupport::pressKey(&frmGeneralForm::instance(), Qt::Key_Escape);
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
+    EXPECT_FALSE(State.GeneralFormOpen);
+    EXPECT_TRUE(form->isEnabled());
+
+    // The error window as its opener leaves it.
+    State.ErrorFormOpen = true;
+    frmErrorForm::instance().ShowPage("Wrong",
+                                      ExplanationWindow::Page("0", "why", frmErrorForm::kPlainPixels));
+    ASSERT_TRUE(showsText(frmErrorForm::instance().webMain, "why"));
+    testsupport::pressKey(&frmErrorForm::instance(), Qt::Key_Escape);
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmErrorForm::exists(); }, kWaitMs));
+    EXPECT_FALSE(State.ErrorFormOpen);
+
+    frmErrSentence::instance().ShowErrSentence("1302");
+    ASSERT_TRUE(State.ErrSentenceFormOpen);
+    testsupport::pressKey(&frmErrSentence::instance(), Qt::Key_Escape);
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmErrSentence::exists(); }, kWaitMs));
+    EXPECT_FALSE(State.ErrSentenceFormOpen);
 }
 
 TEST_F(ExplanationWindowTest, ThePageGoesNowhereElse) {

@@ -1,3 +1,4 @@
+#include "KeyPress.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
@@ -83,28 +84,35 @@ TEST_F(MessageBoxTest, AQuestionShowsItsButtonsAndAnswersThroughMessageResult) {
     EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
 }
 
-TEST_F(MessageBoxTest, EnterAcceptsAndEscDeclines) {
+TEST_F(MessageBoxTest, EnterPressesTheFocusedButtonAndEscDeclines) {
     const struct {
         const char* buttons;
+        int tabs; // Tab presses before the key: each moves the focus to the next button
         Qt::Key key;
         const char* answer;
     } cases[] = {
-        {"OK", Qt::Key_Return, "OK"},
-        {"OK", Qt::Key_Enter, "OK"},
-        {"OK", Qt::Key_Escape, "OK"},
-        {"OK_CANCEL", Qt::Key_Return, "OK"},
-        {"OK_CANCEL", Qt::Key_Escape, "CANCEL"},
-        {"YES_NO", Qt::Key_Enter, "YES"},
-        {"YES_NO", Qt::Key_Escape, "NO"},
+        {"OK", 0, Qt::Key_Return, "OK"},
+        {"OK", 0, Qt::Key_Enter, "OK"},
+        {"OK", 0, Qt::Key_Escape, "OK"},
+        {"OK_CANCEL", 0, Qt::Key_Return, "OK"},
+        {"OK_CANCEL", 1, Qt::Key_Return, "CANCEL"},
+        {"OK_CANCEL", 2, Qt::Key_Enter, "OK"},
+        {"OK_CANCEL", 0, Qt::Key_Escape, "CANCEL"},
+        {"OK_CANCEL", 1, Qt::Key_Escape, "CANCEL"},
+        {"YES_NO", 0, Qt::Key_Enter, "YES"},
+        {"YES_NO", 1, Qt::Key_Return, "NO"},
+        {"YES_NO", 0, Qt::Key_Escape, "NO"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.buttons) + " " + QKeySequence(c.key).toString().toStdString());
+        SCOPED_TRACE(std::string(c.buttons) + " " + std::to_string(c.tabs) + " tabs " +
+                     QKeySequence(c.key).toString().toStdString());
         frmMessage& box = frmMessage::instance();
         box.MessageBox("40", 2, c.buttons, "2");
-        // The key goes where the learner's keyboard goes: the box's focused button, or the box.
-        QWidget* receiver = box.focusWidget() ? box.focusWidget() : &box;
-        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-        QApplication::sendEvent(receiver, &press);
+        // The box opens with the focus on its first button.
+        ASSERT_EQ(box.focusWidget(), std::string(c.buttons) == "YES_NO" ? box.cmdYes : box.cmdOK);
+        for (int i = 0; i < c.tabs; ++i)
+            testsupport::pressKey(&box, Qt::Key_Tab);
+        testsupport::pressKey(&box, c.key);
 
         EXPECT_EQ(State.MessageResult, c.answer);
         EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
@@ -143,6 +151,30 @@ TEST_F(MessageBoxTest, TheMainWindowIsDisabledOnlyOnceLoadedAndNeverCreated) {
     frmMessage::instance().cmdOK->click();
     EXPECT_EQ(mdlCommon::MainForm(), nullptr);
     EXPECT_EQ(State.MessageResult, "OK");
+}
+
+TEST_F(MessageBoxTest, AClickOnTheDisabledMainWindowGivesTheKeyboardBackToTheBox) {
+    QWidget main;
+    main.show();
+    mdlCommon::SetMainForm(&main);
+    State.MainFormLoaded = true;
+    frmMessage& box = frmMessage::instance();
+    box.MessageBox("40", 2, "OK_CANCEL", "2");
+    ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, 2000));
+
+    // The window manager activates the window clicked, disabled or not.
+    main.activateWindow();
+    platform::pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(box.isActiveWindow());
+    EXPECT_FALSE(main.isActiveWindow());
+
+    // Once the box is answered, the main window keeps the activation it is given.
+    box.cmdCancel->click();
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+    main.activateWindow();
+    EXPECT_TRUE(platform::pumpUntil([&] { return main.isActiveWindow(); }, 2000));
+    platform::pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(main.isActiveWindow());
 }
 
 TEST_F(MessageBoxTest, AProgressNoticeLeavesOkAndTheMainWindowAlone) {

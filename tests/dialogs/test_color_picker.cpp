@@ -1,3 +1,4 @@
+#include "KeyPress.h"
 #include "PumpUntil.h"
 #include "RgbPrinter.h"
 #include "Sandbox.h"
@@ -268,7 +269,7 @@ TEST_F(ColorPickerTest, AWrongHueIsToldWhenTheFocusMovesToAnotherControlOnly) {
     }
 }
 
-TEST_F(ColorPickerTest, CancelAndTheTitleBarCloseWriteNothing) {
+TEST_F(ColorPickerTest, CancelTheTitleBarCloseAndEscWriteNothing) {
     picker->Form_MouseDown(Qt::LeftButton, {40, 200});
     picker->Form_MouseUp();
     ASSERT_NE(picker->SelectedColor(), 22074);
@@ -280,6 +281,15 @@ TEST_F(ColorPickerTest, CancelAndTheTitleBarCloseWriteNothing) {
     picker = &frmColorPicker::instance();
     picker->Form_MouseDown(Qt::LeftButton, {40, 200});
     picker->close();
+    EXPECT_EQ(setup->SwatchColor(), 22074);
+
+    setup->picColorSelect_Click();
+    picker = &frmColorPicker::instance();
+    picker->Form_MouseDown(Qt::LeftButton, {40, 200});
+    picker->Form_MouseUp();
+    testsupport::pressKey(picker, Qt::Key_Escape);
+    platform::pumpPending();
+    EXPECT_FALSE(frmColorPicker::exists());
     EXPECT_EQ(setup->SwatchColor(), 22074);
 }
 

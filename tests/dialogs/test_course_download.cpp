@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "Fixtures.h"
 #include "InstalledCourseFiles.h"
+#include "KeyPress.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
 #include "Packages.h"
@@ -14,6 +15,7 @@
 #include "frmClassDownload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -454,6 +456,25 @@ TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse
     EXPECT_EQ(dataRootFiles(), QStringList());
 }
 
+TEST_F(DownloadWindowTest, EscClosesTheWindowAsItsCloseImageDoes) {
+    QElapsedTimer sincePress;
+    WindowDriver driver([&] {
+        if (!downloadWindowShown() || frmClassDownload::instance().step() == SkinnedDialogBase::kFadeOutStep)
+            return;
+        if (!sincePress.isValid()) {
+            sincePress.start();
+            testsupport::pressKey(&frmClassDownload::instance(), Qt::Key_Escape);
+        } else if (sincePress.elapsed() > 3000) {
+            ADD_FAILURE() << "Esc left the window open";
+            frmClassDownload::instance().imgClose_Click();
+        }
+    });
+    EXPECT_TRUE(frmClassDownload::ShowTurn()) << "the chooser follows";
+    EXPECT_TRUE(sincePress.isValid());
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmClassDownload::exists(); }, 5000));
+    EXPECT_EQ(requestsFor(".giz"), 0);
+}
+
 // A package that arrives slowly: the bar and the percentage grow with it, never past the border.
 TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
     const QString offered = sandbox.root() + "/offered/A1.giz";
@@ -466,6 +487,7 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
 
     QList<int> percents;
     double widest = 0;
+    bool escPressed = false;
     WindowDriver watch([&] {
         if (!frmClassDownload::exists() || !frmClassDownload::instance().picProgressPanel->isVisible())
             return;
@@ -477,6 +499,8 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
         EXPECT_NEAR(window.windowOpacity(), 180 / 255.0, 0.01) << "the window is dimmed while it downloads";
         EXPECT_FALSE(window.webMain->isEnabled() || window.imgClose->isEnabled()) << "no second link";
         frmClassDownload::instance().imgClose_Click(); // as the window manager's close would
+        if (!std::exchange(escPressed, true))
+            testsupport::pressKey(&frmClassDownload::instance(), Qt::Key_Escape);
     });
     EXPECT_TRUE(turnFollowing("cmd:A1")) << "refused for its signature, after the download";
 

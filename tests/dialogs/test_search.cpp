@@ -2,6 +2,7 @@
 #include "CourseWindowTest.h"
 #include "Fixtures.h"
 #include "InstalledCourseFiles.h"
+#include "KeyPress.h"
 #include "MessageBoxScript.h"
 #include "frmSearch.h"
 
@@ -214,6 +215,22 @@ TEST_F(SearchTest, ClosingDuringAWalkWaitsForItsEnd) {
     EXPECT_EQ(window.step(), SkinnedDialogBase::kFadeOutStep);
     EXPECT_FALSE(State.SearchFormOpen);
     ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(buttonEnabled(3));
+}
+
+TEST_F(SearchTest, EscDoesWhatTheCloseImageDoes) {
+    loadSearchCourse();
+    click("QUIZ_Q1");
+    frmSearch& window = open();
+    search(window, false, "apples");
+    ASSERT_EQ(selectedKey(), "QUIZ_Q3");
+
+    const QPointer<frmSearch> closing(&window);
+    testsupport::pressKey(&window, Qt::Key_Escape);
+    EXPECT_FALSE(State.SearchFormOpen);
+    ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+    EXPECT_EQ(selectedKey(), "QUIZ_Q3") << "the exercise found stays, as with the close image";
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(buttonEnabled(3));
 }

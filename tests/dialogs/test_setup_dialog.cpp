@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "KeyPress.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
@@ -160,11 +162,11 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
     }
 }
 
-TEST_F(SetupDialogTest, CancelAndTheCloseImageChangeNothing) {
+TEST_F(SetupDialogTest, CancelTheCloseImageAndEscChangeNothing) {
     State.GameType = 2;
     State.TimeLeft = 5;
-    for (const bool closeImage : {false, true}) {
-        SCOPED_TRACE(closeImage ? "close image" : "cancel");
+    for (const char* way : {"cancel", "close image", "Esc"}) {
+        SCOPED_TRACE(way);
         frmSetup& setup = open();
         EXPECT_FALSE(form->isEnabled());
         EXPECT_TRUE(setup.isEnabled()) << "a window of its own, not disabled with the main window";
@@ -172,10 +174,12 @@ TEST_F(SetupDialogTest, CancelAndTheCloseImageChangeNothing) {
         setup.cboFallSpeed->setCurrentIndex(4);
         setup.chkHintU[0]->click();
         const QPointer<frmSetup> closing(&setup);
-        if (closeImage)
+        if (way == std::string("close image"))
             setup.imgClose_Click();
-        else
+        else if (way == std::string("cancel"))
             setup.cmdButtons[1]->click();
+        else
+            testsupport::pressKey(&setup, Qt::Key_Escape);
         ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
 
         EXPECT_EQ(State.BlockColor, kDefaultColor);
@@ -233,6 +237,37 @@ TEST_F(SetupDialogTest, TheDialogClosesAnOpenPickerAndAPickerNeverOpensTheDialog
     frmColorPicker::instance().Command1_Click();
     platform::pumpPending();
     EXPECT_FALSE(frmSetup::exists());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(SetupDialogTest, TheDialogAndThePickerStayAboveTheMainWindowAndGetTheKeyboardBack) {
+    frmSetup& setup = open();
+    platform::pumpUntil([&] { return setup.isActiveWindow(); }, 2000);
+    // A dialog of the main window's, which a window manager keeps above it.
+    EXPECT_EQ(setup.windowType(), Qt::Dialog);
+    EXPECT_EQ(setup.windowHandle()->transientParent(), form->windowHandle());
+
+    // A click on the disabled main window activates it; the keyboard goes back to the dialog.
+    form->activateWindow();
+    platform::pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(setup.isActiveWindow());
+    EXPECT_FALSE(form->isEnabled());
+
+    setup.picColorSelect_Click();
+    frmColorPicker& picker = frmColorPicker::instance();
+    EXPECT_EQ(picker.windowType(), Qt::Dialog);
+    EXPECT_EQ(picker.windowHandle()->transientParent(), setup.windowHandle());
+    platform::pumpUntil([&] { return picker.isActiveWindow(); }, 2000);
+    form->activateWindow();
+    platform::pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(picker.isActiveWindow()) << "the last one opened";
+
+    // Keys work there again.
+    testsupport::pressKey(&picker, Qt::Key_Escape);
+    platform::pumpPending();
+    EXPECT_FALSE(frmColorPicker::exists());
+    testsupport::pressKey(&setup, Qt::Key_Escape);
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmSetup::exists(); }, 5000));
     EXPECT_TRUE(form->isEnabled());
 }
 

@@ -1,5 +1,6 @@
 // The end of an exercise: what goes to the web service, the completion window and its four buttons.
 #include "ExerciseWindowTest.h"
+#include "KeyPress.h"
 #include "frmMessage.h"
 
 #include <QCloseEvent>
@@ -191,6 +192,31 @@ TEST_F(CompletionTest, TheWindowManagersCloseDoesWhatConfirmDoes) {
     EXPECT_TRUE(frmCompleteMessage::exists()) << "it fades out first";
     EXPECT_TRUE(closedAndBack());
     EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1");
+}
+
+TEST_F(CompletionTest, EscAndEnterConfirmWhicheverButtonHasTheFocus) {
+    const struct {
+        const char* name;
+        int tabs; // the focus starts on "下題"; each Tab moves it one button on
+        Qt::Key key;
+    } cases[] = {
+        {"Esc", 0, Qt::Key_Escape},
+        {"Enter on 下題", 0, Qt::Key_Return},
+        {"Enter on 重做", 2, Qt::Key_Enter},
+    };
+    State.AutoSound = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCompleteMessage& window = openOver("QUIZ_E1");
+        for (int i = 0; i < c.tabs; ++i)
+            testsupport::pressKey(&window, Qt::Key_Tab);
+        testsupport::pressKey(&window, c.key);
+
+        EXPECT_TRUE(closedAndBack());
+        EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1") << "not the next exercise";
+        EXPECT_EQ(State.GameState, 99) << "not played again";
+        EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
+    }
 }
 
 } // namespace

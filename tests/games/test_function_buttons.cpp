@@ -8,7 +8,9 @@
 #include "frmSetup.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
@@ -334,6 +336,56 @@ TEST_F(ButtonLooksTest, OneButtonAtATimeShowsTheHoverLook) {
     form->picMenu_MouseMove();
     EXPECT_TRUE(looks(4, 0));
     EXPECT_EQ(form->HoverMenuIndex, 99);
+}
+
+// The pointer as the window system moves it over the main window: the window finds the control
+// under it and tells the controls it leaves, after the release when a button is held.
+class PointerTest : public ButtonLooksTest {
+protected:
+    void pointer(QEvent::Type type, QWidget* over, Qt::MouseButtons held,
+                 Qt::MouseButton button = Qt::NoButton) {
+        const QPointF at = over->mapTo(form, QRectF(over->rect()).center());
+        QMouseEvent event(type, at, at, form->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(form->windowHandle(), &event);
+        platform::pumpPending();
+    }
+    void moveTo(QWidget* over, Qt::MouseButtons held = Qt::NoButton) {
+        pointer(QEvent::MouseMove, over, held);
+    }
+};
+
+TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
+    click("QUIZ_E1");
+    form->ButtonImageMode = 1;
+    form->SetMenuButtons(100, 0);
+    moveTo(form->picMenu);
+
+    // Straight from a function button up to the menu bar.
+    moveTo(form->picMenus[3]);
+    ASSERT_TRUE(looks(3, 2));
+    moveTo(form->menuBar());
+    EXPECT_TRUE(looks(3, 0));
+    EXPECT_EQ(form->HoverMenuIndex, 99);
+
+    // Pressed on a button, released outside it: no click, and the rest look.
+    const QPointF caption = captionAt(6);
+    moveTo(form->picMenus[6]);
+    pointer(QEvent::MouseButtonPress, form->picMenus[6], Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(looks(6, 1));
+    moveTo(form->menuBar(), Qt::LeftButton);
+    pointer(QEvent::MouseButtonRelease, form->menuBar(), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(looks(6, 0));
+    EXPECT_EQ(captionAt(6), caption);
+    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
+
+    // A game-mode button that is not the chosen one (the bar reaches beyond this small screen).
+    ASSERT_EQ(State.GameType, 1);
+    form->picGameType_MouseMove(1);
+    ASSERT_TRUE(samePicture(form->picGameType[1]->pixmap(), form->imgGameTypeOver[1]));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form->picGameType[1], &leave);
+    EXPECT_TRUE(samePicture(form->picGameType[1]->pixmap(), form->imgGameTypeOff[1]));
 }
 
 } // namespace

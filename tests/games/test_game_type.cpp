@@ -1,6 +1,7 @@
 #include "BrowserView.h"
 #include "GameTypeDescription.h"
 #include "GameWindowTest.h"
+#include "PageScript.h"
 #include "Twips.h"
 #include "mdlCommon.h"
 
@@ -120,14 +121,7 @@ protected:
     }
 
     QVariant evaluate(const QString& script) {
-        QVariant result;
-        bool done = false;
-        form->webGameTypeDesc->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        platform::pumpUntil([&] { return done; }, 10000);
-        return result;
+        return testsupport::runScript(form->webGameTypeDesc, script, 10000);
     }
 
     // Which picture each mode button shows: 'o' off, 'n' on, 'v' hover (large mode).

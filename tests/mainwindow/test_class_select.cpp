@@ -1,5 +1,6 @@
 #include "DownloadWindowCloser.h"
 #include "InstalledCourseFiles.h"
+#include "KeyPress.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
@@ -188,6 +189,16 @@ TEST_F(ClassSelectTest, ActivationFromAnotherWindowOfTheProgramListsAgain) {
         EXPECT_EQ(chooser.lstClass->currentRow(), c.rowAfter);
         EXPECT_EQ(shownEntries(), QStringList({"(A1)Alpha", "(B2)Beta"}));
     }
+}
+
+TEST_F(ClassSelectTest, EscClosesTheChooserAsItsCloseImageDoes) {
+    coursefiles::install("A1", "Alpha", {});
+    frmClassSelect& chooser = frmClassSelect::instance();
+    chooser.show();
+    testsupport::pressKey(&chooser, Qt::Key_Escape);
+    EXPECT_EQ(chooser.step(), SkinnedDialogBase::kFadeOutStep);
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmClassSelect::exists(); }, 5000));
+    EXPECT_FALSE(frmClassSelect::DownloadRequested());
 }
 
 TEST_F(ClassSelectTest, DownloadButtonUnloadsTheChooserAndAsksForTheDownloadWindow) {

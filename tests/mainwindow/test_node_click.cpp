@@ -1,4 +1,5 @@
 #include "CourseWindowTest.h"
+#include "PageScript.h"
 #include "Random.h"
 
 #include <QApplication>
@@ -161,17 +162,12 @@ TEST_F(NodeClickTest, TheUnitPageShowsTheCoursesPicturesAndNoOtherLocalFile) {
 
     addressShownBy([&] { loadCourse("C1", page); });
     const auto width = [&](const char* id) {
-        int value = -1;
-        bool done = false;
-        form->webMain->page()->runJavaScript(QString("document.getElementById('%1') ? "
-                                                     "document.getElementById('%1').naturalWidth : -1")
-                                                 .arg(id),
-                                             [&](const QVariant& result) {
-                                                 value = result.toInt();
-                                                 done = true;
-                                             });
-        platform::pumpUntil([&] { return done; }, 10000);
-        return value;
+        const QVariant value = testsupport::runScript(
+            form->webMain,
+            QString("document.getElementById('%1') ? document.getElementById('%1').naturalWidth : -1")
+                .arg(id),
+            10000);
+        return value.isValid() ? value.toInt() : -1;
     };
     EXPECT_TRUE(platform::pumpUntil([&] { return width("own") == 7; }, 10000));
     EXPECT_EQ(width("other"), 0);

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
+#include <memory>
+#include <optional>
 
 using platform::BrowserView;
 using platform::pumpUntil;
@@ -87,15 +89,13 @@ protected:
         return pumpUntil([&] { return offered.contains(url); }, WaitMs);
     }
 
+    // The answer has a place of its own: the engine answers a script it never ran when its page
+    // goes, after this call may have given up waiting.
     QVariant js(const QString& script) {
-        QVariant result;
-        bool done = false;
-        view.page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        pumpUntil([&] { return done; }, WaitMs);
-        return result;
+        const auto answer = std::make_shared<std::optional<QVariant>>();
+        view.page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+        pumpUntil([answer] { return answer->has_value(); }, WaitMs);
+        return answer->value_or(QVariant());
     }
 
     // Right after a refused navigation the engine may run the first script of the next page on a
