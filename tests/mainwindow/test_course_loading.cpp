@@ -462,6 +462,105 @@ TEST_F(CourseInstallTest, APackageThatDoesNotUnpackWholeLeavesNothingAndTheNextI
     EXPECT_EQ(added, QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
 }
 
+// Every row of the tables, field by field, in stored order.
+QStringList tableRows(const QString& database, const QStringList& tables) {
+    QStringList rows;
+    for (const QString& table : tables)
+        for (platform::Recordset rs("Data Source=" + database + ";",
+                                    "SELECT * FROM " + table + " ORDER BY rowid");
+             rs.isOpen() && !rs.eof(); rs.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                fields << rs.field(i);
+            rows << table + ": " + fields.join('|');
+        }
+    return rows;
+}
+
+// A course installed again over the one the learner has worked in, as a reinstallation brings it:
+// the learner's records stay, the course's content is the package's.
+TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
+    const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
+    const QList<QVariantList> oldTree = {{"R", "NONE", "Course", "F", "1", 0},
+                                         {"U1", "R", "Unit one", "F", "1", 1},
+                                         {"Q1", "U1", "first", "T", "1", 2},
+                                         {"Q2", "U1", "second", "T", "1", 3},
+                                         {"Q3", "U1", "third", "T", "1", 4}};
+    // The new version renames the unit, drops Q3, adds Q4 and writes Q2's id in other case and blanks.
+    const QList<QVariantList> newTree = {{"R", "NONE", "Course", "F", "1", 0},
+                                         {"U1", "R", "Unit one, revised", "F", "1", 1},
+                                         {"Q1", "U1", "first", "T", "1", 2},
+                                         {" q2 ", "U1", "second", "T", "1", 3},
+                                         {"Q4", "U1", "fourth", "T", "1", 4}};
+    const QString scratch = sandbox.root() + "/versions";
+    // The package's user database holds a row of its own only in the new version.
+    const auto packageOf = [&](const QString& name, const QList<QVariantList>& tree,
+                               const QString& userNote) {
+        QDir(scratch).removeRecursively();
+        testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
+        testsupport::insertRows(scratch + "/course.db", "unittree", tree);
+        testsupport::createDatabase(scratch + "/user.db", testsupport::Schema::User);
+        if (!userNote.isEmpty())
+            testsupport::insertRows(scratch + "/user.db", "mistakes", {{userNote, 0}});
+        const QString path =
+            package({{name + ".wox", "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+                     {name + "/frasewell.mdb", *testsupport::readFile(scratch + "/course.db")},
+                     {name + "/userData.mdb", *testsupport::readFile(scratch + "/user.db")}});
+        platform::signFile(path, trusted.privateKey);
+        return path;
+    };
+    const QString courseDb = mdlCommon::CourseRoot() + "/A1/frasewell.mdb";
+    const QString userDb = mdlCommon::CourseRoot() + "/A1/userData.mdb";
+    const QStringList records = {"mistakes: E1A|3", "mistakes: E2|1",
+                                 "errsentence: T1|I goes home .|E1A|2024/05/01 10:00:00|N",
+                                 QString::fromUtf8("UserSntn: T2|Q1|I’m here .|2024/05/02 11:00:00")};
+    const struct {
+        const char* name;
+        QString packageName;
+        bool damageUserDatabase;
+        QStringList recordsAfter;
+    } cases[] = {
+        {"the learner's records whole", "A1", false, records},
+        {"a package that spells the course in small letters", "a1", false, records},
+        {"a damaged user database", "A1", true, {"mistakes: the new version's|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot()).removeRecursively();
+        {
+            testsupport::MessageBoxScript script;
+            ASSERT_TRUE(form->InstallCourseProc(packageOf("A1", oldTree, "")));
+        }
+        // The learner's work in the installed course.
+        {
+            auto db = platform::Database::openFile(courseDb);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->exec("UPDATE unittree SET VISITED = '3' WHERE UNITID IN ('Q1', 'Q3')"));
+            ASSERT_TRUE(db->exec("UPDATE unittree SET VISITED = '2' WHERE UNITID = 'Q2'"));
+        }
+        testsupport::insertRows(userDb, "mistakes", {{"E1A", 3}, {"E2", 1}});
+        testsupport::insertRows(userDb, "errsentence",
+                                {{"T1", "I goes home .", "E1A", "2024/05/01 10:00:00", "N"}});
+        testsupport::insertRows(userDb, "UserSntn",
+                                {{"T2", "Q1", QString::fromUtf8("I’m here ."), "2024/05/02 11:00:00"}});
+        ASSERT_EQ(tableRows(userDb, userTables), records);
+        if (c.damageUserDatabase)
+            testsupport::writeFile(userDb, QByteArray(8192, '\0'));
+
+        testsupport::MessageBoxScript script;
+        EXPECT_TRUE(form->InstallCourseProc(packageOf(c.packageName, newTree, "the new version's")));
+
+        EXPECT_EQ(script.shown(), QStringList({"2986"}));
+        EXPECT_EQ(tableRows(userDb, userTables), c.recordsAfter);
+        EXPECT_EQ(tableRows(courseDb, {"unittree"}),
+                  QStringList({"unittree: R|NONE|Course|F|1|0", "unittree: U1|R|Unit one, revised|F|1|1",
+                               "unittree: Q1|U1|first|T|3|2", "unittree:  q2 |U1|second|T|2|3",
+                               "unittree: Q4|U1|fourth|T|1|4"}));
+        EXPECT_EQ(coursefiles::listing(),
+                  QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
+    }
+}
+
 TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {
     const QString path = package(courseEntries("a1"));
     const struct {
