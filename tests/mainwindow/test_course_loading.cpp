@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "FullDisk.h"
 #include "InstalledCourseFiles.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -558,6 +561,68 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
                                "unittree: Q4|U1|fourth|T|1|4"}));
         EXPECT_EQ(coursefiles::listing(),
                   QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
+    }
+}
+
+// Every file under the folder with a digest of its bytes, hidden ones too, sorted.
+QStringList everyFile(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files << path.mid(folder.size() + 1) + ' ' +
+                     QCryptographicHash::hash(testsupport::readFile(path).value_or("<unreadable>"),
+                                              QCryptographicHash::Sha256)
+                         .toHex();
+    }
+    files.sort();
+    return files;
+}
+
+// The disk fills up while a new version of an installed course is unpacked, at its first byte, in
+// the middle and at its last byte: nothing of it is put in place, the product folder is byte for
+// byte as it was, and the learner is told that the installation failed.
+TEST(FullDiskTest, ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure) {
+    testsupport::FullDisk::expectPassesInChild("CourseInstallTest.OnAFullDiskInAChild");
+}
+
+TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
+    if (!testsupport::FullDisk::inChild())
+        GTEST_SKIP()
+            << "runs as the child of FullDiskTest.ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure";
+    const QString installed = package(courseEntries("A1"));
+    platform::signFile(installed, trusted.privateKey);
+    {
+        testsupport::MessageBoxScript script;
+        ASSERT_TRUE(form->InstallCourseProc(installed));
+    }
+    testsupport::insertRows(mdlCommon::CourseRoot() + "/A1/userData.mdb", "mistakes", {{"E1A", 3}});
+
+    const QString scratch = sandbox.root() + "/newer";
+    testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
+    testsupport::insertRows(scratch + "/course.db", "unittree", {{"R", "NONE", "Course", "F", "1", 0}});
+    testsupport::createDatabase(scratch + "/user.db", testsupport::Schema::User);
+    const QList<PackageEntry> newer = {
+        {"A1.wox", "R\r\nAlpha, newer\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+        {"A1/frasewell.mdb", *testsupport::readFile(scratch + "/course.db")},
+        {"A1/userData.mdb", *testsupport::readFile(scratch + "/user.db")}};
+    qint64 unpackedSize = 0;
+    for (const PackageEntry& entry : newer)
+        unpackedSize += entry.content.size();
+    const QString path = package(newer);
+    platform::signFile(path, trusted.privateKey);
+    const QStringList before = everyFile(mdlCommon::CourseRoot());
+
+    for (const qint64 room : {qint64(0), unpackedSize / 2, unpackedSize - 1}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(testsupport::FullDisk::fillUpAfter(mdlCommon::CourseRoot(), room));
+        testsupport::MessageBoxScript script;
+        const bool done = form->InstallCourseProc(path);
+        testsupport::FullDisk::makeRoom();
+
+        EXPECT_FALSE(done);
+        EXPECT_EQ(script.shown(), QStringList({"2987"}));
+        EXPECT_EQ(everyFile(mdlCommon::CourseRoot()), before);
     }
 }
 
