@@ -13,8 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -564,21 +562,6 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
     }
 }
 
-// Every file under the folder with a digest of its bytes, hidden ones too, sorted.
-QStringList everyFile(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files << path.mid(folder.size() + 1) + ' ' +
-                     QCryptographicHash::hash(testsupport::readFile(path).value_or("<unreadable>"),
-                                              QCryptographicHash::Sha256)
-                         .toHex();
-    }
-    files.sort();
-    return files;
-}
-
 // The disk fills up while a new version of an installed course is unpacked, at its first byte, in
 // the middle and at its last byte: nothing of it is put in place, the product folder is byte for
 // byte as it was, and the learner is told that the installation failed.
@@ -611,7 +594,7 @@ TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
         unpackedSize += entry.content.size();
     const QString path = package(newer);
     platform::signFile(path, trusted.privateKey);
-    const QStringList before = everyFile(mdlCommon::CourseRoot());
+    const QStringList before = testsupport::filesWithDigests(mdlCommon::CourseRoot());
 
     for (const qint64 room : {qint64(0), unpackedSize / 2, unpackedSize - 1}) {
         SCOPED_TRACE(room);
@@ -622,7 +605,7 @@ TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
 
         EXPECT_FALSE(done);
         EXPECT_EQ(script.shown(), QStringList({"2987"}));
-        EXPECT_EQ(everyFile(mdlCommon::CourseRoot()), before);
+        EXPECT_EQ(testsupport::filesWithDigests(mdlCommon::CourseRoot()), before);
     }
 }
 
