@@ -224,10 +224,13 @@ void frmClassDownload::SetDownloading(bool downloading) {
     webMain->setEnabled(!downloading);
 }
 
-// This window is modal while it downloads: the box is made modal in turn, so that it takes the
-// learner's answer. The main window stays disabled when a reinstallation disabled it.
+// This window is modal: the box is made modal in turn, so that it takes the learner's answer (a
+// window's modality takes effect when it is shown, and the box shows itself as it loads). The main
+// window stays disabled when a reinstallation disabled it.
 void frmClassDownload::TellFailure(const QString& messageId) {
-    frmMessage::instance().setWindowModality(Qt::ApplicationModal);
+    frmMessage& box = frmMessage::instance();
+    box.hide();
+    box.setWindowModality(Qt::ApplicationModal);
     frmMessage::Ask(messageId, 1, "OK", "1");
     if (QWidget* mainForm = mdlCommon::MainForm(); mainForm && s_enableMainAfterChooser)
         mainForm->setEnabled(false);

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -300,8 +301,16 @@ TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpenA
         State.ServerBaseUrl = service.baseUrl();
         c.prepare();
         testsupport::MessageBoxScript script;
+        // The box stands over the modal download window: it has to be the window that takes input.
+        bool boxTakesInput = false;
+        const QMetaObject::Connection watching =
+            QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, [&boxTakesInput] {
+                boxTakesInput = QGuiApplication::modalWindow() == frmMessage::instance().windowHandle();
+            });
 
         EXPECT_TRUE(turnFollowing("cmd:A1")) << "the chooser follows";
+        QObject::disconnect(watching);
+        EXPECT_TRUE(boxTakesInput);
 
         ASSERT_TRUE(frmClassDownload::IsOpen());
         const frmClassDownload& window = frmClassDownload::instance();
