@@ -10,6 +10,7 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
     if (CurrentBinding)
         return std::nullopt;
     CurrentBinding = true;
+    m_cancelRequested = false;
 
     // Events run during the download: the window that owns this object may close meanwhile and
     // destroy it. Nothing of it is touched once it is gone.
@@ -24,6 +25,7 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
         if (self && total > 0 && total <= std::numeric_limits<qint32>::max())
             emit self->BindoDLProg(static_cast<qint32>(bytesSoFar), static_cast<qint32>(total));
     };
+    events.cancelled = [self] { return self && self->m_cancelRequested; };
     const qint32 status = platform::downloadToFile(File2DownLoad, File2Save, events);
     if (!self)
         return status == platform::BindStatus::Ok;
@@ -32,7 +34,7 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
     if (status == platform::BindStatus::Ok)
         emit BindoDLDone();
     else
-        emit BindoDLCrash(status, GetBindErrorText(status), false);
+        emit BindoDLCrash(status, GetBindErrorText(status), m_cancelRequested);
     if (self)
         CurrentBinding = false;
     return status == platform::BindStatus::Ok;
@@ -40,6 +42,11 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
 
 qint32 clsBindo::DeleteBindoCache(const QString&) {
     return 0;
+}
+
+void clsBindo::CancelDownload() {
+    if (CurrentBinding)
+        m_cancelRequested = true;
 }
 
 QString clsBindo::GetBindErrorText(qint32 BindErr) {

@@ -21,10 +21,14 @@ public:
     // There is no download cache here: nothing is ever removed, so the result is always 0.
     qint32 DeleteBindoCache(const QString& Filename);
 
+    // Ends the running download as releasing its binding early does: the download fails and
+    // BindoDLCrash tells it as cancelled. Nothing happens while no download runs.
+    void CancelDownload();
+
 signals:
     void BindoDLStart();
     void BindoDLDone();
-    // Cancelled is always false: no download is ever aborted.
+    // Cancelled: the download was ended by CancelDownload.
     void BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr, bool Cancelled);
     void BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
 
@@ -32,4 +36,5 @@ private:
     static QString GetBindErrorText(qint32 BindErr);
 
     bool CurrentBinding = false; // set while a download runs
+    bool m_cancelRequested = false;
 };

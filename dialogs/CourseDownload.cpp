@@ -1,5 +1,6 @@
 #include "CourseDownload.h"
 
+#include "Downloader.h"
 #include "Rounding.h"
 
 #include <QStringList>
@@ -61,6 +62,29 @@ QString LocalPackage(const QString& dataRoot, const QString& code) {
 
 QString DownloadingName(const QString& localPackage) {
     return localPackage + QStringLiteral(".part");
+}
+
+QString PackageFailureMessage(qint32 status) {
+    switch (status) {
+    case platform::BindStatus::Ok:
+    case platform::BindStatus::Aborted:
+        return {};
+    case platform::BindStatus::ResourceNotFound:
+        return QStringLiteral("2988");
+    case platform::BindStatus::ConnectionTimeout:
+        return QStringLiteral("2985");
+    default:
+        return QStringLiteral("2984");
+    }
+}
+
+QString SignatureFailureMessage(qint32 status) {
+    return status == platform::BindStatus::ResourceNotFound ? UnverifiedMessage()
+                                                            : PackageFailureMessage(status);
+}
+
+QString UnverifiedMessage() {
+    return QStringLiteral("2989");
 }
 
 std::optional<Progress> ProgressOf(qint32 bytesIn, qint32 total, double frameWidth) {

@@ -30,6 +30,16 @@ QString SignatureUrl(const QString& packageUrl);
 QString LocalPackage(const QString& dataRoot, const QString& code);
 QString DownloadingName(const QString& localPackage);
 
+// The numbered message that tells the learner why the package's download failed, by its end status
+// (a BindStatus code): not found, too slow or no answer, any other failure. "" when there is nothing
+// to tell: it succeeded, or the learner ended it.
+QString PackageFailureMessage(qint32 status);
+// The same for the download of the package's signature: one that is not there leaves the package
+// unverified.
+QString SignatureFailureMessage(qint32 status);
+// A package whose signature is missing or was not made by a trusted key.
+QString UnverifiedMessage();
+
 // The progress display for bytesIn of total: the percentage and the filled part's width in twips
 // for a frame of frameWidth twips, whose border of 15 twips on either side stays uncovered.
 // Nothing for a report that is out of range.

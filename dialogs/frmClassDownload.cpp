@@ -3,6 +3,7 @@
 #include "BrowserView.h"
 #include "Controls.h"
 #include "CourseDownload.h"
+#include "Downloader.h"
 #include "InstallSettings.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
@@ -137,11 +138,14 @@ void frmClassDownload::StartDownloadProc(const QString& url, const QString& loca
     lblPercent->setText(QStringLiteral("0%"));
     platform::pumpPending();
 
-    const bool checked = DownloadAndCheck(url, localFile);
+    QString failureMessage;
+    const bool checked = DownloadAndCheck(url, localFile, failureMessage);
     if (!self)
         return;
     if (!checked) {
         mdlSkin::SetFormAlpha(this, alpha());
+        if (!failureMessage.isEmpty())
+            TellFailure(failureMessage);
         return;
     }
     unload();
@@ -152,25 +156,33 @@ void frmClassDownload::StartDownloadProc(const QString& url, const QString& loca
 
 // The package and its signature arrive under a name of their own; only a package whose signature
 // a trusted key made takes the local file's name.
-bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& localFile) {
+bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& localFile,
+                                        QString& failureMessage) {
     const QPointer<frmClassDownload> self(this);
     const QString downloading = CourseDownload::DownloadingName(localFile);
     // Owned here rather than by the window, so that it outlives a window closed meanwhile.
     const std::unique_ptr<clsBindo> bindo = std::make_unique<clsBindo>();
     tmpDownloadClass = bindo.get();
     connect(bindo.get(), &clsBindo::BindoDLProg, this, &frmClassDownload::tmpDownloadClass_BindoDLProg);
+    connect(bindo.get(), &clsBindo::BindoDLCrash, this, &frmClassDownload::tmpDownloadClass_BindoDLCrash);
 
     progress->SetFilled(1);
     progress->tmrProgressFlash->start();
     bindo->DeleteBindoCache(url);
+    m_endStatus = platform::BindStatus::Ok;
     bool downloaded = bindo->StartTheStinkinDownLoad(url, downloading).value_or(false);
+    if (!downloaded)
+        failureMessage = CourseDownload::PackageFailureMessage(m_endStatus);
     // The bar tells the package's progress; the small signature after it would start it over.
-    bindo->disconnect(this);
-    if (downloaded && self)
+    disconnect(bindo.get(), &clsBindo::BindoDLProg, this, nullptr);
+    if (downloaded && self) {
         downloaded = bindo
                          ->StartTheStinkinDownLoad(CourseDownload::SignatureUrl(url),
                                                    downloading + QStringLiteral(".sig"))
                          .value_or(false);
+        if (!downloaded)
+            failureMessage = CourseDownload::SignatureFailureMessage(m_endStatus);
+    }
     if (!self) {
         RemoveDownload(downloading);
         return false;
@@ -192,6 +204,8 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
         platform::readSignedFile(downloading, platform::InstallSettings::load().TrustedKeys).has_value();
     if (!trusted) {
         RemoveDownload(downloading);
+        if (downloaded)
+            failureMessage = CourseDownload::UnverifiedMessage();
         return false;
     }
     RemoveDownload(localFile);
@@ -199,19 +213,33 @@ bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& local
         !QFile::rename(downloading + QStringLiteral(".sig"), localFile + QStringLiteral(".sig"))) {
         RemoveDownload(downloading);
         RemoveDownload(localFile);
+        failureMessage = CourseDownload::PackageFailureMessage(platform::BindStatus::DownloadFailure);
         return false;
     }
     return true;
 }
 
+// The page takes no link while a download runs; the close image stays, so that it can end it.
 void frmClassDownload::SetDownloading(bool downloading) {
     webMain->setEnabled(!downloading);
-    imgClose->setEnabled(!downloading);
+}
+
+// This window is modal: the box is made modal in turn, so that it takes the learner's answer (a
+// window's modality takes effect when it is shown, and the box shows itself as it loads). The main
+// window stays disabled when a reinstallation disabled it.
+void frmClassDownload::TellFailure(const QString& messageId) {
+    frmMessage& box = frmMessage::instance();
+    box.hide();
+    box.setWindowModality(Qt::ApplicationModal);
+    frmMessage::Ask(messageId, 1, "OK", "1");
+    if (QWidget* mainForm = mdlCommon::MainForm(); mainForm && s_enableMainAfterChooser)
+        mainForm->setEnabled(false);
 }
 
 void frmClassDownload::imgClose_Click() {
-    // A download link is followed to its end first.
-    if (!m_followingLink)
+    if (tmpDownloadClass)
+        tmpDownloadClass->CancelDownload();
+    else if (!m_followingLink)
         SkinnedDialog::imgClose_Click();
 }
 
@@ -223,6 +251,10 @@ void frmClassDownload::tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 
     progress->SetFilled(shown->barWidth);
     lblPercent->setText(QString::number(shown->percent) + '%');
     platform::pumpPending();
+}
+
+void frmClassDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString&, bool) {
+    m_endStatus = BindoErrNum;
 }
 
 void frmClassDownload::FadeOutEnded() {

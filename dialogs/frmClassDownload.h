@@ -34,14 +34,17 @@ public:
     QPointer<clsBindo> tmpDownloadClass;
 
     // Downloads url and its signature to localFile, checks the signature and installs the package.
-    // Succeeded: this window is closed before the installation. Failed or refused: no file is left
-    // and the window takes input again.
+    // Succeeded: this window is closed before the installation. Failed or refused: no file is left,
+    // the learner is told why (unless the learner ended the download) and the window takes input
+    // again.
     void StartDownloadProc(const QString& url, const QString& localFile);
 
     void webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel);
-    // The close image and the window manager's close do nothing while a link is followed.
+    // The close image and the window manager's close end a running download, which then counts as
+    // failed; otherwise they do nothing while a link is followed.
     void imgClose_Click() override;
     void tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
+    void tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr, bool Cancelled);
 
     // The window's turn: shown modally (loaded first when needed; a window that was only hidden
     // comes back as it was left) until it hands over to the chooser or goes away. True when the
@@ -58,10 +61,14 @@ protected:
 private:
     // What a download link asks for, once the view has refused to go there.
     void FollowLink(const QString& code, bool reinstall);
-    bool DownloadAndCheck(const QString& url, const QString& localFile);
+    // True when the package arrived and its signature verified; otherwise failureMessage names the
+    // message that tells why ("" when there is nothing to tell).
+    bool DownloadAndCheck(const QString& url, const QString& localFile, QString& failureMessage);
     void SetDownloading(bool downloading);
+    void TellFailure(const QString& messageId);
 
     bool m_followingLink = false;
+    qint32 m_endStatus = 0; // of the last download that failed
     static inline bool s_chooserNext = false;
     static inline bool s_enableMainAfterChooser = false;
 };

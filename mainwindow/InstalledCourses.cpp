@@ -141,10 +141,14 @@ bool databaseUsable(const QString& path, const QStringList& tables) {
 bool databasesUsable(const QString& root, const QString& code) {
     static const QStringList courseTables = {"unittree",  "recompos", "recostru", "recohint",
                                              "recocheck", "bswqcont", "errpoint", "errmain"};
-    static const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
     const QString folder = root + '/' + code + '/';
     return isPlainCode(code) && databaseUsable(folder + kDatabases[0], courseTables) &&
-           databaseUsable(folder + kDatabases[1], userTables);
+           userDatabaseUsable(folder + kDatabases[1]);
+}
+
+bool userDatabaseUsable(const QString& path) {
+    static const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
+    return databaseUsable(path, userTables);
 }
 
 } // namespace InstalledCourses

@@ -33,5 +33,7 @@ void normalizeAll(const QString& root);
 // Whether the course's two databases open whole and hold the tables the program reads: a file that
 // was cut short, zeroed or overwritten does not.
 bool databasesUsable(const QString& root, const QString& code);
+// The same for one user database file.
+bool userDatabaseUsable(const QString& path);
 
 } // namespace InstalledCourses

@@ -4,6 +4,7 @@
 #include "InstallSettings.h"
 #include "InstalledCourses.h"
 #include "PumpUntil.h"
+#include "ReinstalledCourse.h"
 #include "SharedState.h"
 #include "Signature.h"
 #include "frmClassSelect.h"
@@ -22,7 +23,8 @@ using mdlCommon::State;
 namespace {
 
 // Only a package signed with a trusted key is unpacked, and only when it unpacks whole does it
-// reach the product folder: a refused or broken archive leaves nothing there.
+// reach the product folder: a refused or broken archive leaves nothing there. A course installed
+// again keeps the learner's records.
 bool InstallPackage(const QString& package) {
     const QString root = mdlCommon::CourseRoot();
     if (!QDir().mkpath(root))
@@ -33,7 +35,10 @@ bool InstallPackage(const QString& package) {
         qWarning("course package refused: no valid signature of a trusted key");
         return false;
     }
-    const platform::UnpackResult unpacked = platform::unpackArchiveDataWhole(*signedPackage, root);
+    const platform::UnpackResult unpacked =
+        platform::unpackArchiveDataWhole(*signedPackage, root, [&root](const QString& staged) {
+            return ReinstalledCourse::KeepLearnerRecords(staged, root);
+        });
     if (!unpacked.complete) {
         qWarning("course package not installed: %s", qPrintable(unpacked.error));
         return false;

@@ -1,6 +1,7 @@
 #include "ArchiveUnpacker.h"
 
 #include "Cp950.h"
+#include "MoveIntoPlace.h"
 #include "PumpUntil.h"
 #include "Utf8Ctype.h"
 
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
-#include <cstdio>
 #include <memory>
 
 namespace platform {
@@ -100,7 +100,8 @@ UnpackResult failure(archive* a) {
     return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed")};
 }
 
-// The side that failed, or nullptr when the entry's data was copied whole.
+// The side that failed, or nullptr when the entry's data was copied whole. Writing counts only when
+// it succeeded: libarchive reports a failed write to the disk (a full disk, say) as a mere warning.
 archive* copyData(archive* in, archive* out) {
     const void* block = nullptr;
     size_t size = 0;
@@ -111,7 +112,7 @@ archive* copyData(archive* in, archive* out) {
             return nullptr;
         if (r < ARCHIVE_WARN)
             return in;
-        if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN)
+        if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK)
             return out;
     }
 }
@@ -148,35 +149,17 @@ template <typename Open> UnpackResult unpackFrom(const QString& folder, Open ope
         archive_entry_copy_pathname(entry, (root + archive_entry_pathname(entry)).constData());
         if (const char* hardlink = archive_entry_hardlink(entry))
             archive_entry_copy_hardlink(entry, (root + hardlink).constData());
-        if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
+        if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
             return failure(out.get());
         if (archive* failed = copyData(in.get(), out.get()))
             return failure(failed);
-        if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN)
+        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
             return failure(out.get());
         pumpPending();
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)
         return failure(out.get());
     return {true, {}};
-}
-
-// Moves every entry of `from` into `to`: a folder into a folder of the same name entry by entry,
-// anything else in one rename over what stands there.
-bool moveEntries(const QString& from, const QString& to) {
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo& entry : QDir(from).entryInfoList(all)) {
-        const QString target = to + '/' + entry.fileName();
-        const QFileInfo there(target);
-        if (entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink()) {
-            if (!moveEntries(entry.filePath(), target))
-                return false;
-        } else if (::rename(QFile::encodeName(entry.filePath()).constData(),
-                            QFile::encodeName(target).constData()) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -194,16 +177,26 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
     });
 }
 
-UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder) {
+UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder,
+                                    const std::function<bool(const QString&)>& beforeMove) {
     if (!QDir().mkpath(folder))
         return {false, "cannot create the folder " + folder};
-    // Inside the folder, so that moving its entries into place is a rename on the same disk.
+    // Inside the folder, so that moving entries into place and aside is a rename on the same disk.
     const QTemporaryDir staging(folder + "/.unpacking-XXXXXX");
     if (!staging.isValid())
         return {false, "cannot create a staging folder in " + folder};
-    UnpackResult result = unpackArchiveData(archiveBytes, staging.path());
-    if (result.complete && !moveEntries(staging.path(), folder))
-        result = {false, "cannot move the unpacked files into " + folder};
+    const QString unpacked = staging.path() + "/unpacked";
+    const QString replaced = staging.path() + "/replaced";
+    if (!QDir().mkpath(unpacked) || !QDir().mkpath(replaced))
+        return {false, "cannot create a staging folder in " + folder};
+    UnpackResult result = unpackArchiveData(archiveBytes, unpacked);
+    if (!result.complete)
+        return result;
+    if (beforeMove && !beforeMove(unpacked))
+        return {false, "the unpacked files could not be prepared for " + folder};
+    QString error;
+    if (!moveIntoPlace(unpacked, folder, replaced, &error))
+        return {false, "cannot move the unpacked files into " + folder + ": " + error};
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -22,7 +23,11 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
 
 // All or nothing: the archive is unpacked into a staging folder inside folder, and its entries are
 // moved into folder (replacing files of the same names, keeping the others) only when it unpacked
-// whole. A refused or broken archive leaves folder as it was.
-UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder);
+// whole, in one step that puts everything back when any entry cannot be moved. A refused or broken
+// archive, or a disk that fills up, leaves folder as it was. beforeMove, when given, runs on the
+// staging folder once the archive has unpacked whole: it may change what is to be moved, and false
+// from it fails the unpacking with nothing moved.
+UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder,
+                                    const std::function<bool(const QString& staged)>& beforeMove = {});
 
 } // namespace platform

@@ -6,33 +6,68 @@
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QUrl>
+#include <deque>
 
 namespace platform {
 
 namespace {
 
-struct Transfer {
-    Transfer(CURL* c, QSaveFile& f, const DownloadEvents& e, qint64 stallMs)
-        : curl(c), file(f), events(e), stallTimeoutMs(stallMs) {
-        sinceProgress.start();
+// The speed floor's account: how many bytes arrived by when, counting only time spent in the
+// transfer itself.
+class SpeedCheck {
+public:
+    explicit SpeedCheck(const SpeedFloor& floor) : m_floor(floor) { m_clock.start(); }
+
+    void spentInHandlers(qint64 ms) { m_handlerMs += ms; }
+
+    // False once the bytes of the last period fall below the floor.
+    bool keepsUp(qint64 bytes) {
+        const qint64 now = m_clock.elapsed() - m_handlerMs;
+        // A sample every tenth of a second at most is enough to measure a period.
+        if (m_samples.empty() || now - m_samples.back().atMs >= 100)
+            m_samples.push_back({now, bytes});
+        const qint64 periodStart = now - m_floor.periodMs;
+        while (m_samples.size() >= 2 && m_samples[1].atMs <= periodStart)
+            m_samples.pop_front();
+        const Sample& first = m_samples.front();
+        return first.atMs > periodStart ||
+               (bytes - first.bytes) * 1000 >= m_floor.bytesPerSecond * (now - first.atMs);
     }
+
+private:
+    struct Sample {
+        qint64 atMs;
+        qint64 bytes;
+    };
+    SpeedFloor m_floor;
+    QElapsedTimer m_clock;
+    qint64 m_handlerMs = 0;
+    std::deque<Sample> m_samples;
+};
+
+struct Transfer {
+    Transfer(CURL* c, QSaveFile& f, const DownloadEvents& e, const SpeedFloor& floor)
+        : curl(c), file(f), events(e), speed(floor) {}
 
     CURL* curl;
     QSaveFile& file;
     const DownloadEvents& events;
-    qint64 stallTimeoutMs;
+    SpeedCheck speed;
+    qint64 received = 0; // bytes of the body written, across redirects
     curl_off_t lastBytes = -1;
     curl_off_t lastTotal = -1;
-    QElapsedTimer sinceProgress;
-    qint64 handlerMs = 0; // time spent in event handlers since the last progress
-    bool stalled = false;
+    bool tooSlow = false;
+    bool cancelled = false;
 };
 
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const auto length = static_cast<qint64>(size * count);
     // A short count makes libcurl stop with a write error.
-    return transfer->file.write(data, length) == length ? size * count : 0;
+    if (transfer->file.write(data, length) != length)
+        return 0;
+    transfer->received += length;
+    return size * count;
 }
 
 int onProgress(void* user, curl_off_t total, curl_off_t bytes, curl_off_t, curl_off_t) {
@@ -42,8 +77,6 @@ int onProgress(void* user, curl_off_t total, curl_off_t bytes, curl_off_t, curl_
     if (bytes != transfer->lastBytes || total != transfer->lastTotal) {
         transfer->lastBytes = bytes;
         transfer->lastTotal = total;
-        transfer->sinceProgress.restart();
-        transfer->handlerMs = 0;
         // Only the body of the reply that is downloaded counts, not that of an error or a redirect.
         long status = 0;
         curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
@@ -51,15 +84,15 @@ int onProgress(void* user, curl_off_t total, curl_off_t bytes, curl_off_t, curl_
             transfer->events.progress(bytes, total);
     }
     pumpPending();
-    transfer->handlerMs += handlers.elapsed();
-    if (transfer->sinceProgress.elapsed() - transfer->handlerMs > transfer->stallTimeoutMs) {
-        transfer->stalled = true;
+    transfer->cancelled = transfer->events.cancelled && transfer->events.cancelled();
+    transfer->speed.spentInHandlers(handlers.elapsed());
+    if (transfer->cancelled)
         return 1; // abort
-    }
-    return 0;
+    transfer->tooSlow = !transfer->speed.keepsUp(transfer->received);
+    return transfer->tooSlow ? 1 : 0;
 }
 
-qint32 endStatus(CURLcode code, long httpStatus, bool stalled) {
+qint32 endStatus(CURLcode code, long httpStatus, const Transfer& transfer) {
     switch (code) {
     case CURLE_OK:
         return BindStatus::Ok;
@@ -72,7 +105,9 @@ qint32 endStatus(CURLcode code, long httpStatus, bool stalled) {
     case CURLE_OPERATION_TIMEDOUT:
         return BindStatus::ConnectionTimeout;
     case CURLE_ABORTED_BY_CALLBACK:
-        return stalled ? BindStatus::ConnectionTimeout : BindStatus::DownloadFailure;
+        if (transfer.cancelled)
+            return BindStatus::Aborted;
+        return transfer.tooSlow ? BindStatus::ConnectionTimeout : BindStatus::DownloadFailure;
     case CURLE_URL_MALFORMAT:
         return BindStatus::InvalidUrl;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -118,7 +153,7 @@ CURLcode perform(CURL* easy) {
 } // namespace
 
 qint32 downloadToFile(const QString& url, const QString& target, const DownloadEvents& events,
-                      int stallTimeoutMs) {
+                      const SpeedFloor& floor) {
     if (events.started)
         events.started();
 
@@ -132,7 +167,7 @@ qint32 downloadToFile(const QString& url, const QString& target, const DownloadE
     if (!file.open(QIODevice::WriteOnly) || !curl)
         return BindStatus::DownloadFailure;
 
-    Transfer transfer(curl.get(), file, events, stallTimeoutMs);
+    Transfer transfer(curl.get(), file, events, floor);
     const QByteArray encoded = address.toEncoded();
     curl_easy_setopt(curl.get(), CURLOPT_URL, encoded.constData());
     curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
@@ -147,7 +182,7 @@ qint32 downloadToFile(const QString& url, const QString& target, const DownloadE
     const CURLcode code = perform(curl.get());
     long httpStatus = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
-    const qint32 status = endStatus(code, httpStatus, transfer.stalled);
+    const qint32 status = endStatus(code, httpStatus, transfer);
     if (status != BindStatus::Ok)
         return status;
     // A final reply that is no success (a redirection with nowhere to go, say) delivered no file.

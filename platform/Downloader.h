@@ -33,12 +33,24 @@ inline constexpr qint32 CannotLockRequest = static_cast<qint32>(0x800C0016u);
 inline constexpr qint32 CodeDownloadDeclined = static_cast<qint32>(0x800C0100u);
 inline constexpr qint32 ResultDispatched = static_cast<qint32>(0x800C0200u);
 inline constexpr qint32 CannotReplaceSfpFile = static_cast<qint32>(0x800C0300u);
+// Ended by its caller (E_ABORT).
+inline constexpr qint32 Aborted = static_cast<qint32>(0x80004004u);
 } // namespace BindStatus
 
 struct DownloadEvents {
     std::function<void()> started;
     // Bytes so far and the total, 0 while the total is unknown (a chunked reply or one without length).
     std::function<void(qint64 bytesSoFar, qint64 total)> progress;
+    // Asked at every turn of the transfer: true ends the download as Aborted.
+    std::function<bool()> cancelled;
+};
+
+// The slowest a download may go: one that brings fewer than bytesPerSecond on average over the last
+// periodMs fails, so that neither a server that stops answering nor one that trickles holds the
+// learner for long. Time spent in event handlers does not count.
+struct SpeedFloor {
+    qint64 bytesPerSecond = 1024;
+    qint64 periodMs = 30000;
 };
 
 // Downloads an http or https address into `target`, following redirects, on the calling thread.
@@ -46,13 +58,13 @@ struct DownloadEvents {
 // redirect reply reports none). Pending window events run once at every turn of the transfer (at
 // least every 50 ms), so handlers may run meanwhile. The body goes to a temporary file in the
 // target's folder that replaces `target` only on success: a failed download leaves the old file
-// as it was and no temporary file behind. A transfer that makes no progress for `stallTimeoutMs`
-// (time spent in event handlers not counted) fails as ConnectionTimeout. Returns a BindStatus code:
-// refused or unresolved host CannotConnect, HTTP 404 ResourceNotFound, any other final HTTP status
-// outside 200-299 DownloadFailure, a malformed address InvalidUrl, a scheme other than http and https
-// UnknownProtocol, a certificate or TLS failure SecurityProblem, too many redirects RedirectFailed,
-// any other failure (the target cannot be written, the connection drops) DownloadFailure.
+// as it was and no temporary file behind. A transfer below the floor fails as ConnectionTimeout.
+// Returns a BindStatus code: refused or unresolved host CannotConnect, HTTP 404 ResourceNotFound,
+// any other final HTTP status outside 200-299 DownloadFailure, a malformed address InvalidUrl, a
+// scheme other than http and https UnknownProtocol, a certificate or TLS failure SecurityProblem,
+// too many redirects RedirectFailed, cancelled Aborted, any other failure (the target cannot be
+// written, the connection drops) DownloadFailure.
 qint32 downloadToFile(const QString& url, const QString& target, const DownloadEvents& events,
-                      int stallTimeoutMs = 60000);
+                      const SpeedFloor& floor = {});
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "CommandLine.h"
 #include "DataRoot.h"
+#include "FreshFile.h"
 #include "InstallFolder.h"
 #include "LayeredWindow.h"
 #include "PumpUntil.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -58,17 +58,6 @@ platform::InstallSettings SettingsOf(const std::optional<QString>& installDir) {
     if (!installDir || !qEnvironmentVariableIsEmpty("FRASEWELL_CONF"))
         return platform::InstallSettings::load();
     return platform::InstallSettings::load(*installDir + "/frasewell.conf");
-}
-
-// A file of this run's own for the download: the name with a random ending, created here and only
-// here (exclusively), so that nothing placed in the data root beforehand can pass for the download.
-// "" when there is no name or the file cannot be made.
-QString ReserveFile(const QString& name) {
-    if (name.isEmpty())
-        return {};
-    QTemporaryFile file(name + ".XXXXXX");
-    file.setAutoRemove(false);
-    return file.open() ? file.fileName() : QString();
 }
 
 } // namespace
@@ -128,7 +117,8 @@ void frmDownload::Form_Load() {
     platform::setTopmost(this);
 
     Request = UpdateRequest::FromCommandLine(CommandArgs, DataRoot, Settings, mdlCommon::MakeRequestStamp());
-    Request.UpdateFile = ReserveFile(Request.UpdateFile);
+    UpdateFileName = Request.UpdateFile;
+    Request.UpdateFile = FreshFile::Reserve(UpdateFileName);
     lblCaption->setText(Request.Caption());
     setWindowTitle(Request.Caption());
     PlaceWindow();
@@ -157,10 +147,11 @@ void frmDownload::PlaceWindow() {
          screen.y() + qRound((screen.height() - height()) / 1.5));
 }
 
-void frmDownload::ShowStatus(const QString& text) {
+void frmDownload::LogStatus(const QString& text) {
     lblStatus->setText(text);
-    lstStatus->addItem(text);
     platform::pumpPending();
+    lstStatus->addItem(lblStatus->text());
+    lstStatus->setCurrentRow(lstStatus->count() - 1);
 }
 
 void frmDownload::EndProcess(int code) {

@@ -34,6 +34,8 @@ public:
     // Values of the run, set once by the load handler.
     QStringList CommandArgs;
     UpdateRequest Request;
+    // The request's local file as named; each file of this run adds an ending of its own to it.
+    QString UpdateFileName;
     platform::InstallSettings Settings;
     std::optional<QString> InstallDir; // none: no usable install folder
     QString DataRoot;
@@ -64,16 +66,18 @@ private:
     void imgCaption_MouseDown(QMouseEvent* event);
     void imgCaption_MouseMove();
 
-    // The current status text, also kept as a line of lstStatus.
-    void ShowStatus(const QString& text);
+    // The status line: the current status text, also kept as the last, selected line of lstStatus.
+    void LogStatus(const QString& text);
     void PlaceWindow();
 
     // Steps of the update.
     bool DownloadItem();
     std::optional<QByteArray> CheckedUpdate();
     void InstallUpdate(const QByteArray& package);
-    void RemoveAndReinstall();
+    void RemoveAndReinstall(const QByteArray& installer);
     void RestartTrainer();
     void ShowErrorBox();
+    // The error box, then the trainer that is installed is started as it is, and the update ends.
+    void EndWithError();
     void EndProcess(int exitCode);
 };

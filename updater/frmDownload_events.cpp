@@ -10,18 +10,18 @@
 #include <QMouseEvent>
 
 void frmDownload::tmpDownloadClass_BindoDLStart() {
-    ShowStatus(QString::fromUtf8("下載中..."));
+    LogStatus(QString::fromUtf8("下載中..."));
 }
 
 void frmDownload::tmpDownloadClass_BindoDLDone() {
-    ShowStatus(QString::fromUtf8("完成下載程序..."));
+    LogStatus(QString::fromUtf8("完成下載程序..."));
 }
 
 // The updater never cancels a download: the window offers no way to.
 void frmDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr,
                                                 bool Cancelled) {
     if (Cancelled) {
-        ShowStatus(QString::fromUtf8("下載程序已取消..."));
+        LogStatus(QString::fromUtf8("下載程序已取消..."));
         return;
     }
     MsgBox("Err Number: " + QString::number(BindoErrNum) + "\nThe Bad Thing Was:\n" + BindoErrDescr, 48,

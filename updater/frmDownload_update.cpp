@@ -1,6 +1,7 @@
 // The work of the updater: download, check, installation and the restart of the trainer.
 #include "ArchiveUnpacker.h"
 #include "Downloader.h"
+#include "FreshFile.h"
 #include "MsgBox.h"
 #include "ProcessRunner.h"
 #include "PumpUntil.h"
@@ -35,6 +36,7 @@ QString BoxTitle() {
 
 void frmDownload::DownloadUpdate() {
     if (!InstallDir) {
+        // No trainer is known, so none can be started again.
         QFile::remove(Request.UpdateFile);
         ShowErrorBox();
         EndProcess(1);
@@ -49,7 +51,7 @@ void frmDownload::DownloadUpdate() {
 
     const bool downloaded = DownloadItem();
 
-    ShowStatus(Text("結束下載程序..."));
+    LogStatus(Text("結束下載程序..."));
     tmrProgressFlash->stop();
     const QRectF shine = TwipsGeometry(imgProgressFlash);
     MoveTwips(imgProgressFlash, -shine.width(), shine.y());
@@ -58,40 +60,42 @@ void frmDownload::DownloadUpdate() {
     tmpDownloadClass = nullptr;
 
     if (!downloaded) {
+        // The download's error was told while it ran. A run that asked for nothing ends quietly.
+        if (!Request.UpdateUrl.isEmpty())
+            RestartTrainer();
         EndProcess(1);
         return;
     }
     const std::optional<QByteArray> update = CheckedUpdate();
+    // Whatever is installed or run comes from the checked bytes; the file could change meanwhile.
+    QFile::remove(Request.UpdateFile);
     if (!update) {
-        // Nothing that failed the check stays behind to be run later.
-        QFile::remove(Request.UpdateFile);
-        ShowErrorBox();
-        EndProcess(1);
+        EndWithError();
         return;
     }
     if (Request.RequestKind == UpdateRequest::Kind::Updater)
         InstallUpdate(*update);
     else
-        RemoveAndReinstall();
+        RemoveAndReinstall(*update);
 }
 
 bool frmDownload::DownloadItem() {
     picProgressInner->show();
     tmrProgressFlash->start();
     ResizeTwips(picProgressInner, 1, TwipsGeometry(picProgressInner).height());
-    ShowStatus(Text("啟動下載程序..."));
-    ShowStatus(tmpDownloadClass->DeleteBindoCache(Request.UpdateUrl) == 1 ? Text("暫存檔已存在, 刪除暫存檔")
-                                                                          : Text("暫存檔不存在"));
+    LogStatus(Text("啟動下載程序..."));
+    LogStatus(tmpDownloadClass->DeleteBindoCache(Request.UpdateUrl) == 1 ? Text("暫存檔已存在, 刪除暫存檔")
+                                                                         : Text("暫存檔不存在"));
 
     // Without an address there is nothing to ask for, and nothing to report but the failure.
     const bool done =
         !Request.UpdateUrl.isEmpty() && !Request.UpdateFile.isEmpty() &&
         tmpDownloadClass->StartTheStinkinDownLoad(Request.UpdateUrl, Request.UpdateFile).value_or(false);
     if (done) {
-        ShowStatus(Text("下載完成"));
+        LogStatus(Text("下載完成"));
         return true;
     }
-    ShowStatus(Text("下載失敗"));
+    LogStatus(Text("下載失敗"));
     if (!Request.UpdateFile.isEmpty())
         QFile::remove(Request.UpdateFile);
     return false;
@@ -123,27 +127,24 @@ std::optional<QByteArray> frmDownload::CheckedUpdate() {
 
 // New program files: the package is unpacked into the install folder, whose files it replaces.
 void frmDownload::InstallUpdate(const QByteArray& package) {
-    ShowStatus(Text("正在更新程式中..."));
+    LogStatus(Text("正在更新程式中..."));
     const platform::UnpackResult result = platform::unpackArchiveDataWhole(package, *InstallDir);
-    QFile::remove(Request.UpdateFile);
     if (!result.complete) {
         qWarning("The update did not unpack: %s", qPrintable(result.error));
-        ShowErrorBox();
-        RestartTrainer();
-        EndProcess(1);
+        EndWithError();
         return;
     }
     const QString finished = Text("更新已經完成! 將重新啟動") + Request.ProductDisplayName + Text("程式");
-    ShowStatus(finished);
+    LogStatus(finished);
     MsgBox(finished, kInformationBox, BoxTitle());
     RestartTrainer();
     EndProcess(0);
 }
 
 // A new installation: the installed product is removed by the installation's remover, then the
-// downloaded setup program is started and goes on alone.
-void frmDownload::RemoveAndReinstall() {
-    ShowStatus(Text("正在移除原") + Request.ProductDisplayName + Text("程式..."));
+// checked setup program is started and goes on alone.
+void frmDownload::RemoveAndReinstall(const QByteArray& installer) {
+    LogStatus(Text("正在移除原") + Request.ProductDisplayName + Text("程式..."));
     move(TwipsToPixels(-20000), y());
 
     QString remover = Settings.Remover.isEmpty() ? QStringLiteral("uninstall") : Settings.Remover;
@@ -155,21 +156,21 @@ void frmDownload::RemoveAndReinstall() {
     move(screen.x() + (screen.width() - width()) / 2, y());
     if (removed != 0) {
         // The product is still there: it is started again, and the installer is not run over it.
-        QFile::remove(Request.UpdateFile);
-        ShowErrorBox();
-        RestartTrainer();
-        EndProcess(1);
+        EndWithError();
         return;
     }
 
     MsgBox(Text("原") + Request.ProductDisplayName + Text("程式已移除!\n\n") +
                Text("接下來將進行安裝程式, 請您跟隨安裝程式的指示進行安裝"),
            kInformationBox, BoxTitle());
-    // The installer stays in the data root: it runs on after the updater has ended.
-    QFile::setPermissions(Request.UpdateFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!platform::startDetached(Request.UpdateFile, {}, "/")) {
-        ShowErrorBox();
-        EndProcess(1);
+    // Written now, in a file made for it, from the bytes that passed the check. It stays in the data
+    // root, runnable by its owner only: it runs on after the updater has ended.
+    const QString setupProgram =
+        FreshFile::Write(UpdateFileName, installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (setupProgram.isEmpty() || !platform::startDetached(setupProgram, {}, "/")) {
+        if (!setupProgram.isEmpty())
+            QFile::remove(setupProgram);
+        EndWithError();
         return;
     }
     EndProcess(0);
@@ -183,4 +184,10 @@ void frmDownload::RestartTrainer() {
 
 void frmDownload::ShowErrorBox() {
     MsgBox(Text("下載過程發生錯誤\n\n請先關閉電腦上的防毒(防護)程式，再試一次"), kInformationBox, BoxTitle());
+}
+
+void frmDownload::EndWithError() {
+    ShowErrorBox();
+    RestartTrainer();
+    EndProcess(1);
 }

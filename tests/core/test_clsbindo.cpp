@@ -101,6 +101,29 @@ TEST_F(BindoTest, AFailedDownloadCrashesWithTheStatusTextAndKeepsTheOldFile) {
     }
 }
 
+// The window that owns the download ends it, as releasing the binding early does.
+TEST_F(BindoTest, ACancelledDownloadCrashesAsCancelledAndKeepsTheOldFile) {
+    writeOldTarget();
+    service.trickle("course.giz", QByteArray(40000, 'c'), 4000);
+    service.reply("next.giz", "the next one");
+    bindo.CancelDownload(); // no download runs: nothing to end, nothing remembered
+    const QMetaObject::Connection cancelling =
+        QObject::connect(&bindo, &clsBindo::BindoDLProg, &bindo, &clsBindo::CancelDownload);
+
+    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()), std::optional<bool>(false));
+
+    ASSERT_GE(log.events.size(), 3);
+    EXPECT_EQ(log.events.first(), "Start");
+    EXPECT_EQ(log.events.last(), "Crash 80004004 Unknown. cancelled");
+    EXPECT_EQ(targetBytes(), "old package");
+    EXPECT_EQ(dataRootFiles(), QStringList{"course.giz"});
+
+    QObject::disconnect(cancelling);
+    log.events.clear();
+    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("next.giz"), target()), std::optional<bool>(true));
+    EXPECT_EQ(log.events.last(), "Done");
+}
+
 TEST_F(BindoTest, NoSecondDownloadStartsFromAnEventOfTheRunningOne) {
     service.reply("course.giz", QByteArray(100000, 'p'));
     service.reply("other.giz", "other");

@@ -1,5 +1,6 @@
 #include "BrowserView.h"
 #include "CourseDownload.h"
+#include "Downloader.h"
 #include "FakeWebService.h"
 #include "Files.h"
 #include "Fixtures.h"
@@ -13,9 +14,14 @@
 #include "StandInService.h"
 #include "Twips.h"
 #include "frmClassDownload.h"
+#include "frmMessage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+<<<<<<< HEAD
+=======
+#include <QGuiApplication>
+>>>>>>> fix-F
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -92,6 +98,31 @@ TEST(CourseDownloadLinkTest, ProgressArithmetic) {
             EXPECT_EQ(shown->barWidth, c.width) << c.bytesIn << " of " << c.total;
         }
     }
+}
+
+// Why a download failed, as the learner is told: the package's own download and its signature's.
+TEST(CourseDownloadFailureTest, EachEndOfADownloadHasItsMessage) {
+    namespace Status = platform::BindStatus;
+    const struct {
+        qint32 status;
+        const char* package;
+        const char* signature;
+    } cases[] = {
+        {Status::Ok, "", ""},
+        {Status::Aborted, "", ""}, // the learner ended it
+        {Status::ResourceNotFound, "2988", "2989"},
+        {Status::ConnectionTimeout, "2985", "2985"}, // below the speed floor, or no answer
+        {Status::CannotConnect, "2984", "2984"},
+        {Status::DownloadFailure, "2984", "2984"}, // a dropped connection, a file not written
+        {Status::InvalidUrl, "2984", "2984"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CourseDownload::PackageFailureMessage(c.status), c.package) << c.status;
+        EXPECT_EQ(CourseDownload::SignatureFailureMessage(c.status), c.signature) << c.status;
+    }
+    EXPECT_EQ(CourseDownload::UnverifiedMessage(), "2989");
+    for (const char* id : {"2984", "2985", "2988", "2989"})
+        EXPECT_FALSE(frmMessage::MessageText(id).isEmpty()) << id;
 }
 
 // The main window after its start-up, a course service on 127.0.0.1 and packages signed with a key
@@ -218,6 +249,7 @@ TEST_F(DownloadWindowTest, TheBarShowsTheShareDownloadedWhenTheTotalIsKnown) {
         {Framing::ContentLength, "100%", 5220}, // the whole of 5250 twips less the border
         {Framing::UntilClose, "0%", 1},         // no total, no progress
     };
+    testsupport::MessageBoxScript script; // tells the refusal
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percent);
         offer(package, platform::signData(package, other.privateKey), c.framing);
@@ -237,31 +269,52 @@ TEST_F(DownloadWindowTest, TheBarShowsTheShareDownloadedWhenTheTotalIsKnown) {
     EXPECT_EQ(window.lblPercent->text(), "12%") << "more than the total is passed over";
 }
 
-TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpen) {
+// The learner is told why: the package is not there, the service cannot be reached or drops the
+// connection, or the package cannot be verified.
+TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpenAndTellsWhy) {
     platform::SigningKey other = platform::generateSigningKey();
     QByteArray changed = package;
     changed[changed.size() / 2] = changed[changed.size() / 2] ^ 1;
     const struct {
         const char* what;
         std::function<void()> prepare;
+        const char* message;
     } cases[] = {
-        {"no such package (404)", [&] { service.reply("qev_download/A1.giz", "gone", 404); }},
+        {"no such package (404)", [&] { service.reply("qev_download/A1.giz", "gone", 404); }, "2988"},
         {"no signature",
          [&] {
              service.reply("qev_download/A1.giz", package);
              service.reply("qev_download/A1.giz.sig", "gone", 404);
-         }},
-        {"signed by another key", [&] { offer(package, platform::signData(package, other.privateKey)); }},
-        {"changed after signing", [&] { offer(changed, platform::signData(package, trusted.privateKey)); }},
-        {"the service refuses connections", [&] { State.ServerBaseUrl = FakeWebService::refusedUrl(); }},
+         },
+         "2989"},
+        {"signed by another key", [&] { offer(package, platform::signData(package, other.privateKey)); },
+         "2989"},
+        {"changed after signing", [&] { offer(changed, platform::signData(package, trusted.privateKey)); },
+         "2989"},
+        {"the service refuses connections", [&] { State.ServerBaseUrl = FakeWebService::refusedUrl(); },
+         "2984"},
+        {"the connection drops midway",
+         [&] {
+             service.cutShort("qev_download/A1.giz", package, package.size() / 2);
+             service.reply("qev_download/A1.giz.sig", platform::signData(package, trusted.privateKey));
+         },
+         "2984"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         State.ServerBaseUrl = service.baseUrl();
         c.prepare();
         testsupport::MessageBoxScript script;
+        // The box stands over the modal download window: it has to be the window that takes input.
+        bool boxTakesInput = false;
+        const QMetaObject::Connection watching =
+            QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, [&boxTakesInput] {
+                boxTakesInput = QGuiApplication::modalWindow() == frmMessage::instance().windowHandle();
+            });
 
         EXPECT_TRUE(turnFollowing("cmd:A1")) << "the chooser follows";
+        QObject::disconnect(watching);
+        EXPECT_TRUE(boxTakesInput);
 
         ASSERT_TRUE(frmClassDownload::IsOpen());
         const frmClassDownload& window = frmClassDownload::instance();
@@ -270,7 +323,7 @@ TEST_F(DownloadWindowTest, AFailedOrRefusedDownloadLeavesNoFileAndTheWindowOpen)
         EXPECT_NEAR(window.windowOpacity(), 240 / 255.0, 0.01) << "the window's alpha comes back";
         EXPECT_EQ(dataRootFiles(), QStringList());
         EXPECT_FALSE(coursefiles::listing().contains("A1.wox"));
-        EXPECT_EQ(script.shown(), QStringList()) << "no message";
+        EXPECT_EQ(script.shown(), QStringList({c.message}));
         EXPECT_TRUE(form->isEnabled());
     }
 }
@@ -336,6 +389,7 @@ TEST_F(DownloadWindowTest, ChooserAndDownloadWindowTakeTurnsWithoutNesting) {
 
 TEST_F(DownloadWindowTest, AfterAFailedDownloadTheChooserClosesBackToTheDownloadWindow) {
     service.reply("qev_download/A1.giz", "gone", 404);
+    testsupport::MessageBoxScript script;
     QStringList turns;
     WindowDriver driver([&] {
         const bool chooser = frmClassSelect::exists() && frmClassSelect::instance().isVisible();
@@ -394,7 +448,8 @@ TEST_F(DownloadWindowTest, AFailedReinstallationGivesTheMainWindowBackWhenTheCho
                 followed = true;
                 bool cancel = false;
                 frmClassDownload::instance().webMain_BeforeNavigate2(QUrl("cmd:re:A1"), cancel);
-            } else {
+            } else if (!frmClassDownload::instance().picProgressPanel->isVisible()) {
+                // Closed once its download has failed, not while it runs (which would end it).
                 frmClassDownload::instance().imgClose_Click();
             }
         }
@@ -403,7 +458,7 @@ TEST_F(DownloadWindowTest, AFailedReinstallationGivesTheMainWindowBackWhenTheCho
 
     EXPECT_TRUE(disabledUnderChooser);
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_EQ(script.shown(), QStringList({"2801"}));
+    EXPECT_EQ(script.shown(), QStringList({"2801", "2988"}));
 }
 
 TEST_F(DownloadWindowTest, ThePageIsTheServicesPageForTheInstalledCourses) {
@@ -497,19 +552,56 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
             percents << percent;
         widest = std::max(widest, TwipsGeometry(window.progress->picProgressInner).width());
         EXPECT_NEAR(window.windowOpacity(), 180 / 255.0, 0.01) << "the window is dimmed while it downloads";
+<<<<<<< HEAD
         EXPECT_FALSE(window.webMain->isEnabled() || window.imgClose->isEnabled()) << "no second link";
         frmClassDownload::instance().imgClose_Click(); // as the window manager's close would
         if (!std::exchange(escPressed, true))
             testsupport::pressKey(&frmClassDownload::instance(), Qt::Key_Escape);
+=======
+        EXPECT_FALSE(window.webMain->isEnabled()) << "no second link";
+>>>>>>> fix-F
     });
+    testsupport::MessageBoxScript script;
     EXPECT_TRUE(turnFollowing("cmd:A1")) << "refused for its signature, after the download";
 
-    ASSERT_TRUE(frmClassDownload::IsOpen()) << "no close while it downloads";
-    EXPECT_NE(frmClassDownload::instance().step(), SkinnedDialogBase::kFadeOutStep);
+    ASSERT_TRUE(frmClassDownload::IsOpen());
+    EXPECT_EQ(script.shown(), QStringList({"2989"}));
     EXPECT_GE(percents.size(), 3) << "the bar moves in steps";
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << QDebug::toString(percents).toStdString();
     EXPECT_LE(widest, 5220);
     EXPECT_EQ(dataRootFiles(), QStringList());
+}
+
+// A package that trickles in: the close image (which the window manager's close also presses) ends
+// the download at once; nothing of it stays, nothing is told, and the chooser follows as after a
+// failed download.
+TEST_F(DownloadWindowTest, TheCloseImageEndsARunningDownload) {
+    service.trickle("qev_download/A1.giz", package, 200);
+    service.reply("qev_download/A1.giz.sig", platform::signData(package, trusted.privateKey));
+    bool closed = false;
+    WindowDriver closing([&] {
+        if (closed || !frmClassDownload::exists() ||
+            !frmClassDownload::instance().picProgressPanel->isVisible() || requestsFor(".giz") == 0)
+            return;
+        closed = true;
+        frmClassDownload::instance().imgClose_Click();
+    });
+    testsupport::MessageBoxScript script;
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_TRUE(turnFollowing("cmd:A1")) << "the chooser follows";
+
+    EXPECT_TRUE(closed);
+    EXPECT_LT(clock.elapsed(), 5000) << "the download did not run on";
+    ASSERT_TRUE(frmClassDownload::IsOpen());
+    const frmClassDownload& window = frmClassDownload::instance();
+    EXPECT_NE(window.step(), SkinnedDialogBase::kFadeOutStep);
+    EXPECT_TRUE(window.webMain->isEnabled());
+    EXPECT_FALSE(window.picProgressPanel->isVisible());
+    EXPECT_EQ(script.shown(), QStringList());
+    EXPECT_EQ(dataRootFiles(), QStringList());
+    EXPECT_FALSE(coursefiles::listing().contains("A1.wox"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "FullDisk.h"
 #include "InstalledCourseFiles.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
@@ -460,6 +461,152 @@ TEST_F(CourseInstallTest, APackageThatDoesNotUnpackWholeLeavesNothingAndTheNextI
     for (const QString& entry : before)
         added.removeOne(entry);
     EXPECT_EQ(added, QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
+}
+
+// Every row of the tables, field by field, in stored order.
+QStringList tableRows(const QString& database, const QStringList& tables) {
+    QStringList rows;
+    for (const QString& table : tables)
+        for (platform::Recordset rs("Data Source=" + database + ";",
+                                    "SELECT * FROM " + table + " ORDER BY rowid");
+             rs.isOpen() && !rs.eof(); rs.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                fields << rs.field(i);
+            rows << table + ": " + fields.join('|');
+        }
+    return rows;
+}
+
+// A course installed again over the one the learner has worked in, as a reinstallation brings it:
+// the learner's records stay, the course's content is the package's.
+TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
+    const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
+    const QList<QVariantList> oldTree = {{"R", "NONE", "Course", "F", "1", 0},
+                                         {"U1", "R", "Unit one", "F", "1", 1},
+                                         {"Q1", "U1", "first", "T", "1", 2},
+                                         {"Q2", "U1", "second", "T", "1", 3},
+                                         {"Q3", "U1", "third", "T", "1", 4}};
+    // The new version renames the unit, drops Q3, adds Q4 and writes Q2's id in other case and blanks.
+    const QList<QVariantList> newTree = {{"R", "NONE", "Course", "F", "1", 0},
+                                         {"U1", "R", "Unit one, revised", "F", "1", 1},
+                                         {"Q1", "U1", "first", "T", "1", 2},
+                                         {" q2 ", "U1", "second", "T", "1", 3},
+                                         {"Q4", "U1", "fourth", "T", "1", 4}};
+    const QString scratch = sandbox.root() + "/versions";
+    // The package's user database holds a row of its own only in the new version.
+    const auto packageOf = [&](const QString& name, const QList<QVariantList>& tree,
+                               const QString& userNote) {
+        QDir(scratch).removeRecursively();
+        testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
+        testsupport::insertRows(scratch + "/course.db", "unittree", tree);
+        testsupport::createDatabase(scratch + "/user.db", testsupport::Schema::User);
+        if (!userNote.isEmpty())
+            testsupport::insertRows(scratch + "/user.db", "mistakes", {{userNote, 0}});
+        const QString path =
+            package({{name + ".wox", "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+                     {name + "/frasewell.mdb", *testsupport::readFile(scratch + "/course.db")},
+                     {name + "/userData.mdb", *testsupport::readFile(scratch + "/user.db")}});
+        platform::signFile(path, trusted.privateKey);
+        return path;
+    };
+    const QString courseDb = mdlCommon::CourseRoot() + "/A1/frasewell.mdb";
+    const QString userDb = mdlCommon::CourseRoot() + "/A1/userData.mdb";
+    const QStringList records = {"mistakes: E1A|3", "mistakes: E2|1",
+                                 "errsentence: T1|I goes home .|E1A|2024/05/01 10:00:00|N",
+                                 QString::fromUtf8("UserSntn: T2|Q1|I’m here .|2024/05/02 11:00:00")};
+    const struct {
+        const char* name;
+        QString packageName;
+        bool damageUserDatabase;
+        QStringList recordsAfter;
+    } cases[] = {
+        {"the learner's records whole", "A1", false, records},
+        {"a package that spells the course in small letters", "a1", false, records},
+        {"a damaged user database", "A1", true, {"mistakes: the new version's|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot()).removeRecursively();
+        {
+            testsupport::MessageBoxScript script;
+            ASSERT_TRUE(form->InstallCourseProc(packageOf("A1", oldTree, "")));
+        }
+        // The learner's work in the installed course.
+        {
+            auto db = platform::Database::openFile(courseDb);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->exec("UPDATE unittree SET VISITED = '3' WHERE UNITID IN ('Q1', 'Q3')"));
+            ASSERT_TRUE(db->exec("UPDATE unittree SET VISITED = '2' WHERE UNITID = 'Q2'"));
+        }
+        testsupport::insertRows(userDb, "mistakes", {{"E1A", 3}, {"E2", 1}});
+        testsupport::insertRows(userDb, "errsentence",
+                                {{"T1", "I goes home .", "E1A", "2024/05/01 10:00:00", "N"}});
+        testsupport::insertRows(userDb, "UserSntn",
+                                {{"T2", "Q1", QString::fromUtf8("I’m here ."), "2024/05/02 11:00:00"}});
+        ASSERT_EQ(tableRows(userDb, userTables), records);
+        if (c.damageUserDatabase)
+            testsupport::writeFile(userDb, QByteArray(8192, '\0'));
+
+        testsupport::MessageBoxScript script;
+        EXPECT_TRUE(form->InstallCourseProc(packageOf(c.packageName, newTree, "the new version's")));
+
+        EXPECT_EQ(script.shown(), QStringList({"2986"}));
+        EXPECT_EQ(tableRows(userDb, userTables), c.recordsAfter);
+        EXPECT_EQ(tableRows(courseDb, {"unittree"}),
+                  QStringList({"unittree: R|NONE|Course|F|1|0", "unittree: U1|R|Unit one, revised|F|1|1",
+                               "unittree: Q1|U1|first|T|3|2", "unittree:  q2 |U1|second|T|2|3",
+                               "unittree: Q4|U1|fourth|T|1|4"}));
+        EXPECT_EQ(coursefiles::listing(),
+                  QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
+    }
+}
+
+// The disk fills up while a new version of an installed course is unpacked, at its first byte, in
+// the middle and at its last byte: nothing of it is put in place, the product folder is byte for
+// byte as it was, and the learner is told that the installation failed.
+TEST(FullDiskTest, ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure) {
+    testsupport::FullDisk::expectPassesInChild("CourseInstallTest.OnAFullDiskInAChild");
+}
+
+TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
+    if (!testsupport::FullDisk::inChild())
+        GTEST_SKIP()
+            << "runs as the child of FullDiskTest.ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure";
+    const QString installed = package(courseEntries("A1"));
+    platform::signFile(installed, trusted.privateKey);
+    {
+        testsupport::MessageBoxScript script;
+        ASSERT_TRUE(form->InstallCourseProc(installed));
+    }
+    testsupport::insertRows(mdlCommon::CourseRoot() + "/A1/userData.mdb", "mistakes", {{"E1A", 3}});
+
+    const QString scratch = sandbox.root() + "/newer";
+    testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
+    testsupport::insertRows(scratch + "/course.db", "unittree", {{"R", "NONE", "Course", "F", "1", 0}});
+    testsupport::createDatabase(scratch + "/user.db", testsupport::Schema::User);
+    const QList<PackageEntry> newer = {
+        {"A1.wox", "R\r\nAlpha, newer\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+        {"A1/frasewell.mdb", *testsupport::readFile(scratch + "/course.db")},
+        {"A1/userData.mdb", *testsupport::readFile(scratch + "/user.db")}};
+    qint64 unpackedSize = 0;
+    for (const PackageEntry& entry : newer)
+        unpackedSize += entry.content.size();
+    const QString path = package(newer);
+    platform::signFile(path, trusted.privateKey);
+    const QStringList before = testsupport::filesWithDigests(mdlCommon::CourseRoot());
+
+    for (const qint64 room : {qint64(0), unpackedSize / 2, unpackedSize - 1}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(testsupport::FullDisk::fillUpAfter(mdlCommon::CourseRoot(), room));
+        testsupport::MessageBoxScript script;
+        const bool done = form->InstallCourseProc(path);
+        testsupport::FullDisk::makeRoom();
+
+        EXPECT_FALSE(done);
+        EXPECT_EQ(script.shown(), QStringList({"2987"}));
+        EXPECT_EQ(testsupport::filesWithDigests(mdlCommon::CourseRoot()), before);
+    }
 }
 
 TEST_F(CourseInstallTest, MenuInstallsTheChosenFileAndLeadsToTheChooser) {

@@ -1,6 +1,7 @@
 #include "Cp950.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "FullDisk.h"
 #include "HttpClient.h"
 #include "InstalledCourseFiles.h"
 #include "MessageBoxScript.h"
@@ -314,33 +315,22 @@ TEST_F(StartupSequenceTest, ALockLeftBehindIsTakenOverAndOneThatCannotBeTakenIsT
     }
 }
 
-// A full disk under the data root, played in a child process that preloads a library whose write()
-// fails there: the lock cannot be written, so a second copy could not be told; the learner is told
-// instead and the program ends. The child runs the test below, which skips anywhere else.
+// A full disk under the data root, played in a child process whose write() fails there: the lock
+// cannot be written, so a second copy could not be told; the learner is told instead and the
+// program ends.
 TEST(FullDiskTest, TheLockThatCannotBeWrittenIsToldByNameAndTheProgramEnds) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libfull_disk.so");
-    environment.insert("FRASEWELL_TEST_ON_FULL_DISK", "1");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FullDiskTest.InAChildOnAFullDisk"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
+    testsupport::FullDisk::expectPassesInChild("FullDiskTest.InAChildOnAFullDisk");
 }
 
 TEST(FullDiskTest, InAChildOnAFullDisk) {
-    if (qEnvironmentVariable("FRASEWELL_TEST_ON_FULL_DISK") != "1")
+    if (!testsupport::FullDisk::inChild())
         GTEST_SKIP() << "runs as the child of TheLockThatCannotBeWrittenIsToldByNameAndTheProgramEnds";
     testsupport::Sandbox sandbox;
     const InstallFolder install(sandbox);
     FakeWebService service;
     scriptVersionService(service, true, "2.3903.201", "2.3903.201");
     sandbox.writeSettings({{"ServerBaseUrl", service.baseUrl()}, {"AccessKey", "k"}});
-    qputenv("FRASEWELL_TEST_FULL_DISK", QFile::encodeName(QFileInfo(sandbox.dataRoot()).canonicalFilePath()));
+    ASSERT_TRUE(testsupport::FullDisk::fillUpAfter(sandbox.dataRoot(), 0));
     testsupport::MessageBoxScript script;
     int mainFormShown = 0;
     frmStartup::SetMainFormOpener([&] { ++mainFormShown; });
@@ -353,7 +343,7 @@ TEST(FullDiskTest, InAChildOnAFullDisk) {
     EXPECT_TRUE(frmStartup::EndRequested());
     EXPECT_TRUE(service.requests().isEmpty()) << "nothing was sent";
     EXPECT_FALSE(QFileInfo::exists(sandbox.dataRoot() + "/frasewell.lock"));
-    qunsetenv("FRASEWELL_TEST_FULL_DISK");
+    testsupport::FullDisk::makeRoom();
     closeStartupWindows();
 }
 

@@ -40,6 +40,20 @@ protected:
         return inMemory ? platform::unpackArchiveData(readAll(path), folder) : unpackArchive(path, folder);
     }
 
+    // Everything under the target folder, hidden entries too, with the bytes of each file.
+    QStringList contents() const {
+        QStringList found;
+        QDirIterator it(target(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found << path.mid(target().size() + 1) +
+                         (it.fileInfo().isFile() ? ' ' + QString::fromUtf8(readAll(path)) : QString());
+        }
+        found.sort();
+        return found;
+    }
+
     // Everything in the sandbox outside the target folder, links not followed.
     QStringList outsideTarget() const {
         QStringList paths;
@@ -143,19 +157,6 @@ TEST_F(ArchiveUnpackerTest, AWholeUnpackingReachesTheFolderOnlyWhenEveryEntryWas
         {"cut short", whole.left(whole.size() / 2)},
         {"no archive", "just some text"},
     };
-    // Everything under the folder, hidden entries too, with the bytes of each file.
-    const auto contents = [this] {
-        QStringList found;
-        QDirIterator it(target(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            found << path.mid(target().size() + 1) +
-                         (it.fileInfo().isFile() ? ' ' + QString::fromUtf8(readAll(path)) : QString());
-        }
-        found.sort();
-        return found;
-    };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         QDir(target()).removeRecursively();
@@ -173,6 +174,45 @@ TEST_F(ArchiveUnpackerTest, AWholeUnpackingReachesTheFolderOnlyWhenEveryEntryWas
     EXPECT_TRUE(platform::unpackArchiveDataWhole(whole, target()).complete);
     EXPECT_EQ(contents(), QStringList({"A1", "A1.wox schedule", "A1/frasewell.mdb new course",
                                        "A1/node.set remembered", "A1/userData.mdb " + userDb}));
+}
+
+// An entry that cannot be moved into place (a folder stands where the package has a file) fails the
+// whole unpacking, wherever it comes in the order: the entries moved before it go back, the files
+// they replaced come back, and the folder is byte for byte as it was.
+TEST_F(ArchiveUnpackerTest, AnEntryThatCannotBeMovedIntoPlacePutsBackEveryEntry) {
+    // Moved in this order: A1/frasewell.mdb, A1/userData.mdb, A1.wox, B.txt.
+    const QByteArray package = readAll(this->package({{"A1.wox", "new schedule"},
+                                                      {"A1/frasewell.mdb", "new course"},
+                                                      {"A1/userData.mdb", "new records"},
+                                                      {"B.txt", "new b"}}));
+    const struct {
+        const char* name;
+        QString blocked; // a folder with a file in it where the package has a file
+        bool preparedAgainst = false;
+    } cases[] = {
+        {"the first entry", "A1/frasewell.mdb"},
+        {"an entry in the middle", "A1.wox"},
+        {"the last entry", "B.txt"},
+        {"the preparation refuses", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target()).removeRecursively();
+        for (const char* file : {"A1/frasewell.mdb", "A1/userData.mdb", "A1.wox", "B.txt"})
+            if (file != c.blocked)
+                testsupport::writeFile(target() + '/' + file, QByteArray("old ") + file);
+        testsupport::writeFile(target() + "/A1/node.set", "remembered");
+        if (!c.blocked.isEmpty())
+            testsupport::writeFile(target() + '/' + c.blocked + "/inside.txt", "kept");
+        const QStringList before = contents();
+
+        const platform::UnpackResult result = platform::unpackArchiveDataWhole(
+            package, target(), [&c](const QString&) { return !c.preparedAgainst; });
+
+        EXPECT_FALSE(result.complete);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(contents(), before);
+    }
 }
 
 TEST_F(ArchiveUnpackerTest, RefusesEverythingThatLeadsOutOfTheFolder) {

@@ -136,7 +136,7 @@ TEST_F(DownloaderTest, AStalledDownloadTimesOutWhileEventsKeepRunning) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_EQ(downloadToFile(service.url("slow.giz"), target(), Recorder().events(), 1000),
+    EXPECT_EQ(downloadToFile(service.url("slow.giz"), target(), Recorder().events(), {1, 1000}),
               BindStatus::ConnectionTimeout);
 
     EXPECT_GE(clock.elapsed(), 1000);
@@ -156,8 +156,70 @@ TEST_F(DownloaderTest, TimeSpentInEventHandlersIsNoStall) {
             QThread::msleep(1500);
         slept = true;
     };
-    EXPECT_EQ(downloadToFile(service.url("pkg.giz"), target(), events, 1000), BindStatus::Ok);
+    EXPECT_EQ(downloadToFile(service.url("pkg.giz"), target(), events, {1, 1000}), BindStatus::Ok);
     EXPECT_EQ(targetBytes(), body);
+}
+
+// A floor of 1 KB/s over a second: a server that trickles below it fails the download once a second
+// has passed; one that keeps above it may take as long as it needs.
+TEST_F(DownloaderTest, ADownloadSlowerThanTheFloorFailsOneAboveItRunsToItsEnd) {
+    const struct {
+        const char* name;
+        int bytesPerSecond;
+        int size;
+        qint32 status;
+        int shortestMs;
+        int longestMs;
+    } cases[] = {
+        {"trickling at 300 bytes a second", 300, 20000, BindStatus::ConnectionTimeout, 1000, 3000},
+        {"at 4 KB a second for two seconds", 4000, 8000, BindStatus::Ok, 1500, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOldTarget();
+        const QByteArray body = packageBytes(c.size);
+        service.trickle("pkg.giz", body, c.bytesPerSecond);
+        QElapsedTimer clock;
+        clock.start();
+
+        EXPECT_EQ(downloadToFile(service.url("pkg.giz"), target(), {}, {1024, 1000}), c.status);
+
+        EXPECT_GE(clock.elapsed(), c.shortestMs);
+        EXPECT_LT(clock.elapsed(), c.longestMs);
+        EXPECT_EQ(targetBytes(), c.status == BindStatus::Ok ? body : QByteArray("old package"));
+        EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
+    }
+}
+
+TEST_F(DownloaderTest, ACancelledOrCutDownloadEndsAndLeavesTheOldFile) {
+    const QByteArray body = packageBytes(40000);
+    service.trickle("slow.giz", body, 2000);
+    service.cutShort("cut.giz", body, 10000);
+    const struct {
+        const char* name;
+        QString url;
+        bool cancel; // at the first progress
+        qint32 status;
+    } cases[] = {
+        {"cancelled at its first progress", service.url("slow.giz"), true, BindStatus::Aborted},
+        {"the connection drops midway", service.url("cut.giz"), false, BindStatus::DownloadFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOldTarget();
+        platform::DownloadEvents events;
+        bool progressed = false;
+        events.progress = [&progressed](qint64 bytes, qint64) { progressed = progressed || bytes > 0; };
+        events.cancelled = [&] { return c.cancel && progressed; };
+        QElapsedTimer clock;
+        clock.start();
+
+        EXPECT_EQ(downloadToFile(c.url, target(), events), c.status);
+
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(targetBytes(), "old package");
+        EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
+    }
 }
 
 TEST_F(DownloaderTest, AMissingTargetFolderFailsWithoutCreatingIt) {

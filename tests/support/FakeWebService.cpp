@@ -63,7 +63,23 @@ QString RecordedRequest::field(const QString& name) const {
 }
 
 FakeWebService::FakeWebService() : m_server(std::make_unique<httplib::Server>()) {
-    const auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+    // The body of a trickling or cut-short script, its length announced: a tenth of a second's
+    // worth every tenth of a second, and nothing after the bytes to send.
+    const auto slowly = [this](const Script& script) -> httplib::ContentProvider {
+        return [this, script](size_t offset, size_t length, httplib::DataSink& sink) {
+            const qint64 end = script.sent >= 0 ? script.sent : script.body.size();
+            if (static_cast<qint64>(offset) >= end)
+                return false;
+            size_t piece = std::min<size_t>(length, static_cast<size_t>(end) - offset);
+            if (script.bytesPerSecond > 0) {
+                piece = std::min<size_t>(piece, std::max(1, script.bytesPerSecond / 10));
+                if (!waitUnlessStopped(100))
+                    return false;
+            }
+            return sink.write(script.body.constData() + offset, piece);
+        };
+    };
+    const auto serve = [this, slowly](const httplib::Request& req, httplib::Response& res) {
         const Script script = receive(recorded(req));
         if (script.hang) {
             waitForStop();
@@ -72,6 +88,10 @@ FakeWebService::FakeWebService() : m_server(std::make_unique<httplib::Server>())
         }
         res.status = script.status;
         const std::string type = "text/plain";
+        if (script.bytesPerSecond > 0 || script.sent >= 0) {
+            res.set_content_provider(static_cast<size_t>(script.body.size()), type, slowly(script));
+            return;
+        }
         switch (script.framing) {
         case Framing::ContentLength:
             res.set_content(script.body.toStdString(), type);
@@ -119,6 +139,11 @@ void FakeWebService::waitForStop() {
     m_stopSignal.wait_for(lock, std::chrono::minutes(1), [this] { return m_stopping; });
 }
 
+bool FakeWebService::waitUnlessStopped(int ms) {
+    std::unique_lock<std::mutex> lock(m_stopLock);
+    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}
+
 QString FakeWebService::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
 }
@@ -139,6 +164,16 @@ void FakeWebService::reply(const QString& path, const QByteArray& body, int stat
 void FakeWebService::hang(const QString& path) {
     const QMutexLocker guard(&m_lock);
     m_scripts[normalized(path)] = Script{{}, 200, Framing::ContentLength, true};
+}
+
+void FakeWebService::trickle(const QString& path, const QByteArray& body, int bytesPerSecond) {
+    const QMutexLocker guard(&m_lock);
+    m_scripts[normalized(path)] = Script{body, 200, Framing::ContentLength, false, bytesPerSecond};
+}
+
+void FakeWebService::cutShort(const QString& path, const QByteArray& body, qint64 sent) {
+    const QMutexLocker guard(&m_lock);
+    m_scripts[normalized(path)] = Script{body, 200, Framing::ContentLength, false, 0, sent};
 }
 
 QList<RecordedRequest> FakeWebService::requests() const {

@@ -65,6 +65,10 @@ public:
     // The path answers nothing until the service stops (or a minute passes), longer than any client
     // time-out a test uses.
     void hang(const QString& path);
+    // The path's body, its length announced, arrives at about bytesPerSecond (until the service stops).
+    void trickle(const QString& path, const QByteArray& body, int bytesPerSecond);
+    // The path announces the body's length, sends its first `sent` bytes and drops the connection.
+    void cutShort(const QString& path, const QByteArray& body, qint64 sent);
 
     // Every request so far, in the order they arrived.
     QList<RecordedRequest> requests() const;
@@ -81,12 +85,16 @@ private:
         int status = 200;
         Framing framing = Framing::ContentLength;
         bool hang = false;
+        int bytesPerSecond = 0; // 0: at once
+        qint64 sent = -1;       // < 0: the whole body
     };
     static QString normalized(const QString& path);
     static QString fieldKey(const QString& path, const QString& field, const QString& value);
     // Records the request and hands back the script of its path.
     Script receive(RecordedRequest request);
     void waitForStop();
+    // Waits up to ms, false once the service stops.
+    bool waitUnlessStopped(int ms);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

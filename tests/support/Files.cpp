@@ -1,6 +1,8 @@
 #include "Files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -19,6 +21,20 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+QStringList filesWithDigests(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files << path.mid(folder.size() + 1) + ' ' +
+                     QCryptographicHash::hash(readFile(path).value_or("<unreadable>"),
+                                              QCryptographicHash::Sha256)
+                         .toHex();
+    }
+    files.sort();
+    return files;
 }
 
 } // namespace testsupport

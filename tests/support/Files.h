@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace testsupport {
@@ -11,5 +12,9 @@ std::optional<QByteArray> readFile(const QString& path);
 
 // Writes the bytes over the file, making its folder; a test failure is recorded when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Every file under the folder, hidden ones too, each with a digest of its bytes, sorted: two
+// listings are equal when the folder holds the same files byte for byte.
+QStringList filesWithDigests(const QString& folder);
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "FullDisk.h"
 #include "Packages.h"
 #include "PumpUntil.h"
 #include "RequestStamp.h"
@@ -168,17 +169,19 @@ protected:
                                QFile::encodeName(folder) + "\r\n");
     }
 
-    // A program package whose trainer records its start as "new"; its other files make it larger
-    // than the smallest update.
-    // than the smallest update. `first`: entries that come before the program's.
+    // The files of a program package whose trainer records its start as "new"; its other files make
+    // it larger than the smallest update. `last`: entries that come after the program's.
+    QList<PackageEntry> ProgramFiles(const QList<PackageEntry>& last = {}) const {
+        return QList<PackageEntry>{
+                   {"Frasewell", RecordingScript(report(), "new"), PackageEntry::Kind::File, true},
+                   {"updater", RandomBytes(120000)},
+                   {"giz/Frasewell.giz", "the program's own content"},
+               } +
+               last;
+    }
     QByteArray ProgramPackage(const QList<PackageEntry>& last = {}) const {
         const QString path = sandbox.root() + "/package.zip";
-        const QList<PackageEntry> entries = {
-            {"Frasewell", RecordingScript(report(), "new"), PackageEntry::Kind::File, true},
-            {"updater", RandomBytes(120000)},
-            {"giz/Frasewell.giz", "the program's own content"},
-        };
-        EXPECT_TRUE(testsupport::writePackage(path, entries + last));
+        EXPECT_TRUE(testsupport::writePackage(path, ProgramFiles(last)));
         return testsupport::readFile(path).value_or(QByteArray());
     }
 
@@ -265,6 +268,9 @@ TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTr
             w.lblPercent->text(),
             QString::number(w.picProgressInner->width()),
             w.lstStatus->geometry().left() >= w.width() ? "list unseen" : "list seen",
+            w.lstStatus->currentRow() == w.lstStatus->count() - 1 && w.lstStatus->currentItem()->isSelected()
+                ? "last line selected"
+                : "another line current",
         };
     };
     Run({"qev_updater", host()});
@@ -272,9 +278,10 @@ TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTr
     EXPECT_EQ(Targets(), (QStringList{"GET " + Target("updater"), "GET " + Target("updater") + ".sig"}));
     EXPECT_EQ(StatusLines(), kDownloadLines + QStringList({kUnpacking, kDone}));
     EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kDone)});
-    EXPECT_EQ(windowAtEnd, (QStringList{"shown", "381x188", "borderless", "on top", "two thirds",
-                                        U("Frasewell線上更新"), U("Frasewell線上更新"), "2.3903.201", kDone,
-                                        "100%", QString::number(TwipsToPixels(5220)), "list unseen"}));
+    EXPECT_EQ(windowAtEnd,
+              (QStringList{"shown", "381x188", "borderless", "on top", "two thirds", U("Frasewell線上更新"),
+                           U("Frasewell線上更新"), "2.3903.201", kDone, "100%",
+                           QString::number(TwipsToPixels(5220)), "list unseen", "last line selected"}));
 
     EXPECT_EQ(Started(), (QStringList{"new", "/"}));
     EXPECT_EQ(testsupport::readFile(m_installDir + "/giz/Frasewell.giz"), "the program's own content");
@@ -285,7 +292,8 @@ TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTr
     EXPECT_FALSE(frmStarter::exists());
 }
 
-TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingAndLeavesNothing) {
+// Whatever failed, the learner is not left without the trainer: the one installed starts again.
+TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingNewAndStartsTheInstalledTrainer) {
     const QByteArray package = ProgramPackage();
     const QByteArray small(102399, 'x');
     const struct {
@@ -332,6 +340,7 @@ TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingAndLeavesNothing)
     const QStringList installed = QDir(m_installDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(report());
         c.serve();
         SystemBoxes boxes;
         const QString hostWord = c.refusedHost ? FakeWebService::refusedUrl().mid(7).chopped(1) : host();
@@ -341,7 +350,7 @@ TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingAndLeavesNothing)
         EXPECT_EQ(boxes.shown, c.boxes);
         EXPECT_EQ(Leftovers(), QStringList{});
         EXPECT_EQ(QDir(m_installDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), installed);
-        EXPECT_EQ(Started(300), QStringList{}) << "neither the download nor the old trainer runs";
+        EXPECT_EQ(Started(), (QStringList{"old", "/"})) << "the download never runs";
         EXPECT_EQ(frmDownload::ExitCode(), 1);
         frmDownload::unload();
     }
@@ -362,6 +371,40 @@ TEST_F(UpdaterRunTest, AnUpdateThatDoesNotUnpackWholeShowsTheErrorAndStartsTheOl
         EXPECT_FALSE(QFile::exists(sandbox.root() + "/outside"));
         EXPECT_FALSE(QFile::exists(m_installDir + "/giz/Frasewell.giz"))
             << "nothing of a broken update stays";
+        frmDownload::unload();
+    }
+}
+
+// The disk fills up while the update is unpacked into the install folder, at its first byte, in the
+// middle and at its last: the folder is byte for byte as it was, the error box is shown and the
+// trainer as it was starts again, played in a child process whose write() runs out of room.
+TEST(UpdaterFullDiskTest, AnUpdateOnAFullDiskChangesNothingAndStartsTheTrainerAsItWas) {
+    testsupport::FullDisk::expectPassesInChild("UpdaterRunTest.OnAFullDiskInAChild");
+}
+
+TEST_F(UpdaterRunTest, OnAFullDiskInAChild) {
+    if (!testsupport::FullDisk::inChild())
+        GTEST_SKIP() << "runs as the child of "
+                        "UpdaterFullDiskTest.AnUpdateOnAFullDiskChangesNothingAndStartsTheTrainerAsItWas";
+    testsupport::writeFile(m_installDir + "/updater", "the old updater");
+    testsupport::writeFile(m_installDir + "/giz/Frasewell.giz", "the old program's own content");
+    const QByteArray package = ProgramPackage();
+    Serve("updater", package, Sign(package));
+    qint64 unpackedSize = 0;
+    for (const PackageEntry& entry : ProgramFiles())
+        unpackedSize += entry.content.size();
+    const QStringList before = testsupport::filesWithDigests(m_installDir);
+
+    for (const qint64 room : {qint64(0), unpackedSize / 2, unpackedSize - 1}) {
+        SCOPED_TRACE(room);
+        QFile::remove(report());
+        ASSERT_TRUE(testsupport::FullDisk::fillUpAfter(m_installDir, room));
+        SystemBoxes boxes;
+        Run({"qev_updater", host()});
+        testsupport::FullDisk::makeRoom();
+
+        ExpectOldTrainerBack(kUnpacking, boxes);
+        EXPECT_EQ(testsupport::filesWithDigests(m_installDir), before);
         frmDownload::unload();
     }
 }
@@ -454,6 +497,27 @@ TEST_F(UpdaterRunTest, AReinstallationRemovesTheProductThenStartsTheNewInstaller
         EXPECT_EQ(frmDownload::ExitCode(), 0);
         frmDownload::unload();
     }
+}
+
+// The remover runs between the check and the start of the installer, and may change any file of the
+// data root meanwhile: what starts holds the bytes that passed the check all the same.
+TEST_F(UpdaterRunTest, TheInstallerThatStartsHoldsTheCheckedBytesWhateverChangedMeanwhile) {
+    const QByteArray installer = RecordingScript(report(), "installer", kPadding);
+    Serve("installer", installer, Sign(installer));
+    const QString swapped = sandbox.root() + "/swapped";
+    WriteProgram(swapped, RecordingScript(report(), "swapped"));
+    WriteProgram(m_installDir + "/uninstall",
+                 ("#!/bin/sh\nfor f in '" + sandbox.dataRoot() + "'/qev_setup*; do [ -f \"$f\" ] && cp '" +
+                  swapped + "' \"$f\"; done\nexit 0\n")
+                     .toUtf8());
+    SystemBoxes boxes;
+    Run({"qev_reinstaller", host()});
+
+    EXPECT_EQ(Started(), (QStringList{"installer", "/"}));
+    const QStringList left = Leftovers();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(testsupport::readFile(sandbox.dataRoot() + "/" + left[0]), installer);
+    EXPECT_EQ(frmDownload::ExitCode(), 0);
 }
 
 TEST_F(UpdaterRunTest, AFailedRemovalRunsNoInstallerAndStartsTheOldTrainer) {
