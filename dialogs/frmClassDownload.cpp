@@ -243,6 +243,11 @@ void frmClassDownload::imgClose_Click() {
         SkinnedDialog::imgClose_Click();
 }
 
+void frmClassDownload::EscapePressed() {
+    if (!tmpDownloadClass)
+        imgClose_Click();
+}
+
 void frmClassDownload::tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes) {
     const std::optional<CourseDownload::Progress> shown =
         CourseDownload::ProgressOf(BindoBytesIn, BindoTotalBytes, progress->FrameWidth());

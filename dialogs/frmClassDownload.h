@@ -57,6 +57,8 @@ public:
 
 protected:
     void FadeOutEnded() override;
+    // Esc closes the window as its close image does, but leaves a running download alone.
+    void EscapePressed() override;
 
 private:
     // What a download link asks for, once the view has refused to go there.

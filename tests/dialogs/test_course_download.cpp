@@ -18,10 +18,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-<<<<<<< HEAD
-=======
 #include <QGuiApplication>
->>>>>>> fix-F
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -552,14 +549,10 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
             percents << percent;
         widest = std::max(widest, TwipsGeometry(window.progress->picProgressInner).width());
         EXPECT_NEAR(window.windowOpacity(), 180 / 255.0, 0.01) << "the window is dimmed while it downloads";
-<<<<<<< HEAD
-        EXPECT_FALSE(window.webMain->isEnabled() || window.imgClose->isEnabled()) << "no second link";
-        frmClassDownload::instance().imgClose_Click(); // as the window manager's close would
+        EXPECT_FALSE(window.webMain->isEnabled()) << "no second link";
+        // Esc leaves a running download alone (only the close image ends it).
         if (!std::exchange(escPressed, true))
             testsupport::pressKey(&frmClassDownload::instance(), Qt::Key_Escape);
-=======
-        EXPECT_FALSE(window.webMain->isEnabled()) << "no second link";
->>>>>>> fix-F
     });
     testsupport::MessageBoxScript script;
     EXPECT_TRUE(turnFollowing("cmd:A1")) << "refused for its signature, after the download";
