@@ -83,6 +83,9 @@ void CenterForm(QWidget* form);
 qint16 FilterInputKey(qint16 keyCode);
 // Opens an http, https or file address in the desktop's browser.
 void OpenWebPage(const QString& url);
+// A whole http or https address with a host: the only kind of address taken from outside (the
+// service, the settings) that the program opens.
+bool IsWebAddress(const QString& address);
 // The Windows virtual-key code of a Qt key (US layout), 0 for keys without one.
 qint16 VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 
