@@ -42,8 +42,11 @@ QString FormatWholeNumber(qint64 number);
 QString EscapeHtml(const QString& text);
 QString FormatSeconds(qint16 seconds);
 
-// Big5 text files. Reading skips the first two bytes, which the files read this way hold before
-// their text. nullopt when the file cannot be read; ReadBig5FileIfExists gives "" for a missing file.
+// Big5 text files: pages, of a course or of another program. Reading skips the first two bytes,
+// which the files read this way hold before their text. nullopt when the file cannot be read, and
+// for a file longer than kMaxBig5FileBytes, which no real page reaches (the browser views take
+// written pages of up to 2 MB); ReadBig5FileIfExists gives "" for a missing file.
+inline constexpr qint64 kMaxBig5FileBytes = 4 << 20;
 std::optional<QString> ReadBig5File(const QString& path);
 std::optional<QString> ReadBig5FileIfExists(const QString& path);
 // Creates or replaces the file with the text in Big5, nothing before it; false when it cannot be written.

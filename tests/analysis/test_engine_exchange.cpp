@@ -196,6 +196,21 @@ TEST_F(EngineExchangeTest, AMissingProgramFallsBackToTheDataRootFolderAndTimesOu
     EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM UserSntn"), 1);
 }
 
+// A result page longer than any real one is not read: it is handled as a page that cannot be read.
+TEST_F(EngineExchangeTest, AResultPageOverTheBoundIsRemovedUnreadAndTheVerdictStored) {
+    form->webMain->WriteDocument("<html><body>before</body></html>");
+    ASSERT_TRUE(showsText(form->webMain, "before"));
+    script(QString("reply=mistake\nerrcode=1302\npadding=%1").arg(mdlCommon::kMaxBig5FileBytes));
+
+    pressEnter("She live here .");
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(',').toStdString();
+    EXPECT_TRUE(QDir(engineFolder).entryList({"result_*"}).isEmpty());
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM errsentence WHERE errcode = '1302'"), 1);
+    ASSERT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, kWaitMs));
+    EXPECT_EQ(js(form->webMain, "document.body ? document.body.innerText : ''").toString().toStdString(), "");
+}
+
 TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {
     testsupport::Sandbox sandbox;
     const QString db = sandbox.dataRoot() + "/u.mdb";
