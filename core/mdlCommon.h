@@ -65,11 +65,22 @@ QString GetVersionFlagDigit(const QString& version);
 
 // Web service. Every request is a form post to ServerBaseUrl + page whose first field is the
 // access key; the reply is decoded from Big5. nullopt when the request itself failed, and with
-// SuccessOnly also when the service answered with an HTTP error status.
+// SuccessOnly also when the service answered with an HTTP error status. A request takes a few
+// seconds at most, during which the windows keep painting but take no input.
 using ServiceFields = QList<QPair<QString, QString>>;
 enum class ReplyStatus { Any, SuccessOnly };
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
                                        ReplyStatus accepted = ReplyStatus::Any);
+// The calls of one step of the learner's, such as the uploads after a wrong word: while an object
+// lives, a call that got no answer makes the calls after it fail at once, as offline, instead of
+// waiting again. Steps may nest; the outermost one counts.
+class ServiceCallSequence {
+public:
+    ServiceCallSequence();
+    ~ServiceCallSequence();
+    ServiceCallSequence(const ServiceCallSequence&) = delete;
+    ServiceCallSequence& operator=(const ServiceCallSequence&) = delete;
+};
 bool CheckConnection();
 QString GetServerVersion(const QString& type);
 QString GetCourseVersion(const QString& courseCode);
