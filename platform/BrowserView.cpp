@@ -273,6 +273,7 @@ void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
 
 void BrowserView::startRequest(Request request) {
     request.id = ++m_lastRequestId;
+    m_submitting = false; // a form asked for on the page before has no page to leave any more
     // A hidden view without a page waits until it is shown or its page is needed.
     if (!m_engine && !isVisible()) {
         m_deferred = std::move(request);
