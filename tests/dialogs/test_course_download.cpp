@@ -475,7 +475,8 @@ TEST_F(DownloadWindowTest, OnlyALinkWrittenInSmallLettersDownloads) {
             return;
         asking = true;
         frmClassDownload::instance().webMain->page()->runJavaScript(
-            "(function () { if (document.readyState !== 'complete') return false;"
+            "(function () { if (!location.href.startsWith('http') || document.readyState !== 'complete')"
+            " return false;"
             " if (!document.getElementById('small')) document.body.innerHTML = \"<a id='caps' href='CMD:A1'>"
             "A1</a><a id='mixed' href='Cmd:re:A1'>A1</a><a id='small' href='cmd:A1'>A1</a>\";"
             " document.getElementById('" +
