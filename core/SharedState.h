@@ -87,9 +87,10 @@ struct SharedState {
     // Coordination flags of the one user-interface thread.
     bool StartupBusy = false;
     // From the start-up's first call to the web service until the main window has loaded its first
-    // course, calls have a short time-out; once one of them got no answer the service counts as
-    // offline for the rest of that time, and is not asked again.
+    // course, and within each open mdlCommon::ServiceCallSequence, once a call got no answer the
+    // service counts as offline for the rest of that time, and is not asked again.
     bool StartupServiceCalls = false;
+    qint16 ServiceCallSequences = 0;
     bool ServiceOffline = false;
     bool MainFormLoaded = false;
     bool CourseReloaded = false;

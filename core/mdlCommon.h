@@ -42,8 +42,11 @@ QString FormatWholeNumber(qint64 number);
 QString EscapeHtml(const QString& text);
 QString FormatSeconds(qint16 seconds);
 
-// Big5 text files. Reading skips the first two bytes, which the files read this way hold before
-// their text. nullopt when the file cannot be read; ReadBig5FileIfExists gives "" for a missing file.
+// Big5 text files: pages, of a course or of another program. Reading skips the first two bytes,
+// which the files read this way hold before their text. nullopt when the file cannot be read, and
+// for a file longer than kMaxBig5FileBytes, which no real page reaches (the browser views take
+// written pages of up to 2 MB); ReadBig5FileIfExists gives "" for a missing file.
+inline constexpr qint64 kMaxBig5FileBytes = 4 << 20;
 std::optional<QString> ReadBig5File(const QString& path);
 std::optional<QString> ReadBig5FileIfExists(const QString& path);
 // Creates or replaces the file with the text in Big5, nothing before it; false when it cannot be written.
@@ -65,13 +68,24 @@ QString GetVersionFlagDigit(const QString& version);
 // Web service. Every request is a form post to ServerBaseUrl + page whose first field is the
 // access key, the fields in the body or, with InAddress, in the query string of the address (with
 // an empty body); the reply is decoded from Big5. nullopt when the request itself failed, and with
-// SuccessOnly also when the service answered with an HTTP error status.
+// SuccessOnly also when the service answered with an HTTP error status. A request takes a few
+// seconds at most, during which the windows keep painting but take no input.
 using ServiceFields = QList<QPair<QString, QString>>;
 enum class ReplyStatus { Any, SuccessOnly };
 enum class FieldPlace { InBody, InAddress };
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields,
                                        ReplyStatus accepted = ReplyStatus::Any,
                                        FieldPlace place = FieldPlace::InBody);
+// The calls of one step of the learner's, such as the uploads after a wrong word: while an object
+// lives, a call that got no answer makes the calls after it fail at once, as offline, instead of
+// waiting again. Steps may nest; the outermost one counts.
+class ServiceCallSequence {
+public:
+    ServiceCallSequence();
+    ~ServiceCallSequence();
+    ServiceCallSequence(const ServiceCallSequence&) = delete;
+    ServiceCallSequence& operator=(const ServiceCallSequence&) = delete;
+};
 bool CheckConnection();
 QString GetServerVersion(const QString& type);
 QString GetCourseVersion(const QString& courseCode);
@@ -88,6 +102,9 @@ void CenterForm(QWidget* form);
 qint16 FilterInputKey(qint16 keyCode);
 // Opens an http, https or file address in the desktop's browser.
 void OpenWebPage(const QString& url);
+// A whole http or https address with a host: the only kind of address taken from outside (the
+// service, the settings) that the program opens.
+bool IsWebAddress(const QString& address);
 // The Windows virtual-key code of a Qt key (US layout), 0 for keys without one.
 qint16 VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 

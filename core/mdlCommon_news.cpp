@@ -3,7 +3,6 @@
 #include "frmPublisher.h"
 #include "mdlCommon.h"
 
-#include <QUrl>
 #include <algorithm>
 
 namespace mdlCommon {
@@ -64,11 +63,6 @@ void writeSetFile(const QString& path, const SetFile& file) {
     WriteTextLines(path, lines + file.rest);
 }
 
-bool isWebAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
-}
-
 } // namespace
 
 QString ReadWriteSetFile(const QString& path, const QString& mode, const QString& key, const QString& value) {
@@ -99,7 +93,7 @@ QString CheckPublisherNews() {
     const QString address = QString(*reply).remove("OK_");
     const QString dismissed = ReadWriteSetFile(State.SetupFilePath, "R", "publisher", "");
     // Only a web page is shown: the address comes from outside and must not open anything else.
-    if (address != dismissed && isWebAddress(address)) {
+    if (address != dismissed && IsWebAddress(address)) {
         frmPublisher& news = frmPublisher::instance();
         news.webMain->Navigate(address);
         platform::pumpPending();

@@ -2,6 +2,7 @@
 #include "FormBody.h"
 #include "HttpClient.h"
 #include "InstallSettings.h"
+#include "PumpUntil.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 const QString kConnectFailed = QStringLiteral("ERR_CONNECT_FAILED");
 
-// The start-up's calls (news, reachability, versions) are a few lines each: a service that has not
-// answered one in this time keeps the learner waiting for nothing.
-constexpr int kStartupTimeoutMs = 5000;
+// Every call is a small request answered by a few lines (a course's progress at most): a service
+// that has not answered one in this time keeps the learner waiting for nothing.
+constexpr int kServiceTimeoutMs = 5000;
 
 // The date the service's host writes after "ONLINE": year/month/day with "/" or "-", then maybe a
 // time, 24-hour or 12-hour with 上午/下午 (AM/PM) before or AM/PM after it:
@@ -64,7 +65,8 @@ bool isPlainCode(const QString& code) {
 
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted,
                                        FieldPlace place) {
-    if (State.StartupServiceCalls && State.ServiceOffline)
+    const bool inSequence = State.StartupServiceCalls || State.ServiceCallSequences > 0;
+    if (inSequence && State.ServiceOffline)
         return std::nullopt;
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
@@ -73,17 +75,26 @@ std::optional<QString> PostServiceForm(const QString& page, const ServiceFields&
         address += '?' + QString::fromLatin1(platform::encodeFormBody(body));
         body.clear();
     }
-    const platform::HttpReply reply =
-        State.StartupServiceCalls
-            ? platform::httpPostForm(address, body, kStartupTimeoutMs, kStartupTimeoutMs)
-            : platform::httpPostForm(address, body);
+    platform::HttpReply reply;
+    platform::runWhilePainting(
+        [&] { reply = platform::httpPostForm(address, body, kServiceTimeoutMs, kServiceTimeoutMs); });
     if (!reply.ok) {
-        State.ServiceOffline = State.StartupServiceCalls;
+        State.ServiceOffline = inSequence;
         return std::nullopt;
     }
     if (accepted == ReplyStatus::SuccessOnly && (reply.status < 200 || reply.status > 299))
         return std::nullopt;
     return BytesToBstr(reply.body);
+}
+
+ServiceCallSequence::ServiceCallSequence() {
+    if (State.ServiceCallSequences++ == 0 && !State.StartupServiceCalls)
+        State.ServiceOffline = false;
+}
+
+ServiceCallSequence::~ServiceCallSequence() {
+    if (--State.ServiceCallSequences == 0 && !State.StartupServiceCalls)
+        State.ServiceOffline = false;
 }
 
 bool CheckConnection() {

@@ -10,15 +10,17 @@ namespace mdlCommon {
 namespace {
 
 // Big5 text is read and written only where this system converts it: text made of nothing or of
-// replacement characters would pass for the file's content.
-std::optional<QByteArray> readBytes(const QString& path) {
+// replacement characters would pass for the file's content. A file longer than maxBytes (< 0: no
+// limit) cannot be read; it is never loaded whole.
+std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes = -1) {
     if (!platform::cp950Available())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
+    // One byte past the limit tells a file that is too long, also where the size is not known ahead.
+    const QByteArray bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes + 1);
+    if (file.error() != QFile::NoError || (maxBytes >= 0 && bytes.size() > maxBytes))
         return std::nullopt;
     return bytes;
 }
@@ -26,7 +28,7 @@ std::optional<QByteArray> readBytes(const QString& path) {
 } // namespace
 
 std::optional<QString> ReadBig5File(const QString& path) {
-    const std::optional<QByteArray> bytes = readBytes(path);
+    const std::optional<QByteArray> bytes = readBytes(path, kMaxBig5FileBytes);
     if (!bytes)
         return std::nullopt;
     return platform::cp950Decode(QByteArrayView(*bytes).sliced(qMin<qsizetype>(2, bytes->size())));

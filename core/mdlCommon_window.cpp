@@ -107,4 +107,9 @@ void OpenWebPage(const QString& url) {
                           QString::fromUtf8("無法正常啟動瀏覽器!"));
 }
 
+bool IsWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
+}
+
 } // namespace mdlCommon

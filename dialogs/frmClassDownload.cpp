@@ -90,7 +90,7 @@ void frmClassDownload::SetDefaultValue() {
 }
 
 void frmClassDownload::webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel) {
-    const CourseDownload::Link link = CourseDownload::ParseLink(URL.toString(QUrl::FullyDecoded));
+    const CourseDownload::Link link = CourseDownload::ParseLink(QUrl::fromPercentEncoding(URL.toEncoded()));
     if (!link.isDownloadLink)
         return;
     Cancel = true;

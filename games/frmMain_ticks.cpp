@@ -2,6 +2,7 @@
 #include "SharedState.h"
 #include "frmCompleteMessage.h"
 #include "frmMain.h"
+#include "mdlCommon.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -84,8 +85,11 @@ void frmMain::GameLost() {
     State.GameState = 99;
     ResetHintColor();
     const QString errors = QEVCreateErrorRecByMDB();
-    QEVInsertErrstringProc(State.AccountNo, State.CourseCode, errors);
-    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+    {
+        const mdlCommon::ServiceCallSequence uploads;
+        QEVInsertErrstringProc(State.AccountNo, State.CourseCode, errors);
+        QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+    }
     ShowCompletion(kLostText);
 }
 

@@ -6,6 +6,7 @@
 #include "SharedState.h"
 #include "WrongWord.h"
 #include "frmMain.h"
+#include "mdlCommon.h"
 
 #include <QTreeWidget>
 
@@ -36,8 +37,11 @@ void frmMain::WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord) {
     ShowErrorFormProc(QStringLiteral("錯誤說明"), QString(), page);
 
     // The uploads come before the game goes on: no tick runs behind a notice that they failed.
-    QEVInsertErrstringProc(State.AccountNo, State.CourseCode, QEVCreateErrorRecByMDB());
-    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+    {
+        const mdlCommon::ServiceCallSequence uploads;
+        QEVInsertErrstringProc(State.AccountNo, State.CourseCode, QEVCreateErrorRecByMDB());
+        QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+    }
     if (State.GameState != mdlCommon::kNoGame)
         StartGameProcess(QString());
 }

@@ -17,9 +17,10 @@ using mdlCommon::State;
 
 namespace {
 
-// An address of the installation's settings; a setting left empty names no page, so nothing opens.
+// An address of the installation's settings; a setting left empty, or holding anything but a web
+// address, names no page, so nothing opens.
 void openConfiguredPage(const QString& url) {
-    if (!url.isEmpty())
+    if (mdlCommon::IsWebAddress(url))
         mdlCommon::OpenWebPage(url);
 }
 
@@ -141,9 +142,11 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
         break;
     case 3: {
         SetRightAreaStyle(false, false);
-        // The online manual lies on the maker's web site; without one configured there is nothing to show.
+        // The online manual lies on the maker's web site; without one configured there is nothing to
+        // show. Any other address (a script, a local file) would run or open inside the main view.
         const QString site = platform::InstallSettings::load().WebSiteUrl;
-        webMain->Navigate(site.isEmpty() ? QString("about:blank") : site + "vukWeb/_manuals/qev/index.htm");
+        webMain->Navigate(mdlCommon::IsWebAddress(site) ? site + "vukWeb/_manuals/qev/index.htm"
+                                                        : QString("about:blank"));
         break;
     }
     default:

@@ -16,6 +16,9 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -26,6 +29,7 @@
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -74,12 +78,6 @@ public:
     }
 };
 
-void refuseOwnSchemes(QWebEngineProfile* profile) {
-    for (const char* own : OwnSchemes)
-        if (!profile->urlSchemeHandler(own))
-            profile->installUrlSchemeHandler(own, new OwnSchemeRefuser(profile));
-}
-
 // Refuses every local file outside the allowed folders, whatever asks for it: the page, a frame, a
 // picture, a script.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
@@ -111,6 +109,42 @@ private:
 };
 
 const QUrl kBlank(QStringLiteral("about:blank"));
+
+// The engine reports every address with its scheme in small letters, but a link counts as one of
+// the program's own only when the page wrote its scheme so ("cmd:", not "CMD:"). Where the page wrote
+// it otherwise the link leads nowhere, since nothing loads from those schemes: it is stopped where
+// its written address is known. The script runs apart from the page's own, which cannot undo it.
+QWebEngineScript ownSchemeCaseScript() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("ownSchemeCase"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    // The address parser drops the blanks and control characters before an address, and tabs and
+    // line ends anywhere in it.
+    script.setSourceCode(QStringLiteral(R"(
+window.addEventListener('click', function (event) {
+    var link = event.target instanceof Element ? event.target.closest('a[href], area[href]') : null;
+    if (!link)
+        return;
+    var scheme = link.getAttribute('href').replace(/^[\u0000-\u0020]+/, '').replace(/[\t\n\r]/g, '').slice(0, 4);
+    if (/^(cmd|rem):$/i.test(scheme) && scheme !== 'cmd:' && scheme !== 'rem:')
+        event.preventDefault();
+}, true);
+)"));
+    return script;
+}
+
+// For every page of the profile: the refuser of the program's schemes, and the script above, which
+// as one of the profile's reaches a page from its first document on (a page's own may come late).
+void guardOwnSchemes(QWebEngineProfile* profile) {
+    for (const char* own : OwnSchemes)
+        if (!profile->urlSchemeHandler(own))
+            profile->installUrlSchemeHandler(own, new OwnSchemeRefuser(profile));
+    const QWebEngineScript caseScript = ownSchemeCaseScript();
+    if (profile->scripts()->find(caseScript.name()).isEmpty())
+        profile->scripts()->insert(caseScript);
+}
 
 // The engine frees a closed page's memory over the moments after it is gone; what it freed then
 // goes back to the system, so that a view that closed gives back what it took.
@@ -167,7 +201,9 @@ QWebEngineView* BrowserView::engine() {
         new GuardedPage([this](const QUrl& url, QWebEnginePage::NavigationType type,
                                bool isMainFrame) { return offerNavigation(url, type, isMainFrame); },
                         m_engine);
-    refuseOwnSchemes(guarded->profile());
+    guardOwnSchemes(guarded->profile());
+    // A page's script opens no window of its own (nor would one be shown).
+    guarded->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     if (m_allowedFolders)
         guarded->setUrlRequestInterceptor(new LocalFileGuard(m_allowedFolders, guarded));
     m_engine->setPage(guarded);
@@ -231,17 +267,20 @@ void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
     m_documentBase = baseUrl;
     startRequest({.start = [this, html, baseUrl] { engine()->setHtml(html, baseUrl); },
                   .target = {},
-                  .writesDocument = true});
+                  .writesDocument = true,
+                  .foreign = baseUrl == kBlank});
 }
 
 void BrowserView::startRequest(Request request) {
     request.id = ++m_lastRequestId;
+    m_submitting = false; // a form asked for on the page before has no page to leave any more
     // A hidden view without a page waits until it is shown or its page is needed.
     if (!m_engine && !isVisible()) {
         m_deferred = std::move(request);
         return;
     }
     m_request = std::move(request);
+    m_showsForeignPage = m_showsForeignPage || m_request->foreign;
     // The engine must not be asked to navigate while it is asking us about a navigation.
     if (m_deciding)
         startLater();
@@ -255,6 +294,7 @@ void BrowserView::startDeferred() {
     engine();
     m_request = std::move(m_deferred);
     m_deferred.reset();
+    m_showsForeignPage = m_showsForeignPage || m_request->foreign;
     if (m_deciding)
         startLater();
     else
@@ -279,6 +319,14 @@ bool BrowserView::offerNavigation(const QUrl& url, QWebEnginePage::NavigationTyp
     if (requested &&
         (m_request->writesDocument ? url.scheme() == QLatin1String("data") : m_request->approved))
         return true;
+    // A page of another program goes nowhere of itself but to the program's own schemes, which never
+    // load: the view leaves it for what the program asks (an address and where it redirects, or the
+    // form it submits).
+    const bool submitted =
+        type == QWebEnginePage::NavigationTypeFormSubmitted && std::exchange(m_submitting, false);
+    const bool redirected = type == QWebEnginePage::NavigationTypeRedirect && m_request.has_value();
+    if (m_showsForeignPage && isMainFrame && !requested && !redirected && !submitted && !isOwnScheme(url))
+        return false;
     if (isMainFrame && !requested)
         m_request.reset(); // the page itself goes elsewhere: whatever we asked for is over
     const quint64 request = requested ? m_request->id : 0;
@@ -328,8 +376,13 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
             return;
         }
     }
+    const bool ok = info.status() == Info::LoadSucceededStatus;
+    // A foreign document is taken for one from its start, before its scripts run, until a page of
+    // the program's takes its place (a document that failed to load leaves the page before it).
+    if (m_request && !m_request->foreign && (ok || !m_request->writesDocument))
+        m_showsForeignPage = false;
     m_request.reset();
-    emit DocumentComplete(info.status() == Info::LoadSucceededStatus);
+    emit DocumentComplete(ok);
     if (m_submitPending && !m_request) {
         m_submitPending = false;
         SubmitFirstForm();
@@ -343,6 +396,7 @@ void BrowserView::SubmitFirstForm() {
         m_submitPending = true;
         return;
     }
+    m_submitting = true;
     m_engine->page()->runJavaScript("if (document.forms.length > 0) document.forms[0].submit();");
 }
 

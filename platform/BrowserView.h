@@ -26,10 +26,13 @@ void allowBrowserEngineAsRoot();
 
 // The one browser view of the program. Every navigation (typed, clicked, submitted, redirected, in
 // any frame) is offered to BeforeNavigate2 first, whose handler may cancel it; navigations to the
-// program's own schemes never load, whatever the handler says. A local page (a file, or a document
-// written with a file:/// base) may load the local files it names and open web links, but it cannot
-// send forms to, or load parts of itself from, the web: pages that do write themselves with a web
-// or about:blank base.
+// program's own schemes never load, whatever the handler says. A link to them counts as the page
+// wrote it: one whose scheme is written in other letters ("CMD:") is no such link and goes nowhere.
+// A local page (a file, or a document written with a file:/// base) may load the local files it
+// names and open web links, but it cannot send forms to, or load parts of itself from, the web:
+// pages that do write themselves with a web or about:blank base. A document written with an
+// about:blank base is taken for a page of another program: the view leaves it, other than for its
+// own schemes, only when the program asks. No page opens windows.
 //
 // The browser engine's page of a view, with its share of the engine's memory and its renderer
 // process, is made only when the view first has something to show: a view that shows nothing but
@@ -95,6 +98,7 @@ private:
         QUrl target;                 // the address asked for; none for a document
         bool approved = false;       // BeforeNavigate2 has let it through
         bool writesDocument = false; // travels as the engine's internal data: address
+        bool foreign = false;        // a document written with an about:blank base
         int attempts = 1;
         quint64 id = 0;
     };
@@ -122,6 +126,8 @@ private:
     QUrl m_documentBase;     // of the document written last
     bool m_deciding = false; // inside the engine's question about a navigation
     bool m_submitPending = false;
+    bool m_submitting = false;       // the form submitted next is the one SubmitFirstForm asked for
+    bool m_showsForeignPage = false; // the page shown (or coming) is a foreign document
     std::unique_ptr<QPrinter> m_printer;
 };
 

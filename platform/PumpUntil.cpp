@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 namespace platform {
 
@@ -25,6 +27,25 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void pumpPending() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void runWhilePainting(const std::function<void()>& work) {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        work();
+        done = true;
+        // Wakes the loop below, which sleeps until some event arrives.
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    worker.join();
 }
 
 } // namespace platform

@@ -4,8 +4,10 @@
 #include "Clock.h"
 #include "Database.h"
 #include "EngineExchange.h"
+#include "FakeWebService.h"
 #include "Files.h"
 #include "Random.h"
+#include "frmErrSentence.h"
 #include "mdlRegistry.h"
 
 #include <QElapsedTimer>
@@ -222,6 +224,53 @@ TEST_F(EngineExchangeTest, AProgramThatCannotRunIsToldAtOnceAndNothingIsWaitedFo
         EXPECT_EQ(engineLog(), "");
     }
     EXPECT_FALSE(frmMessage::MessageText("38").isEmpty());
+}
+
+// A result page longer than any real one is not read: it is handled as a page that cannot be read.
+TEST_F(EngineExchangeTest, AResultPageOverTheBoundIsRemovedUnreadAndTheVerdictStored) {
+    form->webMain->WriteDocument("<html><body>before</body></html>");
+    ASSERT_TRUE(showsText(form->webMain, "before"));
+    script(QString("reply=mistake\nerrcode=1302\npadding=%1").arg(mdlCommon::kMaxBig5FileBytes));
+
+    pressEnter("She live here .");
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(',').toStdString();
+    EXPECT_TRUE(QDir(engineFolder).entryList({"result_*"}).isEmpty());
+    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM errsentence WHERE errcode = '1302'"), 1);
+    ASSERT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, kWaitMs));
+    EXPECT_EQ(js(form->webMain, "document.body ? document.body.innerText : ''").toString().toStdString(), "");
+}
+
+// The result page comes from another program: its links to the program's list work, but it opens no
+// window and takes the main view nowhere.
+TEST_F(EngineExchangeTest, AResultPageStaysInTheMainView) {
+    testsupport::FakeWebService web;
+    const QString away = web.url("away.htm");
+    const QString local = QUrl::fromLocalFile(sandbox.dataRoot() + "/away.htm").toString();
+    testsupport::writeFile(sandbox.dataRoot() + "/away.htm", "<html><body>away</body></html>");
+    script("reply=mistake\nerrcode=1302\npage=<p>verdict</p><a id='list' href='cmd:errcode:1302'>list</a>"
+           "<script>window.opened = window.open('" +
+           away + "'); location.href = '" + local +
+           "'; "
+           "setTimeout(function () { location.href = '" +
+           away + "'; }, 0);</script>");
+
+    pressEnter("She live here .");
+
+    ASSERT_TRUE(showsText(form->webMain, "verdict"));
+    EXPECT_EQ(js(form->webMain, "window.opened === null").toBool(), true);
+    for (const QString& attempt :
+         QStringList{"location.href = '" + away + "'", "location.replace('" + local + "')",
+                     "window.open('" + away + "') === null"})
+        js(form->webMain, attempt);
+    platform::pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(web.requests().isEmpty());
+    EXPECT_TRUE(showsText(form->webMain, "verdict"));
+    EXPECT_EQ(form->webMain->LocationURL(), "about:blank");
+
+    js(form->webMain, "document.getElementById('list').click()");
+    EXPECT_TRUE(platform::pumpUntil([] { return frmErrSentence::exists(); }, kWaitMs));
+    frmErrSentence::unload();
 }
 
 TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {

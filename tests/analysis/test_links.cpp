@@ -154,6 +154,24 @@ TEST_F(LinkTest, RemAddressesAreTakenWhetherClickedOrSentByAScriptAndOthersNavig
     EXPECT_TRUE(showsText(form->webMain, "other page"));
 }
 
+TEST_F(LinkTest, ALinkIsTakenOnlyAsThePageWroteIt) {
+    testsupport::insertRows(userDb(), "errsentence", {{"1", "She *live* here .", "1302", "2024/1/2", "N"}});
+    showPage("<a id='caps' href='CMD:errcode:1302'>1302</a><a id='mixed' href='Cmd:errcode:1302'>1302</a>"
+             "<a id='rem' href='Rem:clear'>clear</a><a id='last' href='rem:clear'>clear</a>");
+    QStringList offered;
+    QObject::connect(form->webMain, &platform::BrowserView::BeforeNavigate2,
+                     [&](const QUrl& url, bool&) { offered << url.toString(); });
+
+    for (const char* id : {"caps", "mixed", "rem", "last"})
+        clickElement(id);
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return offered.contains("rem:clear"); }, kWaitMs));
+    platform::pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(offered, QStringList{"rem:clear"});
+    EXPECT_FALSE(frmErrSentence::exists());
+    EXPECT_TRUE(showsText(form->webMain, "page"));
+}
+
 TEST(frmErrSentence, StandsRightOfAndBelowTheCentre) {
     EXPECT_EQ(frmErrSentence::PlaceOnScreen(QRect(0, 0, 1024, 768)), QPoint(473, 353));
     EXPECT_EQ(frmErrSentence::PlaceOnScreen(QRect(0, 0, 1280, 800)), QPoint(687, 380));

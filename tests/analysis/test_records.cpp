@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStatusBar>
 #include <atomic>
@@ -220,6 +221,33 @@ TEST_F(RecordsTest, ACancelledSyncAsksNothingOfTheService) {
     EXPECT_TRUE(requests().isEmpty());
     EXPECT_EQ(progressCodes(), kProgressBefore);
     EXPECT_EQ(errorRows(), kErrorsBefore);
+}
+
+// A service that takes a request and never answers costs the sync one short wait; the records stay.
+TEST_F(RecordsTest, ASyncWithAHungServiceEndsAfterOneShortWait) {
+    const std::pair<const char*, int> cases[] = {
+        {"p_getconn.asp", 1}, {"p_qev_getprogress.asp", 2}, {"p_qev_proc_geterr.asp", 3}};
+    for (const auto& [page, asked] : cases) {
+        SCOPED_TRACE(page);
+        service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+        service.reply("p_qev_getprogress.asp", "E12:3");
+        service.reply("p_qev_proc_geterr.asp", "1101:1");
+        service.hang(page);
+        shownAtStart = answers.shown().size();
+        requestsAtStart = service.requests().size();
+        QElapsedTimer clock;
+        clock.start();
+
+        form->mnuSync_Click();
+        platform::pumpUntil([] { return !frmMessage::exists(); }, kWaitMs);
+
+        EXPECT_LT(clock.elapsed(), 9000);
+        EXPECT_EQ(messages(), QStringList({"51", "1"}));
+        EXPECT_EQ(requests().size(), asked);
+        EXPECT_EQ(progressCodes(), kProgressBefore);
+        EXPECT_EQ(errorRows(), kErrorsBefore);
+        EXPECT_TRUE(form->isEnabled());
+    }
 }
 
 struct ClearCase {

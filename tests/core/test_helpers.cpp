@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSet>
 #include <QWidget>
+#include <sys/resource.h>
 
 using namespace mdlCommon;
 using testsupport::SandboxTest;
@@ -117,6 +118,27 @@ TEST_F(HelpersTest, Big5FilesSkipTheirFirstTwoBytes) {
     EXPECT_EQ(f.readAll(), QByteArray("\xb6\x7d\xa9\x6c"
                                       "ab"));
     EXPECT_EQ(ReadBig5File(written), QString::fromUtf8("始ab"));
+}
+
+// A page is read up to a bound; a longer file is never loaded whole and counts as unreadable.
+TEST_F(HelpersTest, ABig5FileLongerThanTheBoundIsNotRead) {
+    const auto peakKb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const QString atBound = writeBytes("at.htm", "\r\n" + QByteArray(kMaxBig5FileBytes - 2, 'a'));
+    EXPECT_EQ(ReadBig5File(atBound).value_or(QString()).size(), kMaxBig5FileBytes - 2);
+    EXPECT_FALSE(ReadBig5File(writeBytes("over.htm", QByteArray(kMaxBig5FileBytes + 1, 'a'))).has_value());
+
+    const QString huge = sandbox.dataRoot() + "/huge.htm";
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(200 << 20));
+    file.close();
+    const long before = peakKb();
+    EXPECT_FALSE(ReadBig5File(huge).has_value());
+    EXPECT_FALSE(ReadBig5FileIfExists(huge).has_value());
+    EXPECT_LT(peakKb() - before, 32 * 1024) << "kB more at the peak";
 }
 
 TEST_F(HelpersTest, MissingAndUnwritableBig5Files) {

@@ -13,6 +13,7 @@
 #include "Signature.h"
 #include "StandInService.h"
 #include "Twips.h"
+#include "WarningLog.h"
 #include "frmClassDownload.h"
 #include "frmMessage.h"
 
@@ -493,6 +494,9 @@ TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse
             return;
         asking = true;
         frmClassDownload::instance().webMain->page()->runJavaScript(
+            "document.documentElement.outerHTML + location.href",
+            [](const QVariant& v) { fprintf(stderr, "DBG html %s\n", qPrintable(v.toString())); });
+        frmClassDownload::instance().webMain->page()->runJavaScript(
             "(function () { var link = document.querySelector(\"a[href^='cmd:']\");"
             " if (!link) return false; link.click(); return true; })()",
             [&](const QVariant& found) {
@@ -525,6 +529,43 @@ TEST_F(DownloadWindowTest, EscClosesTheWindowAsItsCloseImageDoes) {
     EXPECT_TRUE(sincePress.isValid());
     EXPECT_TRUE(platform::pumpUntil([] { return !frmClassDownload::exists(); }, 5000));
     EXPECT_EQ(requestsFor(".giz"), 0);
+}
+
+// Only a link the page wrote with "cmd:" in small letters downloads; the window's navigations warn
+// of nothing.
+TEST_F(DownloadWindowTest, OnlyALinkWrittenInSmallLettersDownloads) {
+    offer(package, platform::signData(package, trusted.privateKey));
+    testsupport::MessageBoxScript script;
+    const testsupport::WarningLog warnings;
+
+    // The course page (served as text here) is given the links once it is there, and the learner
+    // clicks them in turn.
+    const QStringList links{"caps", "mixed", "small"};
+    qsizetype clicked = 0;
+    bool asking = false;
+    WindowDriver driver([&] {
+        if (asking || clicked == links.size() || !downloadWindowShown())
+            return;
+        asking = true;
+        frmClassDownload::instance().webMain->page()->runJavaScript(
+            "(function () { if (!location.href.startsWith('http') || document.readyState !== 'complete')"
+            " return false;"
+            " if (!document.getElementById('small')) document.body.innerHTML = \"<a id='caps' href='CMD:A1'>"
+            "A1</a><a id='mixed' href='Cmd:re:A1'>A1</a><a id='small' href='cmd:A1'>A1</a>\";"
+            " document.getElementById('" +
+                links[clicked++] + "').click(); return true; })()",
+            [&](const QVariant& done) {
+                clicked -= !done.toBool();
+                asking = false;
+            });
+    });
+    EXPECT_TRUE(frmClassDownload::ShowTurn());
+
+    EXPECT_EQ(clicked, links.size()) << "the turn ended at the link in capitals";
+    EXPECT_EQ(requestsFor("A1.giz"), 1);
+    EXPECT_EQ(script.shown(), QStringList({"2986"}));
+    EXPECT_TRUE(warnings.messages().filter("FullyDecoded").isEmpty())
+        << warnings.messages().join('\n').toStdString();
 }
 
 // A package that arrives slowly: the bar and the percentage grow with it, never past the border.

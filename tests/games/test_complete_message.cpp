@@ -4,6 +4,7 @@
 #include "frmMessage.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -96,6 +97,33 @@ TEST_F(CompletionTest, OfflineTheNoticesComeWhereTheirUploadsAre) {
     // The notice's OK does not give the main window back while the completion window is open.
     EXPECT_TRUE(frmCompleteMessage::exists());
     EXPECT_FALSE(form->isEnabled());
+}
+
+// A service that takes a request and never answers costs a lost exercise one short wait: the
+// uploads after it count as offline at once.
+TEST_F(CompletionTest, AHungServiceCostsALossOneShortWait) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"p_getconn.asp", {"p_getconn.asp key=k&y"}},
+        {"p_qev_proc_seterr.asp",
+         {"p_getconn.asp key=k&y", "p_qev_proc_seterr.asp key=k&y&pno=P7&courseId=C1&errstr="}},
+    };
+    for (const auto& [page, asked] : cases) {
+        SCOPED_TRACE(page);
+        service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+        service.hang(page);
+        requestsAtStart = service.requests().size();
+        shownAtStart = script.shown().size();
+        QElapsedTimer clock;
+        clock.start();
+
+        loseE2();
+
+        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_EQ(messages(), QStringList({"1", "1"}));
+        EXPECT_EQ(requests(), asked);
+        frmCompleteMessage::instance().cmdButtons[3]->click();
+        ASSERT_TRUE(closedAndBack());
+    }
 }
 
 TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForStart) {

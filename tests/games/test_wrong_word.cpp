@@ -7,6 +7,7 @@
 #include "WrongWord.h"
 #include "frmMessage.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -226,6 +227,28 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
     EXPECT_EQ(State.GameState, 1);
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(form->isEnabled());
+}
+
+// A service that takes the first request and never answers: one short wait, after which the
+// second upload counts as offline at once; each upload still tells the learner.
+TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
+    service.hang("p_getconn.asp");
+    const ErrorWindowCloser closer;
+    start(2, "QUIZ_E1");
+    QElapsedTimer clock;
+    clock.start();
+
+    emit block("am")->Click();
+
+    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_EQ(messages(), QStringList({"1", "1"}));
+    EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y"}));
+    EXPECT_EQ(State.GameState, 1);
+
+    // The next wrong word asks the service again.
+    service.reply("p_getconn.asp", "ONLINE 2012/01/31");
+    emit block("am")->Click();
+    EXPECT_EQ(requests().size(), 5);
 }
 
 TEST_F(WrongWordTest, ModesBAndCSummariseWithTheOutline) {

@@ -1,5 +1,6 @@
 #include "CourseWindowTest.h"
 #include "FakeWebService.h"
+#include "PageScript.h"
 
 #include <QLabel>
 #include <optional>
@@ -166,6 +167,29 @@ TEST_F(InfoTabTest, ThePracticeTabOnAUnitShowsItsPageAgain) {
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
         EXPECT_EQ(selectedTab(), 0);
         EXPECT_TRUE(form->webMain->isVisibleTo(form));
+    }
+}
+
+// The manual is a page of the maker's web site; a setting that holds any other kind of address
+// leaves the view blank instead of running or opening it there.
+TEST_F(InfoTabTest, TheManualTabOpensNothingButAWebSite) {
+    for (const char* site :
+         {"javascript:void(document.title='ran')//", "JavaScript:void(document.title='ran')//", "file:///",
+          "data:text/html,<title>ran</title>", "vukWeb"}) {
+        SCOPED_TRACE(site);
+        sandbox.writeSettings({{"WebSiteUrl", site}});
+        bool written = false;
+        const auto connection = QObject::connect(form->webMain, &platform::BrowserView::DocumentComplete,
+                                                 [&written](bool) { written = true; });
+        form->webMain->WriteDocument("<title>before</title>");
+        ASSERT_TRUE(platform::pumpUntil([&] { return written; }, 10000));
+        QObject::disconnect(connection);
+
+        form->picInfoMenu_Click(3);
+        platform::pumpUntil([] { return false; }, 300);
+
+        EXPECT_EQ(form->webMain->LocationURL(), "about:blank");
+        EXPECT_NE(testsupport::runScript(form->webMain, "document.title").toString().toStdString(), "ran");
     }
 }
 

@@ -25,13 +25,15 @@ class BrowserStandIn : public QObject {
     Q_OBJECT
 public:
     BrowserStandIn() {
-        for (const char* scheme : {"http", "https"})
+        for (const char* scheme : kSchemes)
             QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~BrowserStandIn() override {
-        for (const char* scheme : {"http", "https"})
+        for (const char* scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(scheme);
     }
+    // Also the local files, which the desktop would hand to some program.
+    static constexpr const char* kSchemes[] = {"http", "https", "file"};
     QStringList opened;
 
 public slots:
@@ -148,6 +150,20 @@ TEST_F(MenuTest, WebItemsWithoutAnAddressOpenNothingAndShowNothing) {
         item->trigger();
     platform::pumpUntil([] { return false; }, 100);
     EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(canceller.seen.isEmpty());
+}
+
+TEST_F(MenuTest, WebItemsOpenOnlyWebAddresses) {
+    sandbox.writeSettings({{"ServerBaseUrl", "file:///srv/qev"},
+                           {"WebSiteUrl", "javascript:alert(1)//"},
+                           {"LearningSiteUrl", "file:///home/start.htm"}});
+    mdlCommon::InitGlobals();
+    BrowserStandIn browser;
+    DialogCanceller canceller(form);
+    for (QAction* item : {form->mnuLearnWeb, form->mnuWeb, form->mnuDownloadCourse})
+        item->trigger();
+    platform::pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(browser.opened.isEmpty()) << browser.opened.join(' ').toStdString();
     EXPECT_TRUE(canceller.seen.isEmpty());
 }
 

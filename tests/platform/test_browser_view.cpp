@@ -172,6 +172,74 @@ TEST_F(BrowserViewTest, OwnSchemeLinksOfAWebPageReachBeforeNavigate2) {
     EXPECT_EQ(view.LocationURL(), address);
 }
 
+// The engine reports every scheme in small letters; a link is one of the program's own only as the
+// page wrote it.
+TEST_F(BrowserViewTest, OwnSchemeLinksCountOnlyAsThePageWroteThem) {
+    const struct {
+        const char* written;
+        const char* offered; // nullptr: no navigation at all
+    } links[] = {{"CMD:errcode:E1", nullptr}, {"Cmd:A1", nullptr},   {"REM:clear", nullptr},
+                 {" \tcMd:re:A1", nullptr},   {" cmd:A1", "cmd:A1"}, {"rem:errcode:E2", "rem:errcode:E2"}};
+    int page = 0;
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.written);
+        offered.clear();
+        const QString stay = QString("stay%1").arg(++page);
+        ASSERT_TRUE(write("<p id='" + stay + "'>page</p><a id='go' href='" + link.written +
+                              "'>go</a><a id='next' href='rem:next'>next</a>",
+                          base()));
+        ASSERT_TRUE(waitForElement(stay));
+
+        click("go");
+        click("next"); // a link offered after it shows that the first one had its turn
+
+        ASSERT_TRUE(waitForOffer("rem:next"));
+        EXPECT_EQ(offered, link.offered ? QStringList({link.offered, "rem:next"}) : QStringList{"rem:next"});
+        EXPECT_TRUE(js("document.getElementById('" + stay + "') !== null").toBool());
+    }
+}
+
+// A document written with an about:blank base comes from another program: it may use the program's
+// own links, but it opens no window and takes the view nowhere else.
+TEST_F(BrowserViewTest, APageOfAnotherProgramStaysInItsView) {
+    OneRequestServer server;
+    const QString web = QString("http://127.0.0.1:%1/away.htm").arg(server.port());
+    const QString local = writeFile("away.htm", "<title>away</title>");
+    ASSERT_TRUE(write("<p id='stay'>verdict</p><a id='web' href='" + web +
+                          "'>web</a>"
+                          "<a id='blank' href='" +
+                          web +
+                          "' target='_blank'>new window</a>"
+                          "<a id='own' href='cmd:errcode:E1'>list</a>"
+                          "<form action='" +
+                          web + "' method='post'><input name='a' value='1'></form>",
+                      QUrl("about:blank")));
+    ASSERT_TRUE(waitForElement("stay"));
+
+    EXPECT_EQ(js("window.open('" + web + "') === null").toBool(), true);
+    for (const QString& attempt :
+         QStringList{"location.href = '" + local + "'", "location.href = '" + web + "'",
+                     "location.replace('" + web + "')", "document.forms[0].submit()",
+                     QString("document.getElementById('web').click()"),
+                     QString("document.getElementById('blank').click()")})
+        js(attempt);
+    click("own");
+
+    ASSERT_TRUE(waitForOffer("cmd:errcode:E1"));
+    pumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(server.complete());
+    EXPECT_TRUE(server.request().isEmpty());
+    EXPECT_EQ(offered, QStringList{"cmd:errcode:E1"});
+    EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
+    EXPECT_EQ(view.LocationURL(), "about:blank");
+
+    // The program itself still takes the view elsewhere.
+    const int before = completed;
+    view.Navigate(local);
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_EQ(js("document.title").toString(), "away");
+}
+
 TEST_F(BrowserViewTest, HandlerMayWriteTheViewWhileRefusingALink) {
     QObject::connect(&view, &BrowserView::BeforeNavigate2, [this](const QUrl& url, bool& cancel) {
         if (url.toString() == "rem:clear") {

@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using testsupport::SandboxTest;
 
@@ -34,6 +38,41 @@ TEST_F(WaitAndChanceTest, PumpUntilGivesUpAtItsLimitAndDoesNotSpin) {
         200));
     EXPECT_GE(elapsed.elapsed(), 200);
     EXPECT_LT(looks, 50); // a busy loop would look thousands of times
+}
+
+// A window whose content changes every few milliseconds, as an animation's does.
+class Animated : public QWidget {
+public:
+    Animated() {
+        QObject::connect(&m_tick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+        m_tick.start(20);
+    }
+    std::atomic<int> paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+
+private:
+    QTimer m_tick;
+};
+
+TEST_F(WaitAndChanceTest, WorkRunsAsideWhileTheWindowsKeepPainting) {
+    Animated window;
+    window.resize(50, 50);
+    window.show();
+    ASSERT_TRUE(platform::pumpUntil([&] { return window.paints > 0; }, 5000));
+    std::thread::id worker;
+    int paintedMeanwhile = 0;
+
+    platform::runWhilePainting([&] {
+        worker = std::this_thread::get_id();
+        const int before = window.paints;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        paintedMeanwhile = window.paints - before;
+    });
+
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_GE(paintedMeanwhile, 5);
 }
 
 TEST_F(WaitAndChanceTest, RandomDrawsAreInTheUnitIntervalAndReplaceable) {

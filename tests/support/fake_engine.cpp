@@ -9,6 +9,7 @@
 //   errcode=<code>        the error code of a mistake (1101)
 //   marked=<sentence>     the marked sentence of a mistake (the sentence, its first word between "*")
 //   page=<html>           the body of the result page (a verdict in Chinese)
+//   padding=<count>       that many blanks at the end of the result page (none)
 // and appends what it was given to fake_engine.log beside it: its argument, whether the launch
 // token keeps the shared rule, and the sentence and question code it read.
 #include "Cp950.h"
@@ -90,7 +91,7 @@ int answer(const QString& argument, const QString& folder) {
                         : QString::fromUtf8("<p>句子正確，做得好！</p>"));
     const QString html = QString::fromUtf8("<html><head><meta http-equiv='Content-Type' content='text/html; "
                                            "charset=big5'></head><body>") +
-                         page + "</body></html>";
+                         page + "</body></html>" + QString(script.value("padding").toLongLong(), ' ');
 
     store.writeSz(kKey, "findMistake", mistake ? "1" : "0");
     store.writeSz(kKey, "errcode", mistake ? errcode : "0");
