@@ -1,9 +1,9 @@
 #include "frmSearch.h"
 
 #include "Controls.h"
-#include "CourseTree.h"
 #include "Database.h"
 #include "DialogControls.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "ShineProgress.h"
@@ -42,7 +42,7 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString NodeKey(const QTreeWidgetItem* node) {
+QString KeyOf(const QTreeWidgetItem* node) {
     return node->data(0, frmMain::NodeKeyRole).toString();
 }
 
@@ -206,11 +206,11 @@ void frmSearch::cmdSearch_Click() {
         const QTreeWidgetItem* node = main.TreeNode(i);
         if (i < 1 || !node)
             break;
-        const QString key = NodeKey(node);
+        const QString key = KeyOf(node);
         if (!key.startsWith(QLatin1String("QUIZ")))
             continue;
         platform::pumpPending();
-        if (IsHit(course.get(), CourseTree::unitIdOf(key), text)) {
+        if (IsHit(course.get(), NodeKey::unitIdOf(key), text)) {
             hit = true;
             break;
         }

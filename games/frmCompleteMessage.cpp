@@ -2,7 +2,7 @@
 
 #include "Artwork.h"
 #include "Controls.h"
-#include "CourseTree.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
@@ -40,7 +40,7 @@ constexpr qint16 kExplainButton = 8;
 const QString kQuizPrefix = QStringLiteral("QUIZ_");
 
 QString UnitIdOf(const QTreeWidgetItem* node) {
-    return node ? CourseTree::unitIdOf(node->data(0, frmMain::NodeKeyRole).toString()) : QString();
+    return node ? NodeKey::unitIdOf(node->data(0, frmMain::NodeKeyRole).toString()) : QString();
 }
 
 } // namespace
