@@ -7,8 +7,8 @@ class ExplanationHost : public WindowHost<ExplanationHost> {
 public:
     // The course tree takes input again.
     virtual void GiveTreeBack() = 0;
-    // The main window takes input again, its function buttons are usable again and, unless a game
-    // runs, its menus too.
+    // The main window takes input again, its function buttons are usable again (only Exit while the
+    // tree is empty) and, unless a game runs, its menus too.
     virtual void GiveWindowBack() = 0;
 
 protected:

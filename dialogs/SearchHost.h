@@ -18,7 +18,8 @@ public:
     virtual void GoToNode(int index) = 0;
     // While the search is open the main window takes no input and its function buttons are greyed.
     virtual void GreyForSearch() = 0;
-    // The search has closed: the main window, its tree and its function buttons take input again.
+    // The search has closed: the main window, its tree and its function buttons (only Exit while the
+    // tree is empty) take input again.
     virtual void SearchClosed() = 0;
 
 protected:
