@@ -1,9 +1,7 @@
 #include "frmGeneralForm.h"
 
+#include "ExplanationHost.h"
 #include "SharedState.h"
-#include "frmMain.h"
-
-#include <QTreeWidget>
 
 frmGeneralForm::frmGeneralForm() : SingleForm(QStringLiteral("explanation_bg")) {
     setObjectName("frmGeneralForm");
@@ -16,14 +14,12 @@ void frmGeneralForm::Form_Load() {
 void frmGeneralForm::FadeOutEnded() {
     mdlCommon::State.GeneralFormOpen = false;
     close();
-    if (!frmMain::exists())
+    ExplanationHost* main = ExplanationHost::current();
+    if (!main)
         return;
-    frmMain& main = frmMain::instance();
-    main.treMain->setEnabled(true);
+    main->GiveTreeBack();
     // A wrong word's explanation that opened meanwhile keeps the main window until it is closed.
     if (mdlCommon::State.ErrorFormOpen)
         return;
-    main.setEnabled(true);
-    main.RestoreMenuButtons();
-    main.EnableGameMenus(mdlCommon::State.GameState != 1);
+    main->GiveWindowBack();
 }

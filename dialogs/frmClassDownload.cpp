@@ -3,6 +3,7 @@
 #include "BrowserView.h"
 #include "Controls.h"
 #include "CourseDownload.h"
+#include "DownloadHost.h"
 #include "Downloader.h"
 #include "InstallSettings.h"
 #include "PumpUntil.h"
@@ -11,7 +12,6 @@
 #include "Signature.h"
 #include "Twips.h"
 #include "clsBindo.h"
-#include "frmMain.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 #include "mdlSkin.h"
@@ -150,7 +150,8 @@ void frmClassDownload::StartDownloadProc(const QString& url, const QString& loca
     }
     unload();
     // A package that does not install is told by the installation and removed all the same.
-    frmMain::instance().InstallCourseProc(localFile);
+    if (DownloadHost* main = DownloadHost::current())
+        main->InstallCourseProc(localFile);
     RemoveDownload(localFile);
 }
 

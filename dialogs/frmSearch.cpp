@@ -1,13 +1,13 @@
 #include "frmSearch.h"
 
 #include "Controls.h"
-#include "CourseTree.h"
 #include "Database.h"
 #include "DialogControls.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
+#include "SearchHost.h"
 #include "SharedState.h"
 #include "ShineProgress.h"
-#include "frmMain.h"
 #include "mdlCommon.h"
 
 #include <QKeyEvent>
@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTreeWidget>
 
 using mdlCommon::State;
 
@@ -34,16 +32,11 @@ const QRectF kBusyBar(300, 2265, 5700, 225); // twips
 constexpr int kButtonTop = 190;
 constexpr QSize kButton(88, 30);
 
-constexpr int kLastButton = 10;
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QString NodeKey(const QTreeWidgetItem* node) {
-    return node->data(0, frmMain::NodeKeyRole).toString();
 }
 
 } // namespace
@@ -92,8 +85,8 @@ frmSearch::frmSearch() : SkinnedDialog(Options{"search_bg", true, &mdlCommon::Sh
 void frmSearch::Form_Load() {
     LoadSkin();
     GreyMainWindow();
-    frmMain& main = frmMain::instance();
-    StartNodeIndex = static_cast<qint16>(main.TreeNodeIndex(main.treMain->selectedItems().value(0)));
+    if (const SearchHost* main = SearchHost::current())
+        StartNodeIndex = static_cast<qint16>(main->SelectedNodeIndex());
     SetDefaultValue();
 }
 
@@ -115,10 +108,8 @@ void frmSearch::SetDefaultValue() {
 }
 
 void frmSearch::GreyMainWindow() {
-    frmMain& main = frmMain::instance();
-    main.setEnabled(false);
-    for (qint16 i = 0; i <= kLastButton; ++i)
-        main.SetMenuButtons(i, 3);
+    if (SearchHost* main = SearchHost::current())
+        main->GreyForSearch();
 }
 
 void frmSearch::Form_Activate() {
@@ -185,7 +176,8 @@ void frmSearch::SetBusy(bool busy) {
 
 void frmSearch::cmdSearch_Click() {
     const QString text = txtSearch->text().trimmed();
-    if (text.isEmpty() || m_searching)
+    SearchHost* main = SearchHost::current();
+    if (text.isEmpty() || m_searching || !main)
         return;
     const QPointer<frmSearch> self(this);
     SetBusy(true);
@@ -195,22 +187,20 @@ void frmSearch::cmdSearch_Click() {
 
     // The walk goes by the tree's order of nodes, from the neighbour of the selected node, and ends
     // at either end of the tree. Events run at every exercise: everything is read again after them.
-    frmMain& main = frmMain::instance();
-    int i = main.TreeNodeIndex(main.treMain->selectedItems().value(0));
+    int i = main->SelectedNodeIndex();
     bool hit = false;
     // One connection for the whole walk: opening the database for each exercise would cost most
     // of the walk's time.
     const std::unique_ptr<platform::Database> course = platform::Database::open(State.ConnCourse);
     while (self) {
         i += optDirect[0]->isChecked() ? -1 : 1;
-        const QTreeWidgetItem* node = main.TreeNode(i);
-        if (i < 1 || !node)
+        const std::optional<QString> key = main->NodeKeyAt(i);
+        if (i < 1 || !key)
             break;
-        const QString key = NodeKey(node);
-        if (!key.startsWith(QLatin1String("QUIZ")))
+        if (!key->startsWith(QLatin1String("QUIZ")))
             continue;
         platform::pumpPending();
-        if (IsHit(course.get(), CourseTree::unitIdOf(key), text)) {
+        if (IsHit(course.get(), NodeKey::unitIdOf(*key), text)) {
             hit = true;
             break;
         }
@@ -223,7 +213,8 @@ void frmSearch::cmdSearch_Click() {
         HandleNode(i);
         if (!self)
             return;
-        main.setEnabled(false);
+        if (QWidget* mainForm = mdlCommon::MainForm())
+            mainForm->setEnabled(false);
         FoundNodeIndex = static_cast<qint16>(i);
     }
     SetBusy(false);
@@ -241,19 +232,8 @@ void frmSearch::cmdSearch_Click() {
 }
 
 void frmSearch::HandleNode(int index) {
-    frmMain& main = frmMain::instance();
-    main.setEnabled(true);
-    main.treMain->setEnabled(true);
-    platform::pumpPending();
-    QTreeWidgetItem* node = main.TreeNode(index);
-    if (!node)
-        return;
-    {
-        const QSignalBlocker quiet(main.treMain);
-        main.treMain->setCurrentItem(node);
-    }
-    main.treMain_NodeClick(node);
-    platform::pumpPending();
+    if (SearchHost* main = SearchHost::current())
+        main->GoToNode(index);
 }
 
 void frmSearch::cmdLocate_Click() {
@@ -280,9 +260,7 @@ void frmSearch::imgClose_Click() {
 }
 
 void frmSearch::FadeOutEnded() {
-    frmMain& main = frmMain::instance();
-    main.setEnabled(true);
-    main.treMain->setEnabled(true);
-    main.RestoreMenuButtons();
+    if (SearchHost* main = SearchHost::current())
+        main->SearchClosed();
     SkinnedDialog::FadeOutEnded();
 }

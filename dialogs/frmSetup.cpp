@@ -3,10 +3,10 @@
 #include "Controls.h"
 #include "DialogControls.h"
 #include "LayeredWindow.h"
+#include "SetupHost.h"
 #include "SharedState.h"
 #include "Twips.h"
 #include "frmColorPicker.h"
-#include "frmMain.h"
 #include "frmMessage.h"
 
 #include <QCheckBox>
@@ -172,8 +172,9 @@ void frmSetup::Save() {
     const int selected = cboFallSpeed->currentIndex();
     if (selected >= 0 && selected < static_cast<int>(kSpeeds.size()))
         State.FallSpeed = kSpeeds[selected].fallSpeed;
-    frmMain& main = frmMain::instance();
-    main.ApplySetupToGame();
+    SetupHost* main = SetupHost::current();
+    if (main)
+        main->ApplySetupToGame();
     State.ShowTranslation = SwitchValue(chkHintU[0]);
     State.DynamicOrderHint = SwitchValue(chkHintU[1]);
     State.ShowHint = SwitchValue(chkHintD[0]);
@@ -181,7 +182,7 @@ void frmSetup::Save() {
     State.AutoSound = SwitchValue(chkAutoSound);
     State.AutoExplain = SwitchValue(chkAutoDesc);
     // The settings hold for this run even when they cannot be kept for the next.
-    if (!main.WriteSetupFile())
+    if (main && !main->WriteSetupFile())
         frmMessage::Ask("2998", 1, "OK", "1");
 }
 

@@ -1,20 +1,15 @@
 #include "frmCompleteMessage.h"
 
 #include "Artwork.h"
+#include "CompletionHost.h"
 #include "Controls.h"
-#include "CourseTree.h"
-#include "PumpUntil.h"
-#include "SharedState.h"
-#include "frmMain.h"
+#include "SingleForm.h"
 #include "frmMediaPlayer.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
-
-using mdlCommon::State;
 
 namespace {
 
@@ -33,15 +28,6 @@ constexpr QSize kDesignSize(456, 344);
 
 const char* const kButtonCaptions[] = {"下題", "朗讀", "重做", "確認"};
 enum Button : qint16 { Next, ReadAloud, Redo, Confirm };
-
-constexpr qint16 kRedoButton = 4;
-constexpr qint16 kStartButton = 5;
-constexpr qint16 kExplainButton = 8;
-const QString kQuizPrefix = QStringLiteral("QUIZ_");
-
-QString UnitIdOf(const QTreeWidgetItem* node) {
-    return node ? CourseTree::unitIdOf(node->data(0, frmMain::NodeKeyRole).toString()) : QString();
-}
 
 } // namespace
 
@@ -90,8 +76,8 @@ void frmCompleteMessage::Form_Load() {
     show();
     SetDefaultValue();
     cmdButtons[Next]->setFocus();
-    if (frmMain::exists())
-        frmMain::instance().setEnabled(false);
+    if (QWidget* mainForm = mdlCommon::MainForm())
+        mainForm->setEnabled(false);
 }
 
 void frmCompleteMessage::SetDefaultValue() {
@@ -112,8 +98,8 @@ void frmCompleteMessage::PlaceWindow() {
 
 void frmCompleteMessage::FadeOutEnded() {
     close();
-    if (frmMain::exists())
-        frmMain::instance().setEnabled(true);
+    if (QWidget* mainForm = mdlCommon::MainForm())
+        mainForm->setEnabled(true);
 }
 
 void frmCompleteMessage::EscapePressed() {
@@ -125,22 +111,20 @@ void frmCompleteMessage::EnterPressed() {
 }
 
 void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
+    CompletionHost* main = CompletionHost::current();
     // The window is on its way out: a second click (a double click on 重做) must not act again.
-    if (!frmMain::exists() || step() == kFadeOutStep)
+    if (!main || step() == kFadeOutStep)
         return;
-    frmMain& main = frmMain::instance();
-    QTreeWidgetItem* selected = main.treMain->selectedItems().value(0);
     switch (Index) {
     case Next:
-        NextQuestion();
+        main->NextExercise();
         imgClose_Click();
         break;
     case ReadAloud:
-        frmMediaPlayer::instance().PlaySound(UnitIdOf(selected));
+        frmMediaPlayer::instance().PlaySound(main->SelectedUnitId());
         break;
     case Redo:
-        State.CurrentUnitId = UnitIdOf(selected);
-        main.picMenus_Click(kStartButton);
+        main->RedoExercise();
         imgClose_Click();
         break;
     case Confirm:
@@ -148,35 +132,5 @@ void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
         break;
     default:
         break;
-    }
-}
-
-void frmCompleteMessage::NextQuestion() {
-    frmMain& main = frmMain::instance();
-    const int selected = main.TreeNodeIndex(main.treMain->selectedItems().value(0));
-    // The next exercise in the tree's order, units passed over. After the last one the exercise just
-    // played stays.
-    QTreeWidgetItem* next = nullptr;
-    for (int i = selected + 1; QTreeWidgetItem* node = main.TreeNode(i); ++i) {
-        if (node->data(0, frmMain::NodeKeyRole).toString().contains(kQuizPrefix)) {
-            next = node;
-            break;
-        }
-    }
-    if (!next)
-        return;
-    // Selected only: the node's own handling (page, remembered node) does not run.
-    main.treMain->setCurrentItem(next);
-    main.treMain->scrollToItem(next);
-    State.CurrentUnitId = UnitIdOf(next);
-    // The status line names the exercise now in play and counts its unit, as a click on it would.
-    const QString parentKey =
-        next->parent() ? next->parent()->data(0, frmMain::NodeKeyRole).toString() : QString();
-    State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
-    main.SetStatusString(true, parentKey);
-    main.picMenus_Click(kRedoButton);
-    if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
-        main.picMenus_Click(kExplainButton);
-        platform::pumpPending();
     }
 }

@@ -35,7 +35,4 @@ protected:
     // Esc and Enter confirm, whichever button has the focus.
     void EscapePressed() override;
     void EnterPressed() override;
-
-private:
-    void NextQuestion();
 };

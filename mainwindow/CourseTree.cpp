@@ -1,6 +1,7 @@
 #include "CourseTree.h"
 
 #include "Database.h"
+#include "NodeKey.h"
 #include "mdlCommon.h"
 
 #include <QHash>
@@ -217,7 +218,7 @@ CourseTree::Node CourseTree::node(int index) const {
     if (stored.parent == 0)
         node.tag = string(m_rows[stored.row].unitId);
     else if (stored.parent > 0)
-        node.tag = unitIdOf(node.key);
+        node.tag = NodeKey::unitIdOf(node.key);
     node.image = stored.image;
     node.selectedImage = stored.selectedImage;
     node.parent = stored.parent;
@@ -258,10 +259,6 @@ QString CourseTree::statusLine(bool quizNode, const QString& nodeText, const QSt
     if (quizNode)
         return parentText + tally + QStringLiteral(" 題，本題目《") + nodeText + QStringLiteral("》");
     return QStringLiteral(" ") + nodeText + tally + QStringLiteral(" 題。");
-}
-
-QString CourseTree::unitIdOf(const QString& key) {
-    return QString(key).remove(kQuizPrefixText);
 }
 
 QString CourseTree::nodeSetLine(const QString& key) {

@@ -77,8 +77,6 @@ public:
 
     // node.set, in the course folder, remembers the key of the node chosen last: one quoted value.
     static QString nodeSetLine(const QString& key);
-    // The unit id of a node's key: the key with every "QUIZ_" taken out.
-    static QString unitIdOf(const QString& key);
     static QString rememberedKey(const QStringList& nodeSetLines);
 
 private:

@@ -33,6 +33,7 @@ frmMain::frmMain() {
     ConnectMenuHandlers();
     ConnectCourseMenus();
     CreateRecordControls();
+    RegisterAsHost(true);
 }
 
 void frmMain::Form_Load() {
@@ -131,6 +132,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     SingleForm::closeEvent(event);
+    if (event->isAccepted())
+        RegisterAsHost(false);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "CompletionHost.h"
 #include "Controls.h"
+#include "DownloadHost.h"
 #include "ExerciseGame.h"
+#include "ExplanationHost.h"
+#include "SearchHost.h"
+#include "SetupHost.h"
 #include "SingleForm.h"
 
 #include <QMainWindow>
@@ -26,22 +31,35 @@ class PreparedFile;
 } // namespace platform
 
 // The main window: the function-button bar on top, the course tree on the left, the page view or
-// the exercise area on the right. Its procedures are split by concern over several files:
-//   frmMain.cpp            construction, Form_Load, Form_Resize, window close
-//   frmMain_frame.cpp      the frame's controls; frmMain_layout.cpp the layout arithmetic and tabs
-//   frmMain_menus.cpp      the menu bar;  frmMain_menuhandlers.cpp the menu handlers and info tabs
-//   frmMain_timers.cpp     the timers, UI state helpers and exit
-//   frmMain_setupfile.cpp  the settings file;  frmMain_install.cpp courses loaded and installed
-//   frmMain_tree.cpp       the course tree;  frmMain_nodeclick.cpp the node click and unit page
-//   games/frmMain_game.cpp the game control; games/frmMain_buttons.cpp the function-button bar;
-//   games/frmMain_schedule.cpp the schedule file; games/frmMain_gametype.cpp the game modes;
-//   games/frmMain_question.cpp, _ticks.cpp, _choice.cpp, _draw.cpp an exercise in play;
-//   games/frmMain_buttonactions.cpp what the function buttons do; games/frmMain_wrongword.cpp a
-//   wrong word; analysis/frmMain_popups.cpp the explanation windows; analysis/frmMain_uploads.cpp
-//   the uploads of the records; analysis/frmMain_engine.cpp the answer box and the analysis program;
-//   analysis/frmMain_links.cpp the page view's links; analysis/frmMain_pages.cpp the error and progress
-//   pages; analysis/frmMain_records.cpp sync and clearing of the records
-class frmMain : public SingleForm<frmMain, QMainWindow> {
+// the exercise area on the right. Its procedures are split by concern over several files, all in
+// this folder:
+//   frmMain.cpp              construction, Form_Load, Form_Resize, window close
+//   frmMain_frame.cpp        the frame's controls;  frmMain_layout.cpp the layout arithmetic and tabs
+//   frmMain_menus.cpp        the menu bar;  frmMain_menuhandlers.cpp the menu handlers and info tabs
+//   frmMain_timers.cpp       the timers, UI state helpers and exit
+//   frmMain_setupfile.cpp    the settings file;  frmMain_setup.cpp the settings applied to the game
+//   frmMain_install.cpp      courses loaded and installed
+//   frmMain_tree.cpp         the course tree;  frmMain_nodeclick.cpp the node click and unit page
+//   frmMain_game.cpp         the game control;  frmMain_gametype.cpp the game modes
+//   frmMain_buttons.cpp      the function-button bar;  frmMain_buttonactions.cpp what its buttons do
+//   frmMain_schedule.cpp     the schedule file
+//   frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp, frmMain_draw.cpp an exercise in
+//                            play;  frmMain_wrongword.cpp a wrong word
+//   frmMain_popups.cpp       the explanation windows;  frmMain_uploads.cpp the uploads of the records
+//   frmMain_engine.cpp       the answer box and the analysis program
+//   frmMain_links.cpp        the page view's links;  frmMain_pages.cpp the error and progress pages
+//   frmMain_records.cpp      sync and clearing of the records
+//   frmMain_hosts.cpp        what the completion window, the search and the explanation window ask
+//                            of this window, and its registration as their host
+// The windows of the games, analysis and dialogs libraries know nothing of this class: they reach it
+// through the small interfaces declared beside them (CompletionHost, ExplanationHost, SearchHost,
+// SetupHost, DownloadHost), which it implements.
+class frmMain : public SingleForm<frmMain, QMainWindow>,
+                public CompletionHost,
+                public ExplanationHost,
+                public SearchHost,
+                public SetupHost,
+                public DownloadHost {
     Q_OBJECT
 public:
     frmMain();
@@ -140,7 +158,7 @@ public:
 
     // ---- Settings file -----------------------------------------------------------------------
     void ReadSetupFile();
-    bool WriteSetupFile();
+    bool WriteSetupFile() override;
 
     // ---- Game control ------------------------------------------------------------------------
     QTimer* tmrFallControl = nullptr;
@@ -173,7 +191,7 @@ public:
     // Every function button usable again; only Exit while the course tree is empty
     // (frmMain_timers.cpp).
     void RestoreMenuButtons();
-    // The pressed and hover looks under the mouse, any mouse button (games/frmMain_buttons.cpp).
+    // The pressed and hover looks under the mouse, any mouse button (frmMain_buttons.cpp).
     void picMenus_MouseDown(qint16 Index);
     void picMenus_MouseMove(qint16 Index);
     void picMenus_MouseUp(qint16 Index);
@@ -192,7 +210,7 @@ public:
     // ---- Course loading and package installation (frmMain_install.cpp) -----------------------
     // Installs a course package, a signed archive, into the product folder and tells the learner
     // how it went; false when it was refused or did not unpack whole.
-    bool InstallCourseProc(const QString& pCourseFile);
+    bool InstallCourseProc(const QString& pCourseFile) override;
     void mnuFileInstall_Click();
     void mnuFileOpen_Click();
     // The code of the course loaded last (registry value "lastCourse") while its folder is there.
@@ -202,7 +220,7 @@ private:
     void ConnectCourseMenus();
 
 public:
-    // ---- Game modes (games/frmMain_gametype.cpp) ----------------------------------------------
+    // ---- Game modes (frmMain_gametype.cpp) ---------------------------------------------------
     // The three mode buttons (index = GameType - 1), their pictures in the large mode, the
     // decoration of the exercise area and the view that describes the current mode.
     QVector<EventLabel*> picGameType;
@@ -291,7 +309,7 @@ private:
     QPersistentModelIndex m_treeRoot;
 
 public:
-    // ---- Playing an exercise (games/frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp,
+    // ---- Playing an exercise (frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp,
     // frmMain_draw.cpp) ---------------------------------------------------------------------------
     // The captions in front of the upper and the lower hint row.
     QVector<EventLabel*> imgHintCap;
@@ -335,25 +353,25 @@ private:
     std::unique_ptr<ExerciseGame> m_game;
 
 public:
-    // ---- Function-button actions (games/frmMain_buttonactions.cpp) ------------------------------
+    // ---- Function-button actions (frmMain_buttonactions.cpp) ---------------------------------
     void picMenus_Click(qint16 Index);
     void lblMenus_Click(qint16 Index);
 
-    // ---- Wrong words (games/frmMain_wrongword.cpp) ------------------------------------------------
+    // ---- Wrong words (frmMain_wrongword.cpp) -------------------------------------------------
     // The wrong-word branch of a mode's word choice: the error counted, its explanation shown over
     // the paused game, the records uploaded, then the game goes on.
     void WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord);
 
     // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
-    // (games/frmMain_setup.cpp) ----------------------------------------------------------------------
+    // (frmMain_setup.cpp) ----------------------------------------------------------------------
     // Stops the game, disables this window and opens the settings dialog, which gives it back.
     void mnuSysSetup_Click();
     // Settings just saved, applied to the exercise in play: the blocks still in play take
     // BlockColor, the tick of mode A FallSpeed, and modes B and C start their time limit again.
-    void ApplySetupToGame();
+    void ApplySetupToGame() override;
 
 public:
-    // ---- Sentence analysis and records (analysis/frmMain_*.cpp) ---------------------------------
+    // ---- Sentence analysis and records -------------------------------------------------------
     // The answer box and the analysis program (frmMain_engine.cpp): the seconds of the wait for its
     // reply, counted by tmrEngineResponse.
     QTimer* tmrEngineResponse = nullptr;
@@ -403,6 +421,28 @@ private:
                        const std::function<RecordChange()>& pChange);
     bool m_engineBusy = false;
     bool m_recordsBusy = false;
+
+public:
+    // ---- What the windows of the lower libraries ask of this one (frmMain_hosts.cpp) ---------
+    // The completion window (CompletionHost).
+    QString SelectedUnitId() const override;
+    void NextExercise() override;
+    void RedoExercise() override;
+    // The answer and explanation window (ExplanationHost).
+    void GiveTreeBack() override;
+    void GiveWindowBack() override;
+    // The question search (SearchHost).
+    int SelectedNodeIndex() const override;
+    std::optional<QString> NodeKeyAt(int index) override;
+    void GoToNode(int index) override;
+    void GreyForSearch() override;
+    void SearchClosed() override;
+    // The settings dialog (SetupHost) asks for ApplySetupToGame and WriteSetupFile, the course
+    // download window (DownloadHost) for InstallCourseProc.
+
+private:
+    // While this window is open, those windows reach it through the interfaces it implements.
+    void RegisterAsHost(bool pOpen);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "BrowserView.h"
 #include "CourseTree.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
@@ -63,7 +64,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const QTreeWidgetItem* selected = treMain->selectedItems().value(0);
     const QString selectedKey = selected ? selected->data(0, NodeKeyRole).toString() : QString();
     const QString selectedTag = selected ? selected->data(0, NodeTagRole).toString() : QString();
-    const bool inPlay = selected && CourseTree::unitIdOf(selectedKey) == State.CurrentUnitId;
+    const bool inPlay = selected && NodeKey::unitIdOf(selectedKey) == State.CurrentUnitId;
     const qint16 stateBefore = State.GameState;
     // Any other node ends the game before the practice tab is chosen, whose click would otherwise
     // let a paused game run meanwhile.
@@ -122,7 +123,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
             FocusSearchBox();
     }
 
-    State.CurrentUnitId = CourseTree::unitIdOf(selectedKey);
+    State.CurrentUnitId = NodeKey::unitIdOf(selectedKey);
     StartGameProcess("OFF");
     State.GameState = mdlCommon::kNoGame;
     InvisableAllObject("");

@@ -1,6 +1,6 @@
 // Clicks on the word blocks and the word choice of each mode.
 #include "CourseQuestion.h"
-#include "CourseTree.h"
+#include "NodeKey.h"
 #include "SharedState.h"
 #include "frmMain.h"
 
@@ -57,7 +57,7 @@ void frmMain::ChooseWord(ExerciseGame::Mode pMode, qint16 Index) {
     if (choice == ExerciseGame::Choice::Ignored)
         return;
     if (State.CurrentUnitId.isEmpty())
-        State.CurrentUnitId = CourseTree::unitIdOf(SelectedNodeKey());
+        State.CurrentUnitId = NodeKey::unitIdOf(SelectedNodeKey());
     DrawHints();
     if (choice == ExerciseGame::Choice::Wrong) {
         WrongWordProc(pMode, m_game->blocks[Index].caption);

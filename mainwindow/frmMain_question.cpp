@@ -1,7 +1,7 @@
 // The question builders of the three modes: the exercise of the selected tree node made into word
 // blocks and hint rows, previewed or started.
 #include "CourseQuestion.h"
-#include "CourseTree.h"
+#include "NodeKey.h"
 #include "SharedState.h"
 #include "frmMain.h"
 
@@ -50,7 +50,7 @@ void frmMain::BuildQuestion(ExerciseGame::Mode pMode, const QString& pCallContro
     txtInput->clear();
     InvisableAllObject(QString());
     const std::optional<QuestionRecord> question =
-        CourseQuestion::Read(State.ConnCourse, CourseTree::unitIdOf(key));
+        CourseQuestion::Read(State.ConnCourse, NodeKey::unitIdOf(key));
     if (!question)
         return;
 

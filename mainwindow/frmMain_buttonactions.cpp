@@ -2,7 +2,7 @@
 // whatever the button's look: a button that must not act is greyed and takes no click.
 #include "BrowserView.h"
 #include "CourseQuestion.h"
-#include "CourseTree.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmGeneralForm.h"
@@ -30,7 +30,7 @@ constexpr qint16 kExitButton = 10;
 
 void frmMain::picMenus_Click(qint16 Index) {
     // The exercise in question is always the node selected in the tree.
-    const QString unitId = CourseTree::unitIdOf(SelectedNodeKey());
+    const QString unitId = NodeKey::unitIdOf(SelectedNodeKey());
     if (Index == kProgressButton || Index == kErrorRecordButton || Index == kExitButton)
         StartGameProcess(QStringLiteral("OFF"));
 
