@@ -175,7 +175,7 @@ void frmCompleteMessage::NextQuestion() {
     State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
     main.SetStatusString(true, parentKey);
     main.picMenus_Click(kRedoButton);
-    if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
+    if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
         main.picMenus_Click(kExplainButton);
         platform::pumpPending();
     }

@@ -147,7 +147,7 @@ void frmMain::EnableGameMenus(bool pEnabled) {
 
 void frmMain::SetGameTime() {
     mdlCommon::SharedState& state = mdlCommon::State;
-    if (const std::optional<qint16> limit = GameTimeLimit(state.FallSpeed, state.WordCount))
+    if (const std::optional<qint16> limit = GameTimeLimit(state.Settings.FallSpeed, state.WordCount))
         state.TimeLeft = *limit;
     state.TimeTotal = state.TimeLeft;
     lblTimer->setText(mdlCommon::FormatSeconds(state.TimeLeft));
