@@ -222,8 +222,9 @@ frmMain& mainWindow() {
         frmMain& window = frmMain::instance();
         State.StartupBusy = false;
         State.MainFormLoaded = true;
-        State.Settings.BlockColor = 22074;
-        State.Settings.FallSpeed = 80;
+        const SetupSettings defaults = SetupSettings::Defaults();
+        State.Settings.BlockColor = defaults.BlockColor;
+        State.Settings.FallSpeed = defaults.FallSpeed;
         window.show();
         window.GetListTree();
         for (int i = 1; i <= window.TreeNodeCount(); ++i)
