@@ -196,7 +196,7 @@ void BM_Tick(benchmark::State& state) {
             record(state, measure("reshuffle tick", mode), ms);
         lost = outcome == ExerciseGame::Outcome::Lost;
         changed = changed || exercise.game.blocks[1].label != before || exercise.state.TimeLeft == 99 ||
-                  exercise.game.blocks[1].foreColor == exercise.state.BlockColor;
+                  exercise.game.blocks[1].foreColor == exercise.state.Settings.BlockColor;
     }
     if (!changed)
         fail(state, "the ticks changed nothing");
@@ -222,8 +222,9 @@ frmMain& mainWindow() {
         frmMain& window = frmMain::instance();
         State.StartupBusy = false;
         State.MainFormLoaded = true;
-        State.BlockColor = 22074;
-        State.FallSpeed = 80;
+        const SetupSettings defaults = SetupSettings::Defaults();
+        State.Settings.BlockColor = defaults.BlockColor;
+        State.Settings.FallSpeed = defaults.FallSpeed;
         window.show();
         window.GetListTree();
         for (int i = 1; i <= window.TreeNodeCount(); ++i)

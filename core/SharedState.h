@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SetupSettings.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -71,15 +73,8 @@ struct SharedState {
     qint16 TimeLeft = 0;
     qint16 ShuffleTicks = 0;
 
-    // Settings, in the order of setup.set.
-    qint32 BlockColor = 0;
-    qint16 FallSpeed = 0;
-    qint16 ShowTranslation = 0;
-    qint16 DynamicOrderHint = 0;
-    qint16 ShowHint = 0;
-    qint16 HintFlash = 0;
-    qint16 AutoSound = 0;
-    qint16 AutoExplain = 0;
+    // The learner's game settings, read from setup.set by the main window's set-up.
+    SetupSettings Settings;
 
     // Reply of the message box: empty while it is open.
     QString MessageResult;

@@ -4,6 +4,7 @@
 #include "DialogControls.h"
 #include "LayeredWindow.h"
 #include "SetupHost.h"
+#include "SetupSettings.h"
 #include "SharedState.h"
 #include "Twips.h"
 #include "frmColorPicker.h"
@@ -42,15 +43,6 @@ QString u(const char* utf8) {
 QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& place, const char* caption) {
     auto* box = placed(new QCheckBox(u(caption), parent), name, place);
     return box;
-}
-
-// A setting shows as checked when it holds exactly 1, and is stored as 1 or 0.
-void ShowSwitch(QCheckBox* box, qint16 value) {
-    box->setChecked(value == 1);
-}
-
-qint16 SwitchValue(const QCheckBox* box) {
-    return box->isChecked() ? 1 : 0;
 }
 
 } // namespace
@@ -106,25 +98,22 @@ void frmSetup::SetDefaultValue() {
     cmdButtons[0]->setText(u("儲存設定"));
     cmdButtons[1]->setText(u("取消"));
 
+    const SetupSettings& settings = State.Settings;
     cboFallSpeed->clear();
-    for (const Speed& speed : kSpeeds)
+    for (const FallSpeedChoice& speed : kFallSpeeds)
         cboFallSpeed->addItem(u(speed.text));
-    SetSwatchColor(State.BlockColor);
+    SetSwatchColor(settings.BlockColor);
     // A stored speed that the list does not offer selects nothing, and Save keeps it.
-    int selected = -1;
-    for (int i = 0; i < static_cast<int>(kSpeeds.size()); ++i)
-        if (kSpeeds[i].fallSpeed == State.FallSpeed)
-            selected = i;
-    cboFallSpeed->setCurrentIndex(selected);
+    cboFallSpeed->setCurrentIndex(FallSpeedRow(settings.FallSpeed).value_or(-1));
 
-    ShowSwitch(chkHintU[0], State.ShowTranslation);
-    ShowSwitch(chkHintU[1], State.DynamicOrderHint);
-    ShowSwitch(chkHintD[0], State.ShowHint);
-    ShowSwitch(chkHintD[1], State.HintFlash);
+    chkHintU[0]->setChecked(settings.ShowTranslation);
+    chkHintU[1]->setChecked(settings.DynamicOrderHint);
+    chkHintD[0]->setChecked(settings.ShowHint);
+    chkHintD[1]->setChecked(settings.HintFlash);
     PairHintBoxes(chkHintU);
     PairHintBoxes(chkHintD);
-    ShowSwitch(chkAutoSound, State.AutoSound);
-    ShowSwitch(chkAutoDesc, State.AutoExplain);
+    chkAutoSound->setChecked(settings.AutoSound);
+    chkAutoDesc->setChecked(settings.AutoExplain);
 }
 
 void frmSetup::PairHintBoxes(const QVector<QCheckBox*>& pair) {
@@ -168,19 +157,20 @@ void frmSetup::cmdButtons_Click(qint16 Index) {
 }
 
 void frmSetup::Save() {
-    State.BlockColor = SwatchColor();
+    SetupSettings& settings = State.Settings;
+    settings.BlockColor = SwatchColor();
     const int selected = cboFallSpeed->currentIndex();
-    if (selected >= 0 && selected < static_cast<int>(kSpeeds.size()))
-        State.FallSpeed = kSpeeds[selected].fallSpeed;
+    if (selected >= 0 && selected < static_cast<int>(kFallSpeeds.size()))
+        settings.FallSpeed = kFallSpeeds[selected].fallSpeed;
     SetupHost* main = SetupHost::current();
     if (main)
         main->ApplySetupToGame();
-    State.ShowTranslation = SwitchValue(chkHintU[0]);
-    State.DynamicOrderHint = SwitchValue(chkHintU[1]);
-    State.ShowHint = SwitchValue(chkHintD[0]);
-    State.HintFlash = SwitchValue(chkHintD[1]);
-    State.AutoSound = SwitchValue(chkAutoSound);
-    State.AutoExplain = SwitchValue(chkAutoDesc);
+    settings.ShowTranslation = chkHintU[0]->isChecked();
+    settings.DynamicOrderHint = chkHintU[1]->isChecked();
+    settings.ShowHint = chkHintD[0]->isChecked();
+    settings.HintFlash = chkHintD[1]->isChecked();
+    settings.AutoSound = chkAutoSound->isChecked();
+    settings.AutoExplain = chkAutoDesc->isChecked();
     // The settings hold for this run even when they cannot be kept for the next.
     if (main && !main->WriteSetupFile())
         frmMessage::Ask("2998", 1, "OK", "1");

@@ -3,7 +3,6 @@
 #include "SkinnedDialog.h"
 
 #include <QVector>
-#include <array>
 
 class EventLabel;
 class QCheckBox;
@@ -23,14 +22,6 @@ public:
     frmSetup();
     void Form_Load();
     void SetDefaultValue();
-
-    // The speeds of the list, in its order: its texts and the FallSpeed of each.
-    struct Speed {
-        const char* text;
-        qint16 fallSpeed;
-    };
-    static constexpr std::array<Speed, 5> kSpeeds = {
-        {{"非常快", 10}, {"快速", 30}, {"中等", 80}, {"緩慢", 250}, {"非常慢", 800}}};
 
     EventLabel* picCaption = nullptr;
     QLabel* lblCaption = nullptr;

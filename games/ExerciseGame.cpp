@@ -217,11 +217,11 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
     SetCaption(block, text);
     block.label.moveTo(left, top);
     block.labelShown = true;
-    block.foreColor = mode == HiddenBlocks ? m_state.BlockColor : White;
+    block.foreColor = mode == HiddenBlocks ? m_state.Settings.BlockColor : White;
     block.tag.clear();
     block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
     block.shapeShown = true;
-    block.shapeColor = m_state.BlockColor;
+    block.shapeColor = m_state.Settings.BlockColor;
     if (mode == HiddenBlocks) {
         // Every hidden block is as wide as the widest word, so that no width gives a word away.
         block.shape.setWidth(widest + kHiddenBlockExtra);
@@ -382,7 +382,7 @@ ExerciseGame::Outcome ExerciseGame::HiddenTick() {
         // A revealed word counts down to its hiding.
         block.shapeTag = QString::number(block.shapeTag.toInt() - 1);
         if (block.shapeTag == QLatin1String("0")) {
-            block.foreColor = m_state.BlockColor;
+            block.foreColor = m_state.Settings.BlockColor;
             block.shapeTag.clear();
         }
     }
@@ -445,9 +445,9 @@ void ExerciseGame::Recolour(Mode mode) {
         Block& block = blocks[i];
         if (block.tag == Chosen)
             continue;
-        block.shapeColor = m_state.BlockColor;
+        block.shapeColor = m_state.Settings.BlockColor;
         if (mode == HiddenBlocks && block.shapeTag.isEmpty())
-            block.foreColor = m_state.BlockColor;
+            block.foreColor = m_state.Settings.BlockColor;
     }
 }
 
@@ -557,7 +557,7 @@ void ExerciseGame::ReGamePosition() {
         SetCaption(block, word);
         SetFontSize(block, fontSizeOf(word));
         block.foreColor = White;
-        block.shapeColor = m_state.BlockColor;
+        block.shapeColor = m_state.Settings.BlockColor;
         block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
         block.shapeShown = true;
     }
@@ -572,8 +572,8 @@ void ExerciseGame::ResetHintColor() {
 void ExerciseGame::FlashHints() {
     if (!m_state.HintFlashOn)
         return;
-    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_state.ShowTranslation == 1},
-                                                         {&lowerHints, m_state.ShowHint == 1}};
+    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_state.Settings.ShowTranslation},
+                                                         {&lowerHints, m_state.Settings.ShowHint}};
     for (const auto& [row, shown] : rows) {
         for (HintLabel& label : *row)
             label.shown = shown;
@@ -584,9 +584,9 @@ void ExerciseGame::FlashHints() {
     for (int i = 0; i < lowerHints.size(); ++i) {
         if (lowerHints[i].tag != step)
             continue;
-        if (m_state.DynamicOrderHint == 1 && i < upperHints.size())
+        if (m_state.Settings.DynamicOrderHint && i < upperHints.size())
             upperHints[i].color = m_state.HintFlashColor;
-        if (m_state.HintFlash == 1)
+        if (m_state.Settings.HintFlash)
             lowerHints[i].color = m_state.HintFlashColor;
     }
 }

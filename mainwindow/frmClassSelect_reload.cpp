@@ -64,7 +64,7 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     State.GameState = mdlCommon::kNoGame;
     main.InvisableAllObject("HOLD_HINT");
     main.picInfoMenu_Click(0);
-    if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == "QUIZ") {
+    if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == "QUIZ") {
         main.picMenus_Click(kExplainButton);
         platform::pumpPending();
     }

@@ -72,7 +72,7 @@ void frmMain::picMenus_Click(qint16 Index) {
             StartGameProcess(QString());
         } else {
             BuildCurrentMode(QString());
-            if (State.AutoSound == 1)
+            if (State.Settings.AutoSound)
                 picMenus_Click(kReadAloudButton);
             webGameTypeDesc->hide();
             platform::pumpPending();

@@ -4,6 +4,7 @@
 #include "GameTime.h"
 #include "MenuCaption.h"
 #include "Random.h"
+#include "SetupSettings.h"
 #include "Twips.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
@@ -17,8 +18,7 @@ constexpr int kStartButton = 5;
 constexpr int kHintFlashMs = 500;
 constexpr int kTickMs = 1000;
 
-// Default block colour and hint green, as 0x00BBGGRR numbers.
-constexpr qint32 kBlockColor = 22074;
+// Hint green, as a 0x00BBGGRR number.
 constexpr qint32 kHintGreen = 0x8000;
 
 // The time display sits in the top bar right of the game-mode buttons, which place it; narrow
@@ -72,7 +72,7 @@ void frmMain::CreateGameControls() {
 
     // Word blocks: the rounded shape first, so that the word lies in front of it.
     auto* shape = new BlockShape(picMainArea);
-    shape->setColor(ColorFromBgr(kBlockColor));
+    shape->setColor(ColorFromBgr(SetupSettings::Defaults().BlockColor));
     shape->hide();
     imgSelect.append(shape);
 
@@ -147,7 +147,7 @@ void frmMain::EnableGameMenus(bool pEnabled) {
 
 void frmMain::SetGameTime() {
     mdlCommon::SharedState& state = mdlCommon::State;
-    if (const std::optional<qint16> limit = GameTimeLimit(state.FallSpeed, state.WordCount))
+    if (const std::optional<qint16> limit = GameTimeLimit(state.Settings.FallSpeed, state.WordCount))
         state.TimeLeft = *limit;
     state.TimeTotal = state.TimeLeft;
     lblTimer->setText(mdlCommon::FormatSeconds(state.TimeLeft));

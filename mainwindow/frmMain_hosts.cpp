@@ -63,7 +63,7 @@ void frmMain::NextExercise() {
     State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
     SetStatusString(true, parentKey);
     picMenus_Click(kRedoButton);
-    if (State.AutoExplain == 1 && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
+    if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
         picMenus_Click(kExplainButton);
         platform::pumpPending();
     }

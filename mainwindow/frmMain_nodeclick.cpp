@@ -136,7 +136,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
 
     // Under the search window the explanation stays shut: its closing would enable the main window
     // that the search keeps disabled.
-    if (!TreeLoading && State.AutoExplain == 1 && quiz && !State.SearchFormOpen) {
+    if (!TreeLoading && State.Settings.AutoExplain && quiz && !State.SearchFormOpen) {
         picMenus_Click(kExplainButton);
         platform::pumpPending();
     }

@@ -65,7 +65,7 @@ void frmMain::BuildQuestion(ExerciseGame::Mode pMode, const QString& pCallContro
 
     tmrHintFlash->start();
     if (pMode == ExerciseGame::FallingWords) {
-        tmrFallControl->setInterval(State.FallSpeed);
+        tmrFallControl->setInterval(State.Settings.FallSpeed);
     } else {
         tmrFallControl->setInterval(kSecondTick);
         SetGameTime();

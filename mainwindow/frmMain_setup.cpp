@@ -8,7 +8,7 @@ void frmMain::ApplySetupToGame() {
     m_game->Recolour(static_cast<ExerciseGame::Mode>(State.GameType));
     DrawBlocks();
     if (State.GameType == ExerciseGame::FallingWords)
-        tmrFallControl->setInterval(State.FallSpeed);
+        tmrFallControl->setInterval(State.Settings.FallSpeed);
     else
         SetGameTime();
 }

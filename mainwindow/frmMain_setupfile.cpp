@@ -19,16 +19,8 @@ void frmMain::ReadSetupFile() {
     const QString path = setupFilePath();
     const std::optional<SetupSettings> stored =
         mdlCommon::FileExists(path) ? SetupFile::Read(path) : std::optional<SetupSettings>();
-    const SetupSettings settings = stored.value_or(SetupSettings{});
-    State.BlockColor = settings.BlockColor;
-    State.FallSpeed = settings.FallSpeed;
-    State.ShowTranslation = settings.ShowTranslation;
-    State.DynamicOrderHint = settings.DynamicOrderHint;
-    State.ShowHint = settings.ShowHint;
-    State.HintFlash = settings.HintFlash;
-    State.AutoSound = settings.AutoSound;
-    State.AutoExplain = settings.AutoExplain;
-    tmrFallControl->setInterval(State.FallSpeed);
+    State.Settings = stored.value_or(SetupSettings::Defaults());
+    tmrFallControl->setInterval(State.Settings.FallSpeed);
     // A missing or unreadable file is replaced by the defaults once; when that fails the defaults
     // hold for this run and the next start tries again.
     if (!stored && !WriteSetupFile())
@@ -36,8 +28,5 @@ void frmMain::ReadSetupFile() {
 }
 
 bool frmMain::WriteSetupFile() {
-    const SetupSettings settings{State.BlockColor,       State.FallSpeed,  State.ShowTranslation,
-                                 State.DynamicOrderHint, State.ShowHint,   State.HintFlash,
-                                 State.AutoSound,        State.AutoExplain};
-    return SetupFile::Write(setupFilePath(), settings);
+    return SetupFile::Write(setupFilePath(), State.Settings);
 }

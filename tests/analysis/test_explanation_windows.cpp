@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         AnalysisWindowTest::SetUp();
         // Exercise nodes open no explanation of their own here.
-        State.AutoExplain = 0;
+        State.Settings.AutoExplain = false;
     }
 
     QList<bool> usable() const {

@@ -24,8 +24,8 @@ namespace {
 class ColorPickerTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
-        State.BlockColor = 22074;
-        State.FallSpeed = 80;
+        State.Settings.BlockColor = 22074;
+        State.Settings.FallSpeed = 80;
         setup = &frmSetup::instance();
         setup->show();
         setup->picColorSelect_Click();

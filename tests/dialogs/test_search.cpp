@@ -29,7 +29,7 @@ class SearchTest : public CourseWindowTest {
 protected:
     void SetUp() override {
         CourseWindowTest::SetUp();
-        State.AutoExplain = 0;
+        State.Settings.AutoExplain = false;
     }
 
     void TearDown() override {

@@ -36,10 +36,7 @@ protected:
         QDir().mkpath(mdlCommon::CourseRoot());
         State.StartupBusy = true;
         form = &frmMain::instance();
-        State.BlockColor = kDefaultColor;
-        State.FallSpeed = 80;
-        State.ShowTranslation = State.DynamicOrderHint = State.ShowHint = State.HintFlash = 1;
-        State.AutoSound = State.AutoExplain = 1;
+        State.Settings = {kDefaultColor, 80, true, true, true, true, true, true};
         State.GameType = 1;
         form->tmrFallControl->setInterval(80);
     }
@@ -76,7 +73,8 @@ protected:
 TEST_F(SetupDialogTest, ShowsTheStoredSettingsWithTheHintPairing) {
     const struct {
         const char* what;
-        qint16 fallSpeed, showTranslation, dynamicOrder, showHint, hintFlash;
+        qint16 fallSpeed;
+        bool showTranslation, dynamicOrder, showHint, hintFlash;
         int speedRow;
         bool upper1Checked, upper1Enabled, lower1Checked, lower1Enabled;
     } cases[] = {
@@ -84,15 +82,15 @@ TEST_F(SetupDialogTest, ShowsTheStoredSettingsWithTheHintPairing) {
         {"translation off keeps its dynamic hint off", 800, 0, 1, 1, 0, 4, false, false, false, true},
         {"hints off", 10, 1, 0, 0, 1, 0, false, true, false, false},
         {"a speed the list does not offer", 100, 1, 1, 1, 1, -1, true, true, true, true},
-        {"a switch that is not 1 is off", 30, 2, 1, 1, 1, 1, false, false, true, true},
+        {"translation off, a faster speed", 30, 0, 1, 1, 1, 1, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        State.FallSpeed = c.fallSpeed;
-        State.ShowTranslation = c.showTranslation;
-        State.DynamicOrderHint = c.dynamicOrder;
-        State.ShowHint = c.showHint;
-        State.HintFlash = c.hintFlash;
+        State.Settings.FallSpeed = c.fallSpeed;
+        State.Settings.ShowTranslation = c.showTranslation;
+        State.Settings.DynamicOrderHint = c.dynamicOrder;
+        State.Settings.ShowHint = c.showHint;
+        State.Settings.HintFlash = c.hintFlash;
         frmSetup& setup = open();
         EXPECT_EQ(setup.cboFallSpeed->currentIndex(), c.speedRow);
         EXPECT_EQ(setup.chkHintU[1]->isChecked(), c.upper1Checked);
@@ -143,7 +141,7 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         State.GameType = c.gameType;
-        State.FallSpeed = c.stored;
+        State.Settings.FallSpeed = c.stored;
         State.TimeLeft = 7;
         form->tmrFallControl->setInterval(c.stored);
         frmSetup& setup = open();
@@ -151,14 +149,14 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
         setup.chkAutoSound->click();
         press(0);
 
-        EXPECT_EQ(State.FallSpeed, c.fallSpeed);
+        EXPECT_EQ(State.Settings.FallSpeed, c.fallSpeed);
         EXPECT_EQ(form->tmrFallControl->interval(), c.interval);
         EXPECT_EQ(State.TimeLeft, c.timeLeft);
-        EXPECT_EQ(State.AutoSound, 0);
+        EXPECT_FALSE(State.Settings.AutoSound);
         EXPECT_EQ(fileLines(),
                   QStringList({"22074", QString::number(c.fallSpeed), "1", "1", "1", "1", "0", "1"}));
         EXPECT_TRUE(form->isEnabled());
-        State.AutoSound = 1;
+        State.Settings.AutoSound = true;
     }
 }
 
@@ -182,9 +180,9 @@ TEST_F(SetupDialogTest, CancelTheCloseImageAndEscChangeNothing) {
             testsupport::pressKey(&setup, Qt::Key_Escape);
         ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
 
-        EXPECT_EQ(State.BlockColor, kDefaultColor);
-        EXPECT_EQ(State.FallSpeed, 80);
-        EXPECT_EQ(State.ShowTranslation, 1);
+        EXPECT_EQ(State.Settings.BlockColor, kDefaultColor);
+        EXPECT_EQ(State.Settings.FallSpeed, 80);
+        EXPECT_TRUE(State.Settings.ShowTranslation);
         EXPECT_EQ(State.TimeLeft, 5);
         EXPECT_FALSE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
         EXPECT_TRUE(form->isEnabled());
@@ -199,7 +197,7 @@ TEST_F(SetupDialogTest, ASettingsFileThatCannotBeWrittenIsToldAndTheDialogStillC
     press(0);
 
     EXPECT_EQ(script.shown(), QStringList({"2998"}));
-    EXPECT_EQ(State.FallSpeed, 250) << "the settings hold for this run";
+    EXPECT_EQ(State.Settings.FallSpeed, 250) << "the settings hold for this run";
     EXPECT_FALSE(frmSetup::exists());
     EXPECT_TRUE(form->isEnabled());
 }

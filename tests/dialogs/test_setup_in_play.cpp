@@ -27,8 +27,8 @@ protected:
         loadCourse("C1");
         testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
                                 {{"E1", "I am here .", "was", "", ""}});
-        State.BlockColor = kOldColor;
-        State.FallSpeed = 80;
+        State.Settings.BlockColor = kOldColor;
+        State.Settings.FallSpeed = 80;
         // Every coin keeps its neighbours: the blocks come in the list's order.
         platform::Random::replace(draws.source());
     }
@@ -126,7 +126,7 @@ TEST_F(SetupInPlayTest, CancelLeavesTheGameAsItWas) {
 
     save(0, false);
 
-    EXPECT_EQ(State.BlockColor, kOldColor);
+    EXPECT_EQ(State.Settings.BlockColor, kOldColor);
     EXPECT_EQ(State.TimeLeft, timeLeft);
     EXPECT_EQ(shape("am"), ColorFromBgr(kOldColor));
     EXPECT_TRUE(form->isEnabled());

@@ -127,12 +127,12 @@ TEST_F(CompletionTest, AHungServiceCostsALossOneShortWait) {
 }
 
 TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForStart) {
-    for (const qint16 autoExplain : {0, 1}) {
+    for (const bool autoExplain : {false, true}) {
         SCOPED_TRACE(autoExplain);
-        State.AutoExplain = 0;
+        State.Settings.AutoExplain = false;
         State.GameType = 1;
         frmCompleteMessage& window = openOver("QUIZ_E2");
-        State.AutoExplain = autoExplain;
+        State.Settings.AutoExplain = autoExplain;
 
         window.cmdButtons[0]->click();
 
@@ -146,8 +146,8 @@ TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForS
             if (!form->lblSelect[i]->isHidden())
                 words << form->lblSelect[i]->text();
         EXPECT_EQ(words, QStringList({"we", "go", "."}));
-        EXPECT_EQ(State.GeneralFormOpen, autoExplain == 1);
-        ASSERT_TRUE(closedAndBack() || (autoExplain == 1 && !frmCompleteMessage::exists()));
+        EXPECT_EQ(State.GeneralFormOpen, autoExplain);
+        ASSERT_TRUE(closedAndBack() || (autoExplain && !frmCompleteMessage::exists()));
         if (frmGeneralForm::exists()) {
             frmGeneralForm::instance().imgClose_Click();
             ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
@@ -177,7 +177,7 @@ TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
     EXPECT_FALSE(form->isEnabled());
 
     // Redo starts the same exercise at once; the main window is usable once the window has gone.
-    State.AutoSound = 0;
+    State.Settings.AutoSound = false;
     window.cmdButtons[2]->click();
     EXPECT_EQ(State.GameState, 1);
     EXPECT_EQ(State.CurrentUnitId, "E3");
@@ -193,7 +193,7 @@ TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
 
 TEST_F(CompletionTest, ASecondClickOnAButtonOfAFadingWindowDoesNothing) {
     // A double click on 重做: the game the first click started keeps running.
-    State.AutoSound = 0;
+    State.Settings.AutoSound = false;
     frmCompleteMessage& window = openOver("QUIZ_E3");
     window.cmdButtons[2]->click();
     window.cmdButtons[2]->click();
@@ -232,7 +232,7 @@ TEST_F(CompletionTest, EscAndEnterConfirmWhicheverButtonHasTheFocus) {
         {"Enter on 下題", 0, Qt::Key_Return},
         {"Enter on 重做", 2, Qt::Key_Enter},
     };
-    State.AutoSound = 0;
+    State.Settings.AutoSound = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frmCompleteMessage& window = openOver("QUIZ_E1");

@@ -39,7 +39,7 @@ QuestionRecord question(const QString& sentence, const QString& bombs = {},
 class ExerciseGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.BlockColor = kBlockColor;
+        state.Settings.BlockColor = kBlockColor;
         game.places = {12000, 6000, 1000, 1200};
     }
 
@@ -431,7 +431,7 @@ TEST_F(HintTest, RowsStartAtTheirCaptionsTheLowerInStepOrder) {
 
 TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
     const struct {
-        qint16 translation, dynamicOrder, hint, flash;
+        bool translation, dynamicOrder, hint, flash;
         bool upperShown, lowerShown, upperFlashes, lowerFlashes;
     } cases[] = {
         {1, 1, 1, 1, true, true, true, true},     {1, 0, 1, 1, true, true, false, true},
@@ -440,10 +440,10 @@ TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.translation << c.dynamicOrder << c.hint << c.flash);
-        state.ShowTranslation = c.translation;
-        state.DynamicOrderHint = c.dynamicOrder;
-        state.ShowHint = c.hint;
-        state.HintFlash = c.flash;
+        state.Settings.ShowTranslation = c.translation;
+        state.Settings.DynamicOrderHint = c.dynamicOrder;
+        state.Settings.ShowHint = c.hint;
+        state.Settings.HintFlash = c.flash;
         state.HintFlashColor = 0;
         game.ResetHintColor();
 
@@ -468,7 +468,8 @@ TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
 }
 
 TEST_F(HintTest, NothingFlashesPastTheLastStepOrWithoutHintRows) {
-    state.ShowTranslation = state.DynamicOrderHint = state.ShowHint = state.HintFlash = 1;
+    SetupSettings& settings = state.Settings;
+    settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
     state.HintPos = 9;
     game.FlashHints();
     for (int k = 1; k <= 4; ++k) {

@@ -93,9 +93,9 @@ TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
 }
 
 TEST_F(FunctionButtonTest, StartBuildsOnceThenPausesAndResumesAndReadsAloudWhenAsked) {
-    for (const qint16 autoSound : {0, 1}) {
+    for (const bool autoSound : {false, true}) {
         SCOPED_TRACE(autoSound);
-        State.AutoSound = autoSound;
+        State.Settings.AutoSound = autoSound;
         prepare(99);
         FakeMediaPlayer::played().clear();
 
@@ -183,7 +183,7 @@ TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) 
 }
 
 TEST_F(FunctionButtonTest, AnExerciseChosenOpensItsExplanationWhenTheLearnerWantsIt) {
-    State.AutoExplain = 1;
+    State.Settings.AutoExplain = true;
     click("QUIZ_E2");
     ASSERT_TRUE(frmGeneralForm::exists());
     EXPECT_EQ(frmGeneralForm::instance().lblCaption->text(), QString::fromUtf8("本題解說"));

@@ -119,7 +119,7 @@ TEST_F(GameControlTest, TimeLimitFollowsWordCountAndFallSpeed) {
     };
     for (const TimeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fallSpeed << " with " << c.wordCount);
-        mdlCommon::State.FallSpeed = c.fallSpeed;
+        mdlCommon::State.Settings.FallSpeed = c.fallSpeed;
         mdlCommon::State.WordCount = c.wordCount;
         mdlCommon::State.TimeLeft = 3;
         form->tmrFallControl->setInterval(80);

@@ -36,7 +36,7 @@ protected:
                                  {"E1", "這裡", "here", "地點", 3, 3},
                                  {"E2", "貓", "cat", "主詞", 1, 1},
                                  {"E2", "狗", "dog", "受詞", 2, 2}});
-        State.BlockColor = kBlockColor;
+        State.Settings.BlockColor = kBlockColor;
         // Every coin keeps its neighbours: the blocks come in the list's order.
         platform::Random::replace(draws.source());
     }
@@ -253,7 +253,7 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
 TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
     // A settings file may hold 1: the blocks fall as at any speed, and rise only once the sentence
     // is complete.
-    State.FallSpeed = 1;
+    State.Settings.FallSpeed = 1;
     start(1, "QUIZ_E2");
     ASSERT_EQ(form->tmrFallControl->interval(), 1);
     form->StartGameProcess("OFF"); // the test ticks itself
@@ -324,7 +324,8 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
 }
 
 TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
-    State.ShowTranslation = State.DynamicOrderHint = State.ShowHint = State.HintFlash = 1;
+    SetupSettings& settings = State.Settings;
+    settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
     start(1, "QUIZ_E1");
     State.HintFlashColor = 0x8000;
     form->tmrHintFlash_Timer();

@@ -103,7 +103,7 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     State.CurrentNodeKey = "QUIZ_Q1 of B2";
     State.GameState = 0;
     // Without the remembered exercise's explanation, which leaves only Start usable until it closes.
-    State.AutoExplain = 0;
+    State.Settings.AutoExplain = false;
 
     testsupport::MessageBoxScript script;
     frmClassSelect::ReloadClass("A1");

@@ -21,8 +21,9 @@ const Fields kDefaults = {22074, 80, 1, 1, 1, 1, 1, 1};
 const QByteArray kDefaultFile = "22074\r\n80\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
 
 Fields fieldsOfState() {
-    return {State.BlockColor, State.FallSpeed, State.ShowTranslation, State.DynamicOrderHint,
-            State.ShowHint,   State.HintFlash, State.AutoSound,       State.AutoExplain};
+    const SetupSettings& s = State.Settings;
+    return {s.BlockColor, s.FallSpeed, s.ShowTranslation, s.DynamicOrderHint,
+            s.ShowHint,   s.HintFlash, s.AutoSound,       s.AutoExplain};
 }
 
 // The settings file is read by the main window at its set-up; here the window stays as created and
@@ -77,16 +78,25 @@ TEST_F(SetupFileTest, ReadsTheEightSettings) {
          "22074\r\n55\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n",
          {22074, 55, 1, 1, 1, 1, 1, 1},
          false},
-        {"switch values stored as they are",
-         "-1\r\n10\r\n2\r\n-3\r\n1\r\n0\r\n1\r\n32767\r\n",
-         {-1, 10, 2, -3, 1, 0, 1, 32767},
+        // Each value a setting does not allow is read as that setting's default; the file stays as
+        // it is until the settings are saved.
+        {"values the settings do not allow",
+         "-1\r\n10\r\n2\r\n-3\r\n0\r\n0\r\n0\r\n32767\r\n",
+         {22074, 10, 1, 1, 0, 0, 0, 1},
+         false},
+        {"a colour above 0x00FFFFFF",
+         "16777216\r\n30\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n",
+         {22074, 30, 0, 0, 0, 0, 0, 0},
          false},
         {"last line without its line end",
          "16777215\r\n250\r\n1\r\n0\r\n1\r\n0\r\n1\r\n0",
          {16777215, 250, 1, 0, 1, 0, 1, 0},
          false},
-        {"fall speed 0", "22074\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n", kDefaults, true},
-        {"negative fall speed", "255\r\n-80\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", kDefaults, true},
+        {"fall speed 0", "255\r\n0\r\n0\r\n1\r\n0\r\n1\r\n0\r\n1\r\n", {255, 80, 0, 1, 0, 1, 0, 1}, false},
+        {"negative fall speed",
+         "255\r\n-80\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n",
+         {255, 80, 0, 0, 0, 0, 0, 0},
+         false},
         {"seven lines", "255\r\n800\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", kDefaults, true},
         {"a word on line 3", "255\r\n800\r\nyes\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", kDefaults, true},
         {"an empty line", "255\r\n800\r\n0\r\n\r\n0\r\n0\r\n0\r\n0\r\n", kDefaults, true},
@@ -102,7 +112,7 @@ TEST_F(SetupFileTest, ReadsTheEightSettings) {
         if (c.file)
             writeFile(*c.file);
         form->tmrFallControl->setInterval(1);
-        State.BlockColor = 7;
+        State.Settings.BlockColor = 7;
 
         form->ReadSetupFile();
 
@@ -115,18 +125,11 @@ TEST_F(SetupFileTest, ReadsTheEightSettings) {
 
 TEST_F(SetupFileTest, WriteReplacesTheFileWithTheFields) {
     writeFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
-    State.BlockColor = 0xFF8000;
-    State.FallSpeed = 10;
-    State.ShowTranslation = 0;
-    State.DynamicOrderHint = 1;
-    State.ShowHint = 0;
-    State.HintFlash = -1;
-    State.AutoSound = 1;
-    State.AutoExplain = 0;
+    State.Settings = {0xFF8000, 10, false, true, false, true, true, false};
 
     EXPECT_TRUE(form->WriteSetupFile());
 
-    EXPECT_EQ(fileBytes(), "16744448\r\n10\r\n0\r\n1\r\n0\r\n-1\r\n1\r\n0\r\n");
+    EXPECT_EQ(fileBytes(), "16744448\r\n10\r\n0\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
     EXPECT_TRUE(QDir(mdlCommon::CourseRoot()).entryList({"setup.set*"}, QDir::Files | QDir::Hidden).size() ==
                 1);
 }
@@ -142,7 +145,7 @@ TEST_F(SetupFileTest, AFailedWriteIsReportedAndTheDefaultsHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.spoil(path);
-        State.FallSpeed = 800;
+        State.Settings.FallSpeed = 800;
 
         EXPECT_FALSE(form->WriteSetupFile());
         form->ReadSetupFile();

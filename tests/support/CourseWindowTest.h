@@ -35,7 +35,7 @@ protected:
     void loadCourse(const QString& code, const QString& page = unitPage()) {
         // An exercise node opens no explanation of its own here: the explanation window takes the tree
         // and all buttons but Start until it is closed, which the tests of that window show.
-        mdlCommon::State.AutoExplain = 0;
+        mdlCommon::State.Settings.AutoExplain = false;
         mdlCommon::State.CourseCode = code;
         folder = mdlCommon::CourseRoot() + '/' + code;
         const testsupport::CourseFixture course(sandbox.dataRoot(), code);
