@@ -209,6 +209,8 @@ TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
 }
 
 TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
+    // The Start icon's blink would move its phase on from the one the win sets.
+    form->tmrFormMoveControl->stop();
     start(1, "QUIZ_E1");
     for (const char* word : {"I", "am", "here"})
         emit block(word)->Click();
