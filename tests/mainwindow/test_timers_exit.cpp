@@ -1,5 +1,6 @@
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
+#include "frmGeneralForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,9 +233,11 @@ TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
             const CourseChooserCloser closer;
             form = &frmMain::instance();
         }
-        QWidget other;
-        other.show();
         startIn(*form, game);
+        // A side window the learner left open.
+        form->ShowGeneralFormProc("Caption", "OTHER", "", "words");
+        const QPointer<frmGeneralForm> other(&frmGeneralForm::instance());
+        ASSERT_TRUE(other->isVisible());
         testsupport::MessageBoxScript script;
         script.answer("40", "OK");
 
@@ -242,7 +245,7 @@ TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
 
         EXPECT_EQ(script.shown(), QStringList({"40"}));
         EXPECT_TRUE(platform::pumpUntil([&] { return form.isNull() && !frmMessage::exists(); }, 5000));
-        EXPECT_FALSE(other.isVisible());
+        EXPECT_TRUE(other.isNull() || !other->isVisible());
         EXPECT_EQ(mdlCommon::MainForm(), nullptr);
     }
 }
