@@ -1,5 +1,9 @@
 #include "SingleForm.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
 namespace mdlCommon {
 
 namespace {
@@ -9,6 +13,48 @@ QPointer<QWidget>& mainForm() {
     return form;
 }
 
+QList<QPointer<QWidget>>& shownForms() {
+    static QList<QPointer<QWidget>> forms;
+    return forms;
+}
+
+// Watches the main window's activation. A click on the main window activates it also while a dialog
+// or a message box has disabled it; it takes no key then, so the keyboard goes back to the window
+// that disabled it, the modal one or else the last opened that is shown.
+class KeyboardReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Once the activation is over: the window manager may still be busy with it.
+        if (event->type() == QEvent::WindowActivate)
+            QTimer::singleShot(0, this, &KeyboardReturn::giveKeyboardBack);
+        return false;
+    }
+
+private:
+    void giveKeyboardBack() {
+        QWidget* main = MainForm();
+        if (!main || main->isEnabled() || !main->isActiveWindow())
+            return;
+        QWidget* owner = QApplication::activeModalWidget();
+        const QList<QPointer<QWidget>> shown = ShownForms();
+        for (qsizetype i = shown.size() - 1; !owner && i >= 0; --i)
+            if (shown[i] != main && shown[i]->isVisible())
+                owner = shown[i];
+        if (!owner)
+            return;
+        owner->raise();
+        owner->activateWindow();
+    }
+};
+
+QPointer<KeyboardReturn>& keyboardReturn() {
+    static QPointer<KeyboardReturn> watcher;
+    return watcher;
+}
+
 } // namespace
 
 QWidget* MainForm() {
@@ -16,7 +62,24 @@ QWidget* MainForm() {
 }
 
 void SetMainForm(QWidget* form) {
+    if (mainForm() == form)
+        return;
+    delete keyboardReturn();
     mainForm() = form;
+    if (form) {
+        keyboardReturn() = new KeyboardReturn(form);
+        form->installEventFilter(keyboardReturn());
+    }
+}
+
+QList<QPointer<QWidget>> ShownForms() {
+    shownForms().removeAll(nullptr);
+    return shownForms();
+}
+
+void AddShownForm(QWidget* form) {
+    if (!shownForms().contains(form))
+        shownForms().append(form);
 }
 
 } // namespace mdlCommon

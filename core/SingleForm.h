@@ -2,7 +2,23 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <QWidget>
+
+namespace mdlCommon {
+
+// The main window, once it exists. Lower layers reach it through this handle (to disable and enable
+// it) without depending on the window class. A click that activates it while a window of ours has
+// it disabled gives the keyboard back to that window.
+QWidget* MainForm();
+void SetMainForm(QWidget* form);
+
+// The program's windows in the order each was first shown, those destroyed since left out: the end
+// of the program closes them the last opened first. Every SingleForm adds itself when it is shown.
+QList<QPointer<QWidget>> ShownForms();
+void AddShownForm(QWidget* form);
+
+} // namespace mdlCommon
 
 // A window class with one process-wide instance: created and loaded (its Form_Load runs) on first
 // use, destroyed when it is closed, and created and loaded again by its next use.
@@ -32,6 +48,11 @@ public:
 protected:
     using Base::Base;
 
+    void showEvent(QShowEvent* event) override {
+        Base::showEvent(event);
+        mdlCommon::AddShownForm(this);
+    }
+
     void closeEvent(QCloseEvent* event) override {
         Base::closeEvent(event);
         if (event->isAccepted() && current() == this) {
@@ -46,12 +67,3 @@ private:
         return form;
     }
 };
-
-namespace mdlCommon {
-
-// The main window, once it exists. Lower layers reach it through this handle (to disable and enable
-// it) without depending on the window class.
-QWidget* MainForm();
-void SetMainForm(QWidget* form);
-
-} // namespace mdlCommon

@@ -8,7 +8,6 @@
 #include "mdlSystemForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,9 +24,12 @@ frmMain::frmMain() {
     CreateTimers();
     CreateGameControls();
     CreateButtonBar();
-    // The splitter, the panels' resizes, the hover reset over the tree, the exit shortcut and the
-    // answer box's keys and right-button menu.
-    qApp->installEventFilter(this);
+    // The splitter and the layout on the client area, the panels' resizes, the hover reset over the
+    // tree, the answer box's keys and right-button menu. The exit shortcut is watched on the window
+    // the toolkit makes for this one (event).
+    const QList<QWidget*> watched{centralWidget(), picLeft, picRight, treMain->viewport(), txtInput};
+    for (QWidget* widget : watched)
+        widget->installEventFilter(this);
     mdlCommon::SetMainForm(this);
     CreateGameTypeButtons();
     ConnectMenuHandlers();
@@ -136,16 +138,23 @@ void frmMain::closeEvent(QCloseEvent* event) {
         RegisterAsHost(false);
 }
 
+bool frmMain::event(QEvent* event) {
+    // The window the toolkit makes for this one (again when it is made anew) has every key pressed
+    // here before the control with the focus does.
+    if (event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return SingleForm::event(event);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QWidget* client = centralWidget();
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // Exit's shortcut wins over a text box's own use of the keys (Ctrl+X is also cut).
+        // Exit's shortcut wins over a control's own use of the keys (Ctrl+X is also cut in a text
+        // box or the page view).
         auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
         const QKeySequence pressed(key->keyCombination());
-        if (widget && widget->window() == this && !mnuExit->shortcut().isEmpty() &&
-            pressed == mnuExit->shortcut()) {
+        if (watched == windowHandle() && !mnuExit->shortcut().isEmpty() && pressed == mnuExit->shortcut()) {
             event->ignore();
             return true;
         }

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "Random.h"
 #include "Sandbox.h"
+#include "SingleForm.h"
 #include "mdlCommon.h"
 
 #include <QDir>
@@ -151,26 +152,34 @@ TEST_F(HelpersTest, MissingAndUnwritableBig5Files) {
     EXPECT_EQ(ReadBig5FileIfExists(path), "w");
 }
 
+QStringList& closedForms() {
+    static QStringList closed;
+    return closed;
+}
+
+// A window of the program that notes its closing.
+template <int N> class NumberedForm : public SingleForm<NumberedForm<N>> {
+public:
+    void Form_Load() {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        closedForms() << QString::number(N);
+        SingleForm<NumberedForm<N>>::closeEvent(event);
+    }
+};
+
 TEST_F(HelpersTest, UnloadAllFormsClosesTheLastOpenedFirst) {
-    QStringList closed;
-    class Form : public QWidget {
-    public:
-        Form(QString name, QStringList& log) : m_name(std::move(name)), m_log(log) {}
-
-    protected:
-        void closeEvent(QCloseEvent*) override { m_log << m_name; }
-
-    private:
-        QString m_name;
-        QStringList& m_log;
-    };
-    Form first("first", closed), second("second", closed), third("third", closed);
-    second.show();
-    first.show();
-    third.show();
-    third.hide(); // a loaded but hidden window is still closed
+    closedForms().clear();
+    NumberedForm<2>::instance().show();
+    NumberedForm<1>::instance().show();
+    NumberedForm<3>::instance().show();
+    NumberedForm<3>::instance().hide(); // a loaded but hidden window is still closed
+    NumberedForm<1>::instance().hide();
+    NumberedForm<1>::instance().show(); // a window shown again keeps its place
     UnloadAllForms();
-    EXPECT_EQ(closed, QStringList({"third", "first", "second"}));
+    EXPECT_EQ(closedForms(), QStringList({"3", "1", "2"}));
+    EXPECT_FALSE(NumberedForm<1>::exists() || NumberedForm<2>::exists() || NumberedForm<3>::exists());
 }
 
 } // namespace

@@ -1,19 +1,22 @@
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
+#include "PageScript.h"
+#include "frmGeneralForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <vector>
 
-// The toolkit's own entry for a key press that may be a shortcut (what the window system's key
-// handling calls): true when a shortcut took the key.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
+// The toolkit's own entry for a key that the window system reports to a window: shortcuts are
+// tried first, as for a real key.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers modifiers, const QString& text = QString(),
+                                    bool autorepeat = false, ushort count = 1);
 
 using mdlCommon::State;
 
@@ -232,9 +235,11 @@ TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
             const CourseChooserCloser closer;
             form = &frmMain::instance();
         }
-        QWidget other;
-        other.show();
         startIn(*form, game);
+        // A side window the learner left open.
+        form->ShowGeneralFormProc("Caption", "OTHER", "", "words");
+        const QPointer<frmGeneralForm> other(&frmGeneralForm::instance());
+        ASSERT_TRUE(other->isVisible());
         testsupport::MessageBoxScript script;
         script.answer("40", "OK");
 
@@ -242,7 +247,7 @@ TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
 
         EXPECT_EQ(script.shown(), QStringList({"40"}));
         EXPECT_TRUE(platform::pumpUntil([&] { return form.isNull() && !frmMessage::exists(); }, 5000));
-        EXPECT_FALSE(other.isVisible());
+        EXPECT_TRUE(other.isNull() || !other->isVisible());
         EXPECT_EQ(mdlCommon::MainForm(), nullptr);
     }
 }
@@ -264,22 +269,67 @@ TEST_F(TimersTest, WindowManagerCloseAsksInstead) {
     EXPECT_TRUE(form->isEnabled());
 }
 
-TEST_F(TimersTest, ExitShortcutWinsOverTheTextBox) {
-    form->SetRightAreaStyle(true, true);
-    form->activateWindow();
-    ASSERT_TRUE(platform::pumpUntil([&] { return QApplication::activeWindow() == form; }, 5000));
-    form->txtInput->setText("a few words");
-    form->txtInput->selectAll();
-    form->txtInput->setFocus();
-    testsupport::MessageBoxScript script;
-    script.answer("40", "CANCEL");
+// The learner presses a key with the main window active, as the window system reports it.
+void press(frmMain& form, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+    qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, key, modifiers, text);
+    qt_handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, key, modifiers, text);
+}
 
-    EXPECT_TRUE(qt_sendShortcutOverrideEvent(form->txtInput, 0, Qt::Key_X, Qt::ControlModifier));
+void activate(frmMain& form) {
+    form.activateWindow();
+    ASSERT_TRUE(platform::pumpUntil([&] { return QApplication::activeWindow() == &form; }, 5000));
+}
 
-    EXPECT_EQ(script.shown(), QStringList({"40"}));
-    EXPECT_EQ(form->txtInput->text(), "a few words");
-    // The text box keeps its other keys.
-    EXPECT_FALSE(qt_sendShortcutOverrideEvent(form->txtInput, 0, Qt::Key_C, Qt::ControlModifier));
+TEST_F(TimersTest, ExitShortcutWinsOverTheTextBoxAndThePage) {
+    {
+        SCOPED_TRACE("answer box");
+        form->SetRightAreaStyle(true, true);
+        activate(*form);
+        form->txtInput->setText("a few words");
+        form->txtInput->selectAll();
+        form->txtInput->setFocus();
+        testsupport::MessageBoxScript script;
+        script.answer("40", "CANCEL");
+
+        press(*form, Qt::Key_X, Qt::ControlModifier);
+
+        EXPECT_EQ(script.shown(), QStringList({"40"}));
+        EXPECT_EQ(form->txtInput->text(), "a few words");
+        // The box keeps its other keys: Tab moves on from it.
+        activate(*form);
+        form->txtInput->setFocus();
+        press(*form, Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_FALSE(form->txtInput->hasFocus());
+        EXPECT_EQ(script.shown(), QStringList({"40"}));
+    }
+    {
+        SCOPED_TRACE("page view");
+        form->SetRightAreaStyle(false, true);
+        activate(*form);
+        bool written = false;
+        QObject::connect(form->webMain, &platform::BrowserView::DocumentComplete, form,
+                         [&written](bool) { written = true; });
+        form->webMain->WriteDocument("<input id='box' value='a few words'>");
+        ASSERT_TRUE(platform::pumpUntil([&] { return written; }, 10000));
+        form->webMain->setFocus();
+        testsupport::runScript(form->webMain, "box.focus(); box.select()");
+        const QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && form->webMain->isAncestorOf(focus));
+        testsupport::MessageBoxScript script;
+        script.answer("40", "CANCEL");
+
+        press(*form, Qt::Key_X, Qt::ControlModifier);
+
+        EXPECT_EQ(script.shown(), QStringList({"40"}));
+        EXPECT_EQ(testsupport::runScript(form->webMain, "box.value").toString(), "a few words");
+        // The page keeps its other keys: a letter typed replaces the selection.
+        activate(*form);
+        form->webMain->setFocus();
+        press(*form, Qt::Key_A, Qt::NoModifier, "a");
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] { return testsupport::runScript(form->webMain, "box.value").toString() == "a"; }, 5000));
+        EXPECT_EQ(script.shown(), QStringList({"40"}));
+    }
 }
 
 } // namespace
