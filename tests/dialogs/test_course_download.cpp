@@ -337,6 +337,12 @@ TEST_F(DownloadWindowTest, AReinstallationAsksFirst) {
         EXPECT_FALSE(frmClassDownload::instance().isVisible());
         EXPECT_EQ(requestsFor(".giz"), 0) << "nothing downloaded";
         EXPECT_TRUE(form->isEnabled());
+        // The view asks for its page on its own time, possibly after the window was hidden.
+        QElapsedTimer waited;
+        waited.start();
+        while (requestsFor("default.asp") == 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(requestsFor("default.asp"), 1) << "the first showing loaded the page";
     }
     {
         // Shown again as it was left: no new page.
