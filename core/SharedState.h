@@ -97,10 +97,8 @@ struct SharedState {
 
 extern SharedState State;
 
-// 99 stands for "none" in the index-like fields: GameState with no game in progress, no info tab
-// taken as current, no hovered button.
+// GameState with no game in progress.
 constexpr qint16 kNoGame = 99;
-constexpr qint16 kNoIndex = 99;
 
 // The product folder: DataRoot + "/" + ProductFolder.
 QString CourseRoot();

@@ -52,9 +52,9 @@ void frmMain::Form_Load() {
     SetMenuIcon("WEB", "mnuLearnWeb");
     SetMenuIcon("WEB", "mnuWeb");
 
-    ButtonImageMode = 1;
-    SetMenuButtons(100, 0);
-    SetGameTypeButtons(0, 0);
+    ButtonImageMode = ButtonBarLayout::LargeButtons;
+    SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    SetGameTypeButtons(0, ButtonBarLayout::RestLook);
     InitialClassInterface(false);
 
     // The splash fades out a little after the main window is up; the start-up object is done.
@@ -77,8 +77,8 @@ void frmMain::Form_Load() {
     State.GameState = 99;
     // Mode A from the load on, so that the remembered exercise is previewed as the course loads.
     State.GameType = 1;
-    imgMenus[5]->Tag = "0";
-    picInfoMenu_Click(3);
+    imgMenus[ButtonBarLayout::StartButton]->Tag = "0";
+    picInfoMenu_Click(MainLayout::ManualTab);
     StartWithCourse(LastCourseCode());
 
     State.GameType = 1;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ButtonBarLayout.h"
 #include "CompletionHost.h"
 #include "Controls.h"
 #include "DownloadHost.h"
 #include "ExerciseGame.h"
 #include "ExplanationHost.h"
+#include "MainLayout.h"
 #include "SearchHost.h"
 #include "SetupHost.h"
 #include "SingleForm.h"
@@ -87,14 +89,14 @@ public:
     float SplitRatio = 0;
     bool SplitterDragging = false;
     qint16 ButtonImageMode = 0;
-    qint16 CurrentInfoTab = 0;
-    qint16 HoverMenuIndex = 0;
+    MainLayout::InfoTab CurrentInfoTab = MainLayout::PracticeTab;
+    ButtonBarLayout::Button HoverMenuIndex = ButtonBarLayout::SettingsButton;
     bool TreeLoading = false;
 
     void ArrangeMainWindow();
     void ReSizeRight(float pQuizHeight, float pAnsHeight);
     void SetRightAreaStyle(bool pStyle, bool pNeedResize);
-    void SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset);
+    void SetInfoMenu(MainLayout::InfoTab pIndex, MainLayout::InfoTab pDisableIndex, bool Preset);
     void InitialClassInterface(bool pOuterCall);
     void Form_Resize();
     void Form_MouseDown(Qt::MouseButton button, QPointF twips);
@@ -187,7 +189,7 @@ public:
     QVector<QPixmap> imgMenusPicDisable;
     QPixmap imgOnGame[2];
 
-    void SetMenuButtons(qint16 pIndex, qint16 pStyle);
+    void SetMenuButtons(ButtonBarLayout::Button pIndex, ButtonBarLayout::Look pStyle);
     // Every function button usable again; only Exit while the course tree is empty
     // (frmMain_timers.cpp).
     void RestoreMenuButtons();
@@ -232,7 +234,7 @@ public:
     EventLabel* picTemp = nullptr;
     platform::BrowserView* webGameTypeDesc = nullptr;
 
-    void SetGameTypeButtons(qint16 pIndex, qint16 pStyle);
+    void SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle);
     void SetGameType();
     // Clears what was drawn on the exercise area and paints picTemp's picture into its lower right
     // corner (also when a game starts).
@@ -454,7 +456,7 @@ protected:
 private:
     void Maximize();
     void CreateFrame();
-    void PaintInfoTab(qint16 Index, bool Selected, bool Greyed);
+    void PaintInfoTab(MainLayout::InfoTab Index, bool Selected, bool Greyed);
     void CreateMenus();
     void SetMenuIcon(const QString& key, const QString& menuName);
     void StartWithCourse(const QString& code);

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "BlockShape.h"
+#include "ButtonBarLayout.h"
 #include "FontMeasure.h"
 #include "GameTime.h"
 #include "MenuCaption.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kStartButton = 5;
 constexpr int kHintFlashMs = 500;
 constexpr int kTickMs = 1000;
 
@@ -120,15 +120,16 @@ void frmMain::StartGameProcess(const QString& pSwitch) {
     }
 
     const bool running = gameState == 1;
-    SetMenuCaption(lblMenus[kStartButton], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+    constexpr ButtonBarLayout::Button start = ButtonBarLayout::StartButton;
+    SetMenuCaption(lblMenus[start], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
     // A greyed Start (a unit chosen, a page shown) keeps its greyed icon, so that it never looks
     // ready while it takes no click.
-    const bool greyed = !picMenus[kStartButton]->isEnabled();
-    imgMenus[kStartButton]->setPicture(running  ? imgOnGame[1]
-                                       : greyed ? imgMenusPicDisable[kStartButton]
-                                                : imgMenusPic[kStartButton]);
+    const bool greyed = !picMenus[start]->isEnabled();
+    imgMenus[start]->setPicture(running  ? imgOnGame[1]
+                                : greyed ? imgMenusPicDisable[start]
+                                         : imgMenusPic[start]);
     // The phase the start-button blink goes on from.
-    imgMenus[kStartButton]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
+    imgMenus[start]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
     if (!running)
         tmrFallControl->stop();
     else if (!tmrFallControl->isActive())

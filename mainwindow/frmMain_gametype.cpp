@@ -26,7 +26,6 @@ constexpr double kButtonTop = 60;
 constexpr qint32 kCaptionColor = 0x40C0;
 // In the small modes the caption starts this far from the button's left edge.
 constexpr double kSmallCaptionLeft = 200;
-constexpr qint16 kHoverLook = 2;
 
 const char* const kCaptions[kModeCount] = {"玩法(A)", "玩法(B)", "玩法(C)"};
 const char* const kToolTips[kModeCount] = {"俄羅斯方塊", "移形換影", "靈光一閃"};
@@ -140,7 +139,7 @@ void frmMain::CreateGameTypeButtons() {
     });
 }
 
-void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
+void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
     PlaceGameTypeButtons();
     for (int i = 0; i < kModeCount; ++i) {
         EventLabel* button = picGameType[i];
@@ -157,7 +156,8 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
             button->setPicture(selected ? imgGameTypeOn[i] : imgGameTypeOff[i]);
         else if (ButtonImageMode == ButtonBarLayout::SmallButtons ||
                  ButtonImageMode == ButtonBarLayout::CaptionOnly)
-            button->setPicture(imgMenusSmallBtn[selected ? 1 : 0]);
+            button->setPicture(
+                imgMenusSmallBtn[selected ? ButtonBarLayout::PressedLook : ButtonBarLayout::RestLook]);
         const std::optional<ButtonBarLayout::Face> face =
             modeButtonFace(ButtonImageMode, twipsSize(button), twipsSize(caption));
         if (!face)
@@ -169,18 +169,21 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
 
     if (pIndex < 0 || pIndex >= kModeCount)
         return;
-    const bool hover = pStyle == kHoverLook;
+    // Any look but the hover one is the selected look, which the pressed background shows.
+    const bool hover = pStyle == ButtonBarLayout::HoverLook;
     if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
         picGameType[pIndex]->setPicture(hover ? imgGameTypeOver[pIndex] : imgGameTypeOn[pIndex]);
     else
-        picGameType[pIndex]->setPicture(imgMenusSmallBtn[hover ? 2 : 1]);
+        picGameType[pIndex]->setPicture(
+            imgMenusSmallBtn[hover ? ButtonBarLayout::HoverLook : ButtonBarLayout::PressedLook]);
 }
 
 void frmMain::PlaceGameTypeButtons() {
     // The mode buttons take the size of the mode's picture first; they must leave every function
     // button free, Start last of all, whose place depends on the button-image mode.
-    const QPixmap& picture =
-        ButtonBarLayout::usesLargeBackground(ButtonImageMode) ? imgGameTypeOff[0] : imgMenusSmallBtn[0];
+    const QPixmap& picture = ButtonBarLayout::usesLargeBackground(ButtonImageMode)
+                                 ? imgGameTypeOff[0]
+                                 : imgMenusSmallBtn[ButtonBarLayout::RestLook];
     const double width = PixelsToTwips(picture.width());
     QVector<QPair<double, double>> spans;
     for (const EventLabel* button : picMenus) {
@@ -230,7 +233,7 @@ void frmMain::PlaceGameTypeDescription() {
 void frmMain::SetGameType() {
     if (State.StartupBusy)
         return;
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
+    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), ButtonBarLayout::RestLook);
 
     if (State.GameType == 1) {
         lblTimer->hide();
@@ -264,20 +267,20 @@ void frmMain::picGameType_Click(qint16 Index) {
     State.GameType = static_cast<qint16>(Index + 1);
     SetGameType();
     if (treMain->topLevelItemCount() > 0)
-        picMenus_Click(4);
+        picMenus_Click(ButtonBarLayout::RedoButton);
 }
 
 void frmMain::picGameType_MouseDown(qint16 Index) {
-    SetGameTypeButtons(Index, 1);
+    SetGameTypeButtons(Index, ButtonBarLayout::PressedLook);
 }
 
 void frmMain::picGameType_MouseMove(qint16 Index) {
-    SetGameTypeButtons(Index, kHoverLook);
+    SetGameTypeButtons(Index, ButtonBarLayout::HoverLook);
 }
 
 void frmMain::picGameType_MouseLeave(qint16) {
     // The mode buttons show their rest looks again, the chosen mode's among them.
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
+    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), ButtonBarLayout::RestLook);
 }
 
 void frmMain::lblGameType_Click(qint16 Index) {

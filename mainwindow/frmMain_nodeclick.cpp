@@ -20,7 +20,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kExplainButton = 8;
 bool IsQuizKey(const QString& key) {
     return key.startsWith(QLatin1String("QUIZ"));
 }
@@ -72,7 +71,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
         StartGameProcess("OFF");
         State.GameState = mdlCommon::kNoGame;
     }
-    picInfoMenu_Click(0);
+    picInfoMenu_Click(MainLayout::PracticeTab);
     // Without a selected node there is nothing to handle. The node in play is already shown, and
     // its game stays as it was: the tab's click, which toggles it, is undone.
     if (!selected)
@@ -90,13 +89,13 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
         State.CurrentNodeKey = selectedKey;
         State.SelectedNodeTag = selectedTag;
         State.ParentNodeKey = notAUnitPage ? QString() : parentKey;
-        CurrentInfoTab = mdlCommon::kNoIndex;
+        CurrentInfoTab = MainLayout::NoTab;
 
         if (!quiz) {
             State.QuizNodeSelected = false;
             SetRightAreaStyle(false, true);
-            for (qint16 i = 4; i <= 8; ++i)
-                SetMenuButtons(i, 3);
+            for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                SetMenuButtons(button, ButtonBarLayout::GreyedLook);
             if (notAUnitPage)
                 stbStatus->showMessage(QStringLiteral("請選擇一個單元或練習內容"));
             else
@@ -105,13 +104,13 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
             State.QuizNodeSelected = true;
             SetRightAreaStyle(true, true);
             if (!TreeLoading)
-                for (qint16 i = 4; i <= 8; ++i)
-                    SetMenuButtons(i, 4);
+                for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                    SetMenuButtons(button, ButtonBarLayout::ActiveLook);
             SetStatusString(true, parentKey);
             txtInput->clear();
             txtInput->setFocus();
         }
-        SetInfoMenu(0, CurrentInfoTab, false);
+        SetInfoMenu(MainLayout::PracticeTab, CurrentInfoTab, false);
 
         if (!clickedTag.isEmpty())
             ShowUnitPage(State.SelectedNodeTag);
@@ -137,7 +136,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     // Under the search window the explanation stays shut: its closing would enable the main window
     // that the search keeps disabled.
     if (!TreeLoading && State.Settings.AutoExplain && quiz && !State.SearchFormOpen) {
-        picMenus_Click(kExplainButton);
+        picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }
 }

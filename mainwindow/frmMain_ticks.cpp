@@ -1,4 +1,5 @@
 // The game tick of each mode and its end, and the hint flash.
+#include "ButtonBarLayout.h"
 #include "SharedState.h"
 #include "frmCompleteMessage.h"
 #include "frmMain.h"
@@ -11,7 +12,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr int kStartButton = 5;
 const char* const kWonText = "恭喜您，本題已完成，請選取下一動作……";
 const char* const kLostText = "很抱歉，時間已超過，本題失敗，請選取下一動作……";
 
@@ -98,7 +98,7 @@ void frmMain::GameWon() {
     StartGameProcess(QStringLiteral("OFF"));
     ReGamePosition();
     State.GameState = 99;
-    imgMenus[kStartButton]->Tag = QStringLiteral("0");
+    imgMenus[ButtonBarLayout::StartButton]->Tag = QStringLiteral("0");
     ResetHintColor();
     ShowCompletion(kWonText);
     // The unit's count of completed exercises in the status line takes this one in.

@@ -30,7 +30,7 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         form->ButtonImageMode = c.mode;
 
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
         for (int k = 0; k < 9; ++k)
             EXPECT_EQ(TwipsGeometry(form->picMenus[kBarOrder[k]]).left(), c.lefts[k])
@@ -76,13 +76,13 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
 
 TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     mdlCommon::State.GameState = 99;
     form->StartGameProcess(QString());
-    for (qint16 i = 0; i <= 10; ++i)
-        form->SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        form->SetMenuButtons(button, ButtonBarLayout::GreyedLook);
 
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
     for (int i = 0; i <= 10; ++i) {
         SCOPED_TRACE(testing::Message() << "button " << i);
@@ -96,35 +96,35 @@ TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
 
 TEST_F(ButtonBarTest, OneButtonStates) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     mdlCommon::State.GameState = 99;
     form->StartGameProcess(QString());
     EventLabel* start = form->picMenus[5];
 
-    form->SetMenuButtons(5, 2);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
     EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[2]));
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
 
-    form->SetMenuButtons(5, 1);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::PressedLook);
     EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[1]));
 
-    form->SetMenuButtons(5, 3);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
     EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
     EXPECT_FALSE(start->isEnabled());
     EXPECT_FALSE(form->lblMenus[5]->isEnabled());
 
-    form->SetMenuButtons(5, 2);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
     EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
 
-    form->SetMenuButtons(5, 4);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(form->lblMenus[5]->isEnabled());
 
     form->StartGameProcess("OFF");
-    form->SetMenuButtons(5, 0);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::RestLook);
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
 }
 
@@ -132,11 +132,11 @@ TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
     for (qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         form->ButtonImageMode = mode;
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
-        form->SetMenuButtons(2, 2);
+        form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::HoverLook);
         EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[2]));
-        form->SetMenuButtons(2, 3);
+        form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::GreyedLook);
         EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[0]));
         EXPECT_EQ(TwipsGeometry(form->picMenus[2]).size(), QSizeF(1200, 420));
     }
@@ -146,15 +146,18 @@ TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
 // at once); one that changed nothing, and the layout, do not.
 TEST_F(ButtonBarTest, ChangedLooksArePaintedAtOnce) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(7, 3);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
     struct Call {
-        qint16 index;
-        qint16 style;
+        ButtonBarLayout::Button index;
+        ButtonBarLayout::Look style;
         bool pumps;
     };
-    const Call calls[] = {{3, 2, true}, {3, 0, true},   {7, 2, false},
-                          {7, 4, true}, {99, 0, false}, {100, 0, false}};
+    using enum ButtonBarLayout::Button;
+    using enum ButtonBarLayout::Look;
+    const Call calls[] = {{SearchButton, HoverLook, true},  {SearchButton, RestLook, true},
+                          {AnswerButton, HoverLook, false}, {AnswerButton, ActiveLook, true},
+                          {NoButton, RestLook, false},      {WholeBar, RestLook, false}};
     for (const Call& call : calls) {
         SCOPED_TRACE(testing::Message() << call.index << ", " << call.style);
         bool ran = false;
@@ -169,11 +172,12 @@ TEST_F(ButtonBarTest, ChangedLooksArePaintedAtOnce) {
 
 TEST_F(ButtonBarTest, GreyedButtonIgnoresTheMouseLooks) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(7, 3);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
 
-    for (qint16 style : {0, 1, 2}) {
-        form->SetMenuButtons(7, style);
+    for (const ButtonBarLayout::Look style :
+         {ButtonBarLayout::RestLook, ButtonBarLayout::PressedLook, ButtonBarLayout::HoverLook}) {
+        form->SetMenuButtons(ButtonBarLayout::AnswerButton, style);
         EXPECT_TRUE(samePicture(form->picMenus[7]->pixmap(), form->imgMenusBtn[0]));
         EXPECT_TRUE(samePicture(form->imgMenus[7]->pixmap(), form->imgMenusPicDisable[7]));
         EXPECT_FALSE(form->picMenus[7]->isEnabled());
@@ -182,14 +186,14 @@ TEST_F(ButtonBarTest, GreyedButtonIgnoresTheMouseLooks) {
 
 TEST_F(ButtonBarTest, NoButtonOnlyMarksButtonNineOffTheBar) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(4, 2);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::RedoButton, ButtonBarLayout::HoverLook);
     form->picMenus[9]->Tag.clear();
     std::vector<QImage> before;
     for (EventLabel* button : form->picMenus)
         before.push_back(button->pixmap().toImage());
 
-    form->SetMenuButtons(99, 0);
+    form->SetMenuButtons(ButtonBarLayout::NoButton, ButtonBarLayout::RestLook);
 
     EXPECT_EQ(form->picMenus[9]->Tag, "NONE");
     for (int i = 0; i <= 10; ++i)

@@ -272,7 +272,7 @@ TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
         form->ButtonImageMode = m.mode;
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
         const QPointF icon = iconAt(6);
         const QPointF caption = captionAt(6);
 
@@ -291,7 +291,7 @@ TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
 TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) {
     click("QUIZ_E1");
     form->ButtonImageMode = 2;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     const QPointF caption = captionAt(6);
 
     // Press and release arrive together, as a quick click's do.
@@ -314,28 +314,28 @@ TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) 
 
 TEST_F(ButtonLooksTest, OneButtonAtATimeShowsTheHoverLook) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->HoverMenuIndex = 99;
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->HoverMenuIndex = ButtonBarLayout::NoButton;
     form->picMenus_MouseMove(3);
     EXPECT_TRUE(looks(3, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 3);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::SearchButton);
 
     form->lblMenus_MouseMove(4);
     EXPECT_TRUE(looks(3, 0));
     EXPECT_TRUE(looks(4, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 4);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
 
     // A greyed button takes no hover look and leaves the hovered one as it is.
-    form->SetMenuButtons(7, 3);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
     form->picMenus_MouseMove(7);
     EXPECT_TRUE(looks(7, 0));
     EXPECT_TRUE(looks(4, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 4);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
 
     // The bar's background puts it back.
     form->picMenu_MouseMove();
     EXPECT_TRUE(looks(4, 0));
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
 }
 
 // The pointer as the window system moves it over the main window: the window finds the control
@@ -357,7 +357,7 @@ protected:
 TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
     click("QUIZ_E1");
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     moveTo(form->picMenu);
 
     // Straight from a function button up to the menu bar.
@@ -365,7 +365,7 @@ TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
     ASSERT_TRUE(looks(3, 2));
     moveTo(form->menuBar());
     EXPECT_TRUE(looks(3, 0));
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
 
     // Pressed on a button, released outside it: no click, and the rest look.
     const QPointF caption = captionAt(6);
@@ -376,7 +376,7 @@ TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
     pointer(QEvent::MouseButtonRelease, form->menuBar(), Qt::NoButton, Qt::LeftButton);
     EXPECT_TRUE(looks(6, 0));
     EXPECT_EQ(captionAt(6), caption);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
 
     // A game-mode button that is not the chosen one (the bar reaches beyond this small screen).

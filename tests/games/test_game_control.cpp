@@ -77,11 +77,11 @@ TEST_F(GameControlTest, StartPauseResumeAndStop) {
 }
 
 TEST_F(GameControlTest, AGreyedStartKeepsItsGreyedIconWhenTheGameStops) {
-    form->SetMenuButtons(5, 3);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
     form->StartGameProcess("OFF");
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
 
-    form->SetMenuButtons(5, 4);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
     form->StartGameProcess("OFF");
     EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
 }

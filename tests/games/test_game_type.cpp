@@ -257,22 +257,23 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
     State.GameType = 2;
     // After the small modes, as the learner may switch: the large mode covers no function button.
     form->ButtonImageMode = 2;
-    form->SetMenuButtons(100, 0);
-    form->SetGameTypeButtons(1, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetGameTypeButtons(1, ButtonBarLayout::RestLook);
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     struct Step {
         qint16 index;
-        qint16 style;
+        ButtonBarLayout::Look style;
         const char* looks;
     };
+    using enum ButtonBarLayout::Look;
     const Step steps[] = {
-        {1, 0, "ono"}, // a redraw: only the current mode's button is selected
-        {0, 2, "vno"}, // hover over mode A
-        {2, 2, "onv"}, // the next hover redraws the others first
-        {2, 1, "onn"}, // pressed
-        {5, 2, "ono"}, // no such button: only the redraw
-        {-1, 1, "ono"},
+        {1, RestLook, "ono"},    // a redraw: only the current mode's button is selected
+        {0, HoverLook, "vno"},   // hover over mode A
+        {2, HoverLook, "onv"},   // the next hover redraws the others first
+        {2, PressedLook, "onn"}, // pressed
+        {5, HoverLook, "ono"},   // no such button: only the redraw
+        {-1, PressedLook, "ono"},
     };
     for (const Step& s : steps) {
         form->SetGameTypeButtons(s.index, s.style);
@@ -280,7 +281,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
     }
     // Mode A selected: hover and press work on mode C's button as on the others.
     State.GameType = 1;
-    form->SetGameTypeButtons(2, 2);
+    form->SetGameTypeButtons(2, ButtonBarLayout::HoverLook);
     EXPECT_EQ(largeLooks(), "nov");
 
     const char* const captions[] = {"玩法(A)", "玩法(B)", "玩法(C)"};
@@ -313,12 +314,12 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
     for (const qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "button-image mode " << mode);
         form->ButtonImageMode = mode;
-        form->SetMenuButtons(100, 0);
-        form->SetGameTypeButtons(2, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+        form->SetGameTypeButtons(2, ButtonBarLayout::RestLook);
         EXPECT_EQ(smallLooks(), "001");
-        form->SetGameTypeButtons(0, 2);
+        form->SetGameTypeButtons(0, ButtonBarLayout::HoverLook);
         EXPECT_EQ(smallLooks(), "201");
-        form->SetGameTypeButtons(1, 1);
+        form->SetGameTypeButtons(1, ButtonBarLayout::PressedLook);
         EXPECT_EQ(smallLooks(), "011");
 
         // Start ends the function buttons at 14840: the mode buttons follow it, 990 twips apart as
@@ -353,7 +354,7 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
 
 TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesTheMode) {
     State.GameType = 1;
-    form->SetGameTypeButtons(0, 0);
+    form->SetGameTypeButtons(0, ButtonBarLayout::RestLook);
     emit form->lblGameType[2]->MouseMove(Qt::NoButton, Qt::NoModifier, QPointF(30, 30));
     EXPECT_EQ(largeLooks(), "nov");
     emit form->picGameType[1]->MouseMove(Qt::NoButton, Qt::NoModifier, QPointF(30, 30));

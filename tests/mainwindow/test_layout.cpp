@@ -306,14 +306,14 @@ TEST_F(MainWindowLayoutTest, ButtonImageModeMovesBothPanels) {
 }
 
 TEST_F(MainWindowLayoutTest, MovingOverTheTreeClearsTheHoverLook) {
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(3, 2);
-    form->HoverMenuIndex = 3;
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::SearchButton, ButtonBarLayout::HoverLook);
+    form->HoverMenuIndex = ButtonBarLayout::SearchButton;
     QWidget* viewport = form->treMain->viewport();
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(samePicture(form->picMenus[3]->pixmap(), form->imgMenusBtn[0]));
 }
 
@@ -384,8 +384,8 @@ TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
     EXPECT_EQ(State.GameType, 1);
     EXPECT_EQ(form->ButtonImageMode, 1);
     EXPECT_EQ(form->imgMenus[5]->Tag, "0");
-    EXPECT_EQ(form->CurrentInfoTab, 99);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(form->tmrFormMoveControl->isActive());
     EXPECT_EQ(form->windowFlags() & Qt::WindowCloseButtonHint, 0);
     EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));

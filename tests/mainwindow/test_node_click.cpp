@@ -50,7 +50,7 @@ TEST_F(NodeClickTest, RecordsTheChosenNode) {
         EXPECT_EQ(State.QuizNodeSelected, c.quiz);
         EXPECT_EQ(State.CurrentUnitId, c.unitId);
         EXPECT_EQ(State.GameState, 99);
-        EXPECT_EQ(form->CurrentInfoTab, 99);
+        EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
         EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(c.status));
         EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
         // Exercise style with the exercise buttons restored, or page style with them greyed.
@@ -256,7 +256,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
 TEST_F(NodeClickTest, ClicksThatHandleNoNode) {
     loadCourse("C1");
     click("QUIZ_E1");
-    form->SetInfoMenu(3, 99, false);
+    form->SetInfoMenu(MainLayout::ManualTab, MainLayout::NoTab, false);
     QFile::remove(nodeSet());
     QFile::remove(tmpPage());
     const QPixmap practiceTabBefore = form->picInfoMenu[0]->pixmap();
@@ -272,7 +272,7 @@ TEST_F(NodeClickTest, ClicksThatHandleNoNode) {
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
     EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
     EXPECT_FALSE(QFile::exists(nodeSet()));
-    form->SetInfoMenu(3, 99, false);
+    form->SetInfoMenu(MainLayout::ManualTab, MainLayout::NoTab, false);
 
     // The node in play only selects the practice tab.
     click("QUIZ_E1");

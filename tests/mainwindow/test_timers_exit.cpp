@@ -71,7 +71,8 @@ TEST_F(TimersTest, StartButtonBlinksOnlyOnAnExerciseWithButtonFiveEnabled) {
             QTreeWidgetItem* node = addNode(*form, c.key);
             form->treMain->setCurrentItem(node);
         }
-        form->SetMenuButtons(5, c.buttonEnabled ? 4 : 3);
+        form->SetMenuButtons(ButtonBarLayout::StartButton,
+                             c.buttonEnabled ? ButtonBarLayout::ActiveLook : ButtonBarLayout::GreyedLook);
         form->setEnabled(c.windowEnabled);
         form->imgMenus[5]->setPixmap(marker);
         form->imgMenus[5]->Tag = c.tag;
@@ -204,7 +205,7 @@ TEST_F(TimersTest, CancellingTheExitGivesTheWindowBack) {
         form->treMain->clear();
         if (c.course)
             addNode(*form, "COURSE");
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
         startIn(*form, c.game);
         testsupport::MessageBoxScript script;
         script.answer("40", "CANCEL");
