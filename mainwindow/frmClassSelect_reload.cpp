@@ -55,7 +55,7 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     State.CourseTitle = State.SelectedCourseTitle;
 
     main.DisableAllButtonMenus(main.treMain->topLevelItemCount() == 0);
-    State.GameState = mdlCommon::kNoGame;
+    main.Session().Abandon();
     main.InvisableAllObject("HOLD_HINT");
     main.picInfoMenu_Click(MainLayout::PracticeTab);
     if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == "QUIZ") {

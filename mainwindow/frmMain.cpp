@@ -74,14 +74,14 @@ void frmMain::Form_Load() {
     State.StartupBusy = false;
 
     DisableAllButtonMenus(true);
-    State.GameState = 99;
+    m_session->Abandon();
     // Mode A from the load on, so that the remembered exercise is previewed as the course loads.
-    State.GameType = 1;
+    m_session->SetMode(ExerciseGame::FallingWords);
     imgMenus[ButtonBarLayout::StartButton]->Tag = "0";
     picInfoMenu_Click(MainLayout::ManualTab);
     StartWithCourse(LastCourseCode());
 
-    State.GameType = 1;
+    m_session->SetMode(ExerciseGame::FallingWords);
     SetGameType();
     if (treMain->topLevelItemCount() > 0)
         treMain_NodeClick(TreeNode(TreeNodeCount()));

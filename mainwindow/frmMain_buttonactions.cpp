@@ -49,26 +49,10 @@ void frmMain::picMenus_Click(qint16 Index) {
         break;
     }
     case RedoButton:
-        // The question is built anew and waits for Start.
-        State.GameState = mdlCommon::kNoGame;
-        BuildCurrentMode(QString());
-        StartGameProcess(QStringLiteral("OFF"));
-        State.GameState = mdlCommon::kNoGame;
+        m_session->Redo();
         break;
     case StartButton:
-        if (State.GameState != mdlCommon::kNoGame) {
-            StartGameProcess(QString());
-        } else {
-            BuildCurrentMode(QString());
-            if (State.Settings.AutoSound)
-                picMenus_Click(ReadAloudButton);
-            webGameTypeDesc->hide();
-            platform::pumpPending();
-            PaintMainAreaDecoration();
-        }
-        // Start is the way on from the explanation, which it closes.
-        if (State.GeneralFormOpen && frmGeneralForm::exists())
-            frmGeneralForm::instance().imgClose_Click();
+        m_session->StartOrPause();
         break;
     case ReadAloudButton:
         frmMediaPlayer::instance().PlaySound(unitId);
@@ -79,13 +63,9 @@ void frmMain::picMenus_Click(qint16 Index) {
             ShowGeneralFormProc(QStringLiteral("本題解答"), QStringLiteral("ALL_DISABLE"),
                                 QStringLiteral("1"), mdlCommon::EscapeHtml(*sentence));
         break;
-    case ExplainButton: {
-        const QString explanation = CourseQuestion::Explanation(State.ConnCourse, unitId);
-        StartGameProcess(QStringLiteral("OFF"));
-        ShowGeneralFormProc(QStringLiteral("本題解說"), QStringLiteral("START_ENABLE"), QString(),
-                            explanation);
+    case ExplainButton:
+        m_session->OpenExplanation();
         break;
-    }
     case ExitButton:
         QueryForCloseProc();
         break;
@@ -96,4 +76,19 @@ void frmMain::picMenus_Click(qint16 Index) {
 
 void frmMain::lblMenus_Click(qint16 Index) {
     picMenus_Click(Index);
+}
+
+// ---- What the exercise in play asks of the button bar's actions ----------------------------------
+
+void frmMain::ReadAloud() {
+    picMenus_Click(ReadAloudButton);
+}
+
+void frmMain::ShowExplanation(const QString& html) {
+    ShowGeneralFormProc(QStringLiteral("本題解說"), QStringLiteral("START_ENABLE"), QString(), html);
+}
+
+void frmMain::CloseExplanation() {
+    if (State.GeneralFormOpen && frmGeneralForm::exists())
+        frmGeneralForm::instance().imgClose_Click();
 }

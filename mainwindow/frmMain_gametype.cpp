@@ -151,7 +151,7 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
         button->setEnabled(true);
         caption->setEnabled(true);
 
-        const bool selected = State.GameType == i + 1;
+        const bool selected = i == ModeButtonIndex();
         if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
             button->setPicture(selected ? imgGameTypeOn[i] : imgGameTypeOff[i]);
         else if (ButtonImageMode == ButtonBarLayout::SmallButtons ||
@@ -230,17 +230,28 @@ void frmMain::PlaceGameTypeDescription() {
                             kDescriptionWidth, kDescriptionHeight));
 }
 
-void frmMain::SetGameType() {
-    if (State.StartupBusy)
-        return;
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), ButtonBarLayout::RestLook);
+qint16 frmMain::ModeButtonIndex() const {
+    return static_cast<qint16>(m_session->mode() - ExerciseGame::FallingWords);
+}
 
-    if (State.GameType == 1) {
+void frmMain::SetGameType() {
+    m_session->ApplyMode();
+}
+
+void frmMain::ShowMode(ExerciseGame::Mode mode) {
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
+
+    // Only the timed modes show their time.
+    switch (mode) {
+    case ExerciseGame::FallingWords:
         lblTimer->hide();
         picTimeProgress->hide();
-    } else if (State.GameType == 2 || State.GameType == 3) {
+        break;
+    case ExerciseGame::ReshuffledWords:
+    case ExerciseGame::HiddenBlocks:
         lblTimer->show();
         picTimeProgress->show();
+        break;
     }
 
     picTemp->setAutoSize(true);
@@ -253,21 +264,24 @@ void frmMain::SetGameType() {
     // The page names its pictures by their full local addresses, so it is written with a base in the
     // program's folder, which lets it load them.
     const QString programFolder = platform::appPath();
-    webGameTypeDesc->WriteDocument(GameTypeDescription::Page(State.GameType, programFolder),
+    webGameTypeDesc->WriteDocument(GameTypeDescription::Page(mode, programFolder),
                                    QUrl::fromLocalFile(programFolder + QStringLiteral("/ui/")));
     webGameTypeDesc->show();
     platform::pumpPending();
+}
 
-    State.GameState = 99;
+void frmMain::HideModeDescription() {
+    webGameTypeDesc->hide();
+    platform::pumpPending();
+    PaintMainAreaDecoration();
+}
+
+bool frmMain::CourseLoaded() const {
+    return treMain->topLevelItemCount() > 0;
 }
 
 void frmMain::picGameType_Click(qint16 Index) {
-    // A game in play ends first: no tick may run in the new mode on the old mode's blocks.
-    StartGameProcess(QStringLiteral("OFF"));
-    State.GameType = static_cast<qint16>(Index + 1);
-    SetGameType();
-    if (treMain->topLevelItemCount() > 0)
-        picMenus_Click(ButtonBarLayout::RedoButton);
+    m_session->ChooseMode(static_cast<ExerciseGame::Mode>(ExerciseGame::FallingWords + Index));
 }
 
 void frmMain::picGameType_MouseDown(qint16 Index) {
@@ -280,7 +294,7 @@ void frmMain::picGameType_MouseMove(qint16 Index) {
 
 void frmMain::picGameType_MouseLeave(qint16) {
     // The mode buttons show their rest looks again, the chosen mode's among them.
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), ButtonBarLayout::RestLook);
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
 }
 
 void frmMain::lblGameType_Click(qint16 Index) {

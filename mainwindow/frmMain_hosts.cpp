@@ -81,7 +81,7 @@ void frmMain::GiveTreeBack() {
 void frmMain::GiveWindowBack() {
     setEnabled(true);
     RestoreMenuButtons();
-    EnableGameMenus(State.GameState != 1);
+    m_session->ExplanationClosed();
 }
 
 // ---- The question search -----------------------------------------------------------------------

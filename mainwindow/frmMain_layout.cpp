@@ -167,7 +167,7 @@ void frmMain::picRight_Resize() {
 }
 
 void frmMain::picMenu_MouseMove() {
-    SetGameTypeButtons(State.GameType - 1, ButtonBarLayout::RestLook);
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
     if (HoverMenuIndex != ButtonBarLayout::NoButton) {
         SetMenuButtons(HoverMenuIndex, ButtonBarLayout::RestLook);
         HoverMenuIndex = ButtonBarLayout::NoButton;

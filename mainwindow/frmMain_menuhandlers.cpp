@@ -115,8 +115,7 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
     } else {
         SetInfoMenu(tab, CurrentInfoTab, false);
         if (tab == MainLayout::PracticeTab) {
-            if (State.GameState != mdlCommon::kNoGame)
-                StartGameProcess("");
+            m_session->ToggleInProgress();
             if (State.CurrentNodeKey.startsWith("QUIZ") && !TreeLoading)
                 for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
                     SetMenuButtons(button, ButtonBarLayout::ActiveLook);

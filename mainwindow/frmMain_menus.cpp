@@ -169,7 +169,7 @@ void frmMain::mnuButtonImages_Click(qint16 Index) {
         mnuButtonImages[i]->setChecked(i == Index);
     ButtonImageMode = static_cast<qint16>(Index + 1);
     SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), ButtonBarLayout::RestLook);
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
     if (treMain->topLevelItemCount() == 0)
         DisableAllButtonMenus(true);
     // The bar's new height moves both panels.

@@ -64,23 +64,9 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const QString selectedKey = selected ? selected->data(0, NodeKeyRole).toString() : QString();
     const QString selectedTag = selected ? selected->data(0, NodeTagRole).toString() : QString();
     const bool inPlay = selected && NodeKey::unitIdOf(selectedKey) == State.CurrentUnitId;
-    const qint16 stateBefore = State.GameState;
-    // Any other node ends the game before the practice tab is chosen, whose click would otherwise
-    // let a paused game run meanwhile.
-    if (!inPlay) {
-        StartGameProcess("OFF");
-        State.GameState = mdlCommon::kNoGame;
-    }
-    picInfoMenu_Click(MainLayout::PracticeTab);
-    // Without a selected node there is nothing to handle. The node in play is already shown, and
-    // its game stays as it was: the tab's click, which toggles it, is undone.
-    if (!selected)
+    // Without a selected node there is nothing to show, nor for the node in play, which is shown.
+    if (!m_session->NodeClicked(selected != nullptr, inPlay))
         return;
-    if (inPlay) {
-        if (State.GameState != stateBefore)
-            StartGameProcess(stateBefore == 1 ? QString() : QStringLiteral("OFF"));
-        return;
-    }
     const bool quiz = IsQuizKey(selectedKey);
 
     treMain->setEnabled(false);
@@ -123,13 +109,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     }
 
     State.CurrentUnitId = NodeKey::unitIdOf(selectedKey);
-    StartGameProcess("OFF");
-    State.GameState = mdlCommon::kNoGame;
-    InvisableAllObject("");
-    if (State.GameType == 1)
-        StartGameProcessInit1("SHOWONLY");
-    else if (State.GameType == 2 || State.GameType == 3)
-        StartGameProcessInit2("SHOWONLY");
+    m_session->NodeChosen();
     if (quiz)
         GetQuizHint(State.CurrentUnitId);
 
@@ -160,6 +140,10 @@ void frmMain::ShowUnitPage(const QString& pTag) {
     QUrl address = QUrl::fromLocalFile(shown);
     address.setQuery(QStringLiteral("tid=") + mdlCommon::MakeRequestToken());
     webMain->Navigate(address.toString(QUrl::FullyEncoded));
+}
+
+void frmMain::ShowPracticeTab() {
+    picInfoMenu_Click(MainLayout::PracticeTab);
 }
 
 void frmMain::ShowSelectedUnitPage() {

@@ -33,8 +33,7 @@ void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormE
 }
 
 void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml) {
-    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
-        StartGameProcess(QString());
+    m_session->PauseWhileAsked();
     setEnabled(false);
     for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
         SetMenuButtons(button, GreyedLook);
@@ -48,5 +47,5 @@ void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontSty
     for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
         SetMenuButtons(button, ActiveLook);
     setEnabled(true);
-    EnableGameMenus(State.GameState != 1);
+    m_session->ExplanationClosed();
 }

@@ -107,11 +107,7 @@ void frmMain::tmrSyncMessageWait_Timer() {
 }
 
 void frmMain::InvisableAllObject(const QString& pStyle) {
-    const bool holdHints = pStyle == "HOLD_HINT";
-    m_game->HideAll(holdHints);
-    DrawBlocks();
-    if (!holdHints)
-        DrawHints();
+    m_session->HideAll(pStyle == "HOLD_HINT");
 }
 
 void frmMain::CloseOtherUpForm() {
@@ -154,8 +150,7 @@ void frmMain::RestoreMenuButtons() {
 }
 
 void frmMain::QueryForCloseProc() {
-    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
-        StartGameProcess("");
+    m_session->PauseWhileAsked();
     setEnabled(false);
     for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
         SetMenuButtons(button, GreyedLook);
@@ -170,6 +165,5 @@ void frmMain::QueryForCloseProc() {
     RestoreMenuButtons();
     setEnabled(true);
     // A game not finished runs again, whether the question paused it or the learner had.
-    if (State.GameState != mdlCommon::kNoGame)
-        StartGameProcess("");
+    m_session->ToggleInProgress();
 }

@@ -49,7 +49,7 @@ protected:
 
     // Chooses the exercise and presses Start in the mode.
     void start(qint16 mode, const QString& key) {
-        mdlCommon::State.GameType = mode;
+        form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
         click(key);
         form->picMenus_Click(5);
     }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using ButtonBarTest = GameWindowTest;
@@ -77,7 +79,7 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
 TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
     form->ButtonImageMode = 1;
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
-    mdlCommon::State.GameState = 99;
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess(QString());
     for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
         form->SetMenuButtons(button, ButtonBarLayout::GreyedLook);
@@ -97,7 +99,7 @@ TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
 TEST_F(ButtonBarTest, OneButtonStates) {
     form->ButtonImageMode = 1;
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
-    mdlCommon::State.GameState = 99;
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess(QString());
     EventLabel* start = form->picMenus[5];
 

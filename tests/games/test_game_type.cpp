@@ -11,6 +11,8 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using mdlCommon::State;
@@ -108,7 +110,7 @@ protected:
     // shown, so the view is asked for its page, as a look at it would.
     bool applyMode(qint16 gameType) {
         State.StartupBusy = false;
-        State.GameType = gameType;
+        form->Session().SetMode(static_cast<ExerciseGame::Mode>(gameType));
         bool loaded = false;
         const auto connection =
             QObject::connect(form->webGameTypeDesc, &platform::BrowserView::DocumentComplete,
@@ -171,13 +173,13 @@ protected:
 
 TEST_F(GameTypeTest, DuringTheStartUpNothingChanges) {
     State.StartupBusy = true;
-    State.GameType = 2;
-    State.GameState = 1;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
+    form->Session().SetPlayState(PlayState::Running);
     const QString looksBefore = largeLooks();
 
     form->SetGameType();
 
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(timeDisplayHidden());
     EXPECT_TRUE(form->webGameTypeDesc->isHidden());
     EXPECT_TRUE(form->picMainArea->pixmap().isNull());
@@ -196,10 +198,10 @@ TEST_F(GameTypeTest, EachModeShowsItsDescriptionTimeDisplayAndSelectedButton) {
                           {3, true, "玩法 (C) — 靈光一閃", "oon"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.gameType);
-        State.GameState = 1;
+        form->Session().SetPlayState(PlayState::Running);
         ASSERT_TRUE(applyMode(c.gameType));
 
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(timeDisplayShown(), c.timeShown);
         EXPECT_EQ(timeDisplayHidden(), !c.timeShown);
         EXPECT_EQ(largeLooks(), c.looks);
@@ -229,7 +231,7 @@ TEST_F(GameTypeTest, AnUnknownModeLeavesTheTimeDisplayAndSelectsNoButton) {
         ASSERT_TRUE(applyMode(0));
         EXPECT_EQ(timeDisplayShown(), shownBefore);
         EXPECT_EQ(largeLooks(), "ooo");
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(evaluate("document.querySelectorAll('p').length").toInt(), 0);
     }
 }
@@ -254,7 +256,7 @@ TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdgeUntilTheA
 }
 
 TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
-    State.GameType = 2;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
     // After the small modes, as the learner may switch: the large mode covers no function button.
     form->ButtonImageMode = 2;
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
@@ -280,7 +282,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
         EXPECT_EQ(largeLooks(), s.looks) << s.index << "/" << s.style;
     }
     // Mode A selected: hover and press work on mode C's button as on the others.
-    State.GameType = 1;
+    form->Session().SetMode(ExerciseGame::FallingWords);
     form->SetGameTypeButtons(2, ButtonBarLayout::HoverLook);
     EXPECT_EQ(largeLooks(), "nov");
 
@@ -310,7 +312,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
 }
 
 TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaptionPlace) {
-    State.GameType = 3;
+    form->Session().SetMode(ExerciseGame::HiddenBlocks);
     for (const qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "button-image mode " << mode);
         form->ButtonImageMode = mode;
@@ -353,7 +355,7 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
 }
 
 TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesTheMode) {
-    State.GameType = 1;
+    form->Session().SetMode(ExerciseGame::FallingWords);
     form->SetGameTypeButtons(0, ButtonBarLayout::RestLook);
     emit form->lblGameType[2]->MouseMove(Qt::NoButton, Qt::NoModifier, QPointF(30, 30));
     EXPECT_EQ(largeLooks(), "nov");
@@ -374,10 +376,10 @@ TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesT
     State.StartupBusy = false;
     for (const Click& click : {Click{form->lblGameType[1], 2, "ono"}, Click{form->picGameType[2], 3, "oon"},
                                Click{form->picGameType[0], 1, "noo"}}) {
-        State.GameState = 1;
+        form->Session().SetPlayState(PlayState::Running);
         emit click.control->Click();
-        EXPECT_EQ(State.GameType, click.gameType);
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().mode(), click.gameType);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(largeLooks(), click.looks);
         EXPECT_EQ(timeDisplayShown(), click.gameType != 1);
     }

@@ -16,6 +16,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 constexpr qint32 kBlockColor = 22074;
@@ -43,7 +45,7 @@ protected:
 
     // Chooses the exercise and presses Start in the mode.
     void start(qint16 mode, const QString& key) {
-        State.GameType = mode;
+        form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
         click(key);
         form->picMenus_Click(5);
     }
@@ -112,7 +114,7 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
     } modes[] = {{1, 80}, {2, 1000}, {3, 1000}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
-        State.GameType = m.mode;
+        form->Session().SetMode(static_cast<ExerciseGame::Mode>(m.mode));
         click("QUIZ_E1");
         EXPECT_TRUE(shownBlocks().isEmpty());
         EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
@@ -123,7 +125,7 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
         EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(), TwipsGeometry(form->imgHintCap[0]).right() + 50);
 
         form->picMenus_Click(5);
-        EXPECT_EQ(State.GameState, 1);
+        EXPECT_EQ(form->Session().playState(), PlayState::Running);
         EXPECT_TRUE(form->tmrFallControl->isActive());
         EXPECT_EQ(form->tmrFallControl->interval(), m.interval);
         EXPECT_TRUE(form->tmrHintFlash->isActive());
@@ -148,10 +150,10 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
 TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     // Falling words: a wrong word that is the hint word moves the hint on once, not twice.
     start(1, "QUIZ_E2");
-    ASSERT_EQ(State.HintWord, "cat");
+    ASSERT_EQ(form->Session().exercise().HintWord, "cat");
     doubleClick(block("cat"));
-    EXPECT_EQ(State.HintPos, 2);
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().HintPos, 2);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
     EXPECT_EQ(form->txtInput->text(), "");
 
     // Reshuffled words: the right word is chosen by the click; the reshuffle puts another block
@@ -163,7 +165,7 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     EventLabel* am = block("am");
     doubleClick(I, am);
     EXPECT_EQ(form->txtInput->text(), " I");
-    EXPECT_EQ(State.AnswerPos, 2);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 2);
     EXPECT_TRUE(I->isHidden());
     EXPECT_TRUE(am->Tag.isEmpty());
 
@@ -176,7 +178,7 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     send(revealed, QEvent::MouseButtonRelease);
     EXPECT_EQ(textColor(revealed), QColor(Qt::white));
     EXPECT_EQ(form->imgSelect[indexOf(revealed)]->Tag, "1");
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
     EventLabel* first = block("I");
     doubleClick(first);
     EXPECT_EQ(form->txtInput->text(), " I");
@@ -195,13 +197,13 @@ TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
     EventLabel* I = block("I");
     send(I, QEvent::MouseButtonPress, Qt::RightButton);
     send(I, QEvent::MouseButtonRelease, Qt::RightButton);
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
 
     form->picMenus_Click(5); // pause
-    EXPECT_EQ(State.GameState, 0);
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_FALSE(I->isEnabled());
     form->picMenus_Click(5); // resume, without a new build
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(block("I"), I);
     send(I, QEvent::MouseButtonPress);
     send(I, QEvent::MouseButtonRelease);
@@ -230,7 +232,7 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
         << "counted when the exercise is won";
 
     // The blocks rise to the top line, then the sentence stands in order.
-    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 5000));
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(shownWords(), QStringList({"I", "am", "here", "."}));
     EXPECT_EQ(form->txtInput->text(), " I am here.");
@@ -271,7 +273,7 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
                 emit label->Click();
                 break;
             }
-    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 5000));
     EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
               QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
 }
@@ -298,9 +300,9 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     platform::Random::replace([] { return 0.8; });
     start(1, "QUIZ_E1");
     const QPointF before = TwipsGeometry(block("am")).topLeft();
-    for (int tick = 0; tick < 1000 && State.GameState == 1; ++tick)
+    for (int tick = 0; tick < 1000 && form->Session().playState() == PlayState::Running; ++tick)
         form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_GT(TwipsGeometry(block("am")).top(), before.y() + 1000);
     EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
@@ -308,14 +310,14 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     // Reshuffled words: the time runs out.
     platform::Random::replace(draws.source());
     start(2, "QUIZ_E2");
-    State.TimeLeft = 2;
+    form->Session().exercise().TimeLeft = 2;
     form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(form->lblTimer->text(), "00:00:01");
     EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(),
               TwipsGeometry(form->picTimeProgress).width() / 25);
     form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_EQ(form->lblTimer->text(), "00:00:00");
     EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), 0);
     EXPECT_EQ(shownBlocks().size(), 5);
@@ -329,7 +331,7 @@ TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
     SetupSettings& settings = State.Settings;
     settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
     start(1, "QUIZ_E1");
-    State.HintFlashColor = 0x8000;
+    form->Session().exercise().HintFlashColor = 0x8000;
     form->tmrHintFlash_Timer();
     EXPECT_EQ(textColor(form->lblHintU[1]), QColor(0, 0, 255));
     EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
@@ -348,21 +350,21 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     start(1, "QUIZ_E1");
     emit block("I")->Click();
     form->picMenus_Click(4);
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(form->txtInput->text(), "");
     EXPECT_EQ(shownWords().size(), 5);
 
     // A mode chosen during a game: stopped first, rebuilt in the new mode, waiting.
     form->picMenus_Click(5);
-    ASSERT_EQ(State.GameState, 1);
+    ASSERT_EQ(form->Session().playState(), PlayState::Running);
     int ticks = 0;
     QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
     form->tmrFallControl->setInterval(1);
     form->picGameType_Click(1);
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(State.GameType, 2);
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::ReshuffledWords);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
     EXPECT_EQ(form->lblTimer->text(), "00:00:25");
@@ -372,8 +374,8 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     // A unit node selected: the mode changes, nothing is built.
     click("P1.htm");
     form->picGameType_Click(0);
-    EXPECT_EQ(State.GameType, 1);
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_TRUE(shownBlocks().isEmpty());
 }
 
@@ -424,12 +426,12 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
             for (const qint16 mode : {1, 2, 3}) {
                 SCOPED_TRACE(testing::Message()
                              << screen.screen << ", mode " << mode << ": " << sentence.sentence);
-                State.GameType = mode;
+                form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
                 click("QUIZ_E2");
                 click("QUIZ_E1");
                 ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
                 form->picMenus_Click(5);
-                ASSERT_EQ(State.GameState, 1);
+                ASSERT_EQ(form->Session().playState(), PlayState::Running);
                 allInside("at the start");
 
                 for (const QString& word : QString(sentence.sentence).split(' ')) {
@@ -442,7 +444,8 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
                         form->GameAddLabelObjects();
                     allInside("in play");
                 }
-                ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+                ASSERT_TRUE(platform::pumpUntil(
+                    [this] { return form->Session().playState() == PlayState::None; }, 5000));
                 EXPECT_EQ(shownBlocks().size(), QString(sentence.sentence).split(' ').size());
                 allInside("in the success row");
                 frmCompleteMessage::instance().cmdButtons[3]->click();
@@ -454,7 +457,7 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
 
 TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {
     start(2, "QUIZ_E3");
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_TRUE(shownBlocks().isEmpty());
     EXPECT_EQ(visited("E3"), "2");

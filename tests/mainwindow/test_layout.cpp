@@ -19,6 +19,8 @@
 using MainLayout::FramePlan;
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 // ---- The arithmetic, in twips ------------------------------------------------------------------
@@ -321,16 +323,16 @@ TEST_F(MainWindowLayoutTest, RestoredIsMaximisedAgainAndMinimisingPausesTheGame)
     form->showNormal();
     EXPECT_TRUE(form->isMaximized());
 
-    State.GameState = 99;
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess("");
-    ASSERT_EQ(State.GameState, 1);
+    ASSERT_EQ(form->Session().playState(), PlayState::Running);
     form->showMinimized();
-    EXPECT_EQ(State.GameState, 0);
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_FALSE(form->tmrFallControl->isActive());
 
     form->showNormal();
     EXPECT_TRUE(form->isMaximized());
-    EXPECT_EQ(State.GameState, 0); // restoring does not resume
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused); // restoring does not resume
 }
 
 // Where the status line lies on the screen each time it is placed.
@@ -380,8 +382,8 @@ TEST_F(MainWindowLayoutTest, RestoringNeverLaysTheStatusLineOutBelowTheScreen) {
 TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
     EXPECT_TRUE(State.MainFormLoaded);
     EXPECT_FALSE(State.StartupBusy);
-    EXPECT_EQ(State.GameState, 99);
-    EXPECT_EQ(State.GameType, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
     EXPECT_EQ(form->ButtonImageMode, 1);
     EXPECT_EQ(form->imgMenus[5]->Tag, "0");
     EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
@@ -535,16 +537,16 @@ TEST_F(EarlyMainFormTest, SetUpWaitsForTheStartUpAndRunsOnce) {
     form.show();
     EXPECT_TRUE(State.MainFormLoaded);
     EXPECT_TRUE(form.isMaximized());
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form.Session().playState(), PlayState::None);
     EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
 
     // Later resizes only lay the window out.
-    State.GameState = 1;
+    form.Session().SetPlayState(PlayState::Running);
     form.SplitRatio = 0.25f;
     form.showMinimized();
     form.showNormal();
     EXPECT_EQ(form.SplitRatio, 0.25f);
-    EXPECT_EQ(State.GameState, 0); // paused by the minimise, not reset by a set-up
+    EXPECT_EQ(form.Session().playState(), PlayState::Paused); // paused by the minimise, not reset by a set-up
 }
 
 } // namespace

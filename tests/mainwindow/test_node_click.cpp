@@ -21,6 +21,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using NodeClickTest = CourseWindowTest;
@@ -49,7 +51,7 @@ TEST_F(NodeClickTest, RecordsTheChosenNode) {
         EXPECT_EQ(State.ParentNodeKey, c.parent);
         EXPECT_EQ(State.QuizNodeSelected, c.quiz);
         EXPECT_EQ(State.CurrentUnitId, c.unitId);
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
         EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(c.status));
         EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
@@ -199,7 +201,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
     loadCourse("C1");
     testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
                             {{"E1", "I am here .", "", "", ""}, {"E2", "We go .", "", "", ""}});
-    State.GameType = 2;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
     int ticks = 0;
     QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
     const struct {
@@ -215,7 +217,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
         SCOPED_TRACE(c.name);
         click("QUIZ_E1");
         form->picMenus_Click(5);
-        ASSERT_EQ(State.GameState, 1);
+        ASSERT_EQ(form->Session().playState(), PlayState::Running);
         if (c.paused)
             form->picMenus_Click(5);
         form->tmrFallControl->setInterval(1);
@@ -223,7 +225,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
 
         click(c.clicked);
         EXPECT_EQ(ticks, 0);
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_FALSE(form->tmrFallControl->isActive());
         EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
         EXPECT_TRUE(form->mnuFile->isEnabled());
@@ -242,11 +244,11 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
                 form->picMenus_Click(5);
             if (tab != 99)
                 form->picInfoMenu_Click(tab);
-            const qint16 before = State.GameState;
+            const PlayState before = form->Session().playState();
 
             click("QUIZ_E1");
-            EXPECT_EQ(State.GameState, before);
-            EXPECT_EQ(form->tmrFallControl->isActive(), before == 1);
+            EXPECT_EQ(form->Session().playState(), before);
+            EXPECT_EQ(form->tmrFallControl->isActive(), before == PlayState::Running);
             EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
             click("V");
         }
