@@ -210,7 +210,7 @@ TEST_F(SetupDialogTest, TheMenuItemAndButtonZeroStopTheGameAndOpenTheDialog) {
         form->Session().SetPlayState(PlayState::Running);
         form->tmrFallControl->start();
         if (button)
-            form->picMenus_Click(0);
+            form->picMenus_Click(ButtonBarLayout::SettingsButton);
         else
             form->mnuSysSetup->trigger();
 

@@ -44,7 +44,7 @@ protected:
     void start(qint16 mode) {
         form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
         click("QUIZ_E1");
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
         ASSERT_EQ(form->Session().playState(), PlayState::Running);
     }
 
@@ -92,7 +92,7 @@ TEST_F(SetupInPlayTest, FallingWordsTakeTheColourAndTheTickWhileAChosenWordKeeps
         EXPECT_EQ(text(word), QColor(Qt::white)) << word;
     }
     // The game goes on with what was saved.
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrFallControl_Timer();
     EXPECT_EQ(shape("am"), ColorFromBgr(kNewColor));
     EXPECT_EQ(form->tmrFallControl->interval(), 10);
@@ -116,7 +116,7 @@ TEST_F(SetupInPlayTest, HiddenWordsStayHiddenInTheNewColourAndTheTimeLimitStarts
     EXPECT_EQ(shape("I"), ColorFromBgr(kOldColor));
 
     // At the next tick the shown word hides again, in the new colour.
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrFallControl_Timer();
     EXPECT_EQ(text("was"), ColorFromBgr(kNewColor));
     EXPECT_EQ(text("am"), ColorFromBgr(kNewColor));

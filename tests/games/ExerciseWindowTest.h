@@ -51,7 +51,7 @@ protected:
     void start(qint16 mode, const QString& key) {
         form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
         click(key);
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
     }
 
     EventLabel* block(const QString& word) const {

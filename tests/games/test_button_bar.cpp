@@ -37,9 +37,9 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
         for (int k = 0; k < 9; ++k)
             EXPECT_EQ(TwipsGeometry(form->picMenus[kBarOrder[k]]).left(), c.lefts[k])
                 << "button " << kBarOrder[k];
-        EXPECT_EQ(TwipsGeometry(form->picMenus[5]).left(), c.startLeft);
+        EXPECT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).left(), c.startLeft);
         EXPECT_EQ(TwipsGeometry(form->picMenu).height(), c.barHeight);
-        EXPECT_TRUE(form->picMenus[9]->isHidden());
+        EXPECT_TRUE(form->picMenus[ButtonBarLayout::UncaptionedButton]->isHidden());
         EXPECT_FALSE(form->picMenu->isHidden());
 
         for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
@@ -51,7 +51,8 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
             EXPECT_EQ(button.top(), 60);
             EXPECT_FALSE(form->picMenus[i]->isHidden());
             EXPECT_TRUE(samePicture(form->picMenus[i]->pixmap(),
-                                    c.mode == 1 ? form->imgMenusBtn[0] : form->imgMenusSmallBtn[0]));
+                                    c.mode == 1 ? form->imgMenusBtn[ButtonBarLayout::RestLook]
+                                                : form->imgMenusSmallBtn[ButtonBarLayout::RestLook]));
             EXPECT_EQ(form->imgMenus[i]->isHidden(), c.mode == 3);
             if (c.mode == 1) {
                 EXPECT_EQ(icon, QRectF(157.5, (1110 - caption.height() - 675) / 2, 660, 675));
@@ -70,10 +71,12 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
                 << caption.width() << "x" << caption.height();
         }
     }
-    EXPECT_EQ(form->lblMenus[0]->text(), "系統設定");
-    EXPECT_EQ(form->lblMenus[3]->text(), "題目搜尋");
-    EXPECT_EQ(form->lblMenus[10]->text(), "結束離開");
-    EXPECT_EQ(form->lblMenus[0]->palette().color(QPalette::Active, QPalette::WindowText), QColor(58, 87, 0));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SettingsButton]->text(), "系統設定");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SearchButton]->text(), "題目搜尋");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::ExitButton]->text(), "結束離開");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SettingsButton]->palette().color(QPalette::Active,
+                                                                               QPalette::WindowText),
+              QColor(58, 87, 0));
 }
 
 TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
@@ -93,7 +96,7 @@ TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
         EXPECT_TRUE(samePicture(form->imgMenus[i]->pixmap(), form->imgMenusPic[i]));
     }
     EXPECT_TRUE(form->tmrFallControl->isActive());
-    EXPECT_EQ(form->lblMenus[5]->text(), "開始");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), "開始");
 }
 
 TEST_F(ButtonBarTest, OneButtonStates) {
@@ -101,33 +104,36 @@ TEST_F(ButtonBarTest, OneButtonStates) {
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess(QString());
-    EventLabel* start = form->picMenus[5];
+    EventLabel* start = form->picMenus[ButtonBarLayout::StartButton];
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[2]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::HoverLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), form->imgOnGame[1]));
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::PressedLook);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[1]));
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::PressedLook]));
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::RestLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
     EXPECT_FALSE(start->isEnabled());
-    EXPECT_FALSE(form->lblMenus[5]->isEnabled());
+    EXPECT_FALSE(form->lblMenus[ButtonBarLayout::StartButton]->isEnabled());
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::RestLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), form->imgOnGame[1]));
     EXPECT_TRUE(start->isEnabled());
-    EXPECT_TRUE(form->lblMenus[5]->isEnabled());
+    EXPECT_TRUE(form->lblMenus[ButtonBarLayout::StartButton]->isEnabled());
 
     form->StartGameProcess("OFF");
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::RestLook);
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPic[ButtonBarLayout::StartButton]));
 }
 
 TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
@@ -137,10 +143,13 @@ TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
         form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
         form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::HoverLook);
-        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[2]));
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::ErrorRecordButton]->pixmap(),
+                                form->imgMenusSmallBtn[ButtonBarLayout::HoverLook]));
         form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::GreyedLook);
-        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[0]));
-        EXPECT_EQ(TwipsGeometry(form->picMenus[2]).size(), QSizeF(1200, 420));
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::ErrorRecordButton]->pixmap(),
+                                form->imgMenusSmallBtn[ButtonBarLayout::RestLook]));
+        EXPECT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::ErrorRecordButton]).size(),
+                  QSizeF(1200, 420));
     }
 }
 
@@ -180,9 +189,11 @@ TEST_F(ButtonBarTest, GreyedButtonIgnoresTheMouseLooks) {
     for (const ButtonBarLayout::Look style :
          {ButtonBarLayout::RestLook, ButtonBarLayout::PressedLook, ButtonBarLayout::HoverLook}) {
         form->SetMenuButtons(ButtonBarLayout::AnswerButton, style);
-        EXPECT_TRUE(samePicture(form->picMenus[7]->pixmap(), form->imgMenusBtn[0]));
-        EXPECT_TRUE(samePicture(form->imgMenus[7]->pixmap(), form->imgMenusPicDisable[7]));
-        EXPECT_FALSE(form->picMenus[7]->isEnabled());
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::AnswerButton]->pixmap(),
+                                form->imgMenusBtn[ButtonBarLayout::RestLook]));
+        EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::AnswerButton]->pixmap(),
+                                form->imgMenusPicDisable[ButtonBarLayout::AnswerButton]));
+        EXPECT_FALSE(form->picMenus[ButtonBarLayout::AnswerButton]->isEnabled());
     }
 }
 
@@ -190,14 +201,14 @@ TEST_F(ButtonBarTest, NoButtonOnlyMarksButtonNineOffTheBar) {
     form->ButtonImageMode = 1;
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     form->SetMenuButtons(ButtonBarLayout::RedoButton, ButtonBarLayout::HoverLook);
-    form->picMenus[9]->Tag.clear();
+    form->picMenus[ButtonBarLayout::UncaptionedButton]->Tag.clear();
     std::vector<QImage> before;
     for (EventLabel* button : form->picMenus)
         before.push_back(button->pixmap().toImage());
 
     form->SetMenuButtons(ButtonBarLayout::NoButton, ButtonBarLayout::RestLook);
 
-    EXPECT_EQ(form->picMenus[9]->Tag, "NONE");
+    EXPECT_EQ(form->picMenus[ButtonBarLayout::UncaptionedButton]->Tag, "NONE");
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(form->picMenus[i]->pixmap().toImage(), before[i]) << "button " << i;
 }

@@ -186,7 +186,7 @@ TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(closedAndBack());
 
-    form->picMenus_Click(4);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
     frmCompleteMessage& again = openOver("QUIZ_E1");
     again.cmdButtons[3]->click();
     EXPECT_TRUE(closedAndBack());
@@ -204,7 +204,7 @@ TEST_F(CompletionTest, ASecondClickOnAButtonOfAFadingWindowDoesNothing) {
     EXPECT_TRUE(closedAndBack());
 
     // A double click on 下題 goes one exercise on, not two.
-    form->picMenus_Click(4);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
     frmCompleteMessage& next = openOver("QUIZ_E1");
     next.cmdButtons[0]->click();
     next.cmdButtons[0]->click();

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
+TEST_F(FunctionButtonTest, PlayStateAfterEachButton) {
     script.answer("40", "CANCEL");
     constexpr PlayState None = PlayState::None, Running = PlayState::Running, Paused = PlayState::Paused;
     const struct {
@@ -172,7 +172,7 @@ TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) 
     EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_TRUE(form->isEnabled());
     QList<bool> onlyStart(11, false);
-    onlyStart[5] = true;
+    onlyStart[StartButton] = true;
     EXPECT_EQ(usable(), onlyStart);
     EXPECT_FALSE(form->treMain->isEnabled());
     EXPECT_FALSE(form->mnuFile->isEnabled() || form->mnuSetup->isEnabled() || form->mnuHelp->isEnabled());
@@ -289,12 +289,12 @@ TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
         const QPointF icon = iconAt(6);
         const QPointF caption = captionAt(6);
 
-        form->picMenus_MouseDown(6);
+        form->picMenus_MouseDown(ButtonBarLayout::ReadAloudButton);
         EXPECT_TRUE(looks(6, 1));
         EXPECT_EQ(iconAt(6), icon + m.icon);
         EXPECT_EQ(captionAt(6), caption + m.caption);
 
-        form->lblMenus_MouseUp(6); // the caption acts as the button
+        form->lblMenus_MouseUp(ButtonBarLayout::ReadAloudButton); // the caption acts as the button
         EXPECT_TRUE(looks(6, 2));
         EXPECT_EQ(iconAt(6), icon);
         EXPECT_EQ(captionAt(6), caption);
@@ -308,18 +308,18 @@ TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) 
     const QPointF caption = captionAt(6);
 
     // Press and release arrive together, as a quick click's do.
-    send(form->picMenus[6], QEvent::MouseButtonPress, Qt::LeftButton, true);
-    send(form->picMenus[6], QEvent::MouseButtonRelease, Qt::LeftButton, true);
+    send(form->picMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonPress, Qt::LeftButton, true);
+    send(form->picMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonRelease, Qt::LeftButton, true);
     platform::pumpUntil([] { return !FakeMediaPlayer::played().isEmpty(); }, kWaitMs);
     platform::pumpPending();
     EXPECT_EQ(captionAt(6), caption);
     EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
 
     // The right button: the pressed look, then the resting one, and no press.
-    send(form->lblMenus[6], QEvent::MouseButtonPress, Qt::RightButton);
+    send(form->lblMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonPress, Qt::RightButton);
     EXPECT_TRUE(looks(6, 1));
     EXPECT_EQ(captionAt(6), caption + QPointF(10, 0));
-    send(form->lblMenus[6], QEvent::MouseButtonRelease, Qt::RightButton);
+    send(form->lblMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_TRUE(looks(6, 2));
     EXPECT_EQ(captionAt(6), caption);
     EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
@@ -329,18 +329,18 @@ TEST_F(ButtonLooksTest, OneButtonAtATimeShowsTheHoverLook) {
     form->ButtonImageMode = 1;
     form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     form->HoverMenuIndex = ButtonBarLayout::NoButton;
-    form->picMenus_MouseMove(3);
+    form->picMenus_MouseMove(ButtonBarLayout::SearchButton);
     EXPECT_TRUE(looks(3, 2));
     EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::SearchButton);
 
-    form->lblMenus_MouseMove(4);
+    form->lblMenus_MouseMove(ButtonBarLayout::RedoButton);
     EXPECT_TRUE(looks(3, 0));
     EXPECT_TRUE(looks(4, 2));
     EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
 
     // A greyed button takes no hover look and leaves the hovered one as it is.
     form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
-    form->picMenus_MouseMove(7);
+    form->picMenus_MouseMove(ButtonBarLayout::AnswerButton);
     EXPECT_TRUE(looks(7, 0));
     EXPECT_TRUE(looks(4, 2));
     EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
@@ -374,7 +374,7 @@ TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
     moveTo(form->picMenu);
 
     // Straight from a function button up to the menu bar.
-    moveTo(form->picMenus[3]);
+    moveTo(form->picMenus[ButtonBarLayout::SearchButton]);
     ASSERT_TRUE(looks(3, 2));
     moveTo(form->menuBar());
     EXPECT_TRUE(looks(3, 0));
@@ -382,8 +382,9 @@ TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
 
     // Pressed on a button, released outside it: no click, and the rest look.
     const QPointF caption = captionAt(6);
-    moveTo(form->picMenus[6]);
-    pointer(QEvent::MouseButtonPress, form->picMenus[6], Qt::LeftButton, Qt::LeftButton);
+    moveTo(form->picMenus[ButtonBarLayout::ReadAloudButton]);
+    pointer(QEvent::MouseButtonPress, form->picMenus[ButtonBarLayout::ReadAloudButton], Qt::LeftButton,
+            Qt::LeftButton);
     ASSERT_TRUE(looks(6, 1));
     moveTo(form->menuBar(), Qt::LeftButton);
     pointer(QEvent::MouseButtonRelease, form->menuBar(), Qt::NoButton, Qt::LeftButton);

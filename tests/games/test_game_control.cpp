@@ -65,10 +65,12 @@ TEST_F(GameControlTest, StartPauseResumeAndStop) {
 
         const bool running = c.after == Running;
         EXPECT_EQ(form->Session().playState(), c.after);
-        EXPECT_EQ(form->lblMenus[5]->text(), running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(),
+                  running ? QStringLiteral("暫停") : QStringLiteral("開始"));
         EXPECT_TRUE(
-            samePicture(form->imgMenus[5]->pixmap(), running ? form->imgOnGame[1] : form->imgMenusPic[5]));
-        EXPECT_EQ(form->imgMenus[5]->Tag, running ? "11" : "1");
+            samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                        running ? form->imgOnGame[1] : form->imgMenusPic[ButtonBarLayout::StartButton]));
+        EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, running ? "11" : "1");
         EXPECT_EQ(form->tmrFallControl->isActive(), running);
         EXPECT_EQ(form->picMainArea->isEnabled(), running);
         for (QMenu* menu : {form->mnuFile, form->mnuSetup, form->mnuHelp}) {
@@ -82,11 +84,13 @@ TEST_F(GameControlTest, StartPauseResumeAndStop) {
 TEST_F(GameControlTest, AGreyedStartKeepsItsGreyedIconWhenTheGameStops) {
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
     form->StartGameProcess("OFF");
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
 
     form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
     form->StartGameProcess("OFF");
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPic[ButtonBarLayout::StartButton]));
 }
 
 TEST_F(GameControlTest, RunningKeepsTheTickInterval) {

@@ -303,7 +303,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
         const QRectF image = TwipsGeometry(form->imgGameType[i]);
         const QRectF text = TwipsGeometry(caption);
         EXPECT_EQ(box, QRectF(lefts[i], 60, 975, 1110));
-        EXPECT_GT(box.left(), TwipsGeometry(form->picMenus[5]).right());
+        EXPECT_GT(box.left(), TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).right());
         EXPECT_EQ(image, QRectF(157.5, (1110 - (text.height() + 675)) / 2, 660, 675));
         EXPECT_FALSE(form->imgGameType[i]->isHidden());
         EXPECT_EQ(text.left(), (975 - text.width()) / 2);
@@ -326,7 +326,7 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
 
         // Start ends the function buttons at 14840: the mode buttons follow it, 990 twips apart as
         // ever, and the time display follows them.
-        ASSERT_EQ(TwipsGeometry(form->picMenus[5]).right(), 14840);
+        ASSERT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).right(), 14840);
         const double lefts[] = {14900, 15890, 16880};
         for (int i = 0; i < 3; ++i) {
             const QRectF box = TwipsGeometry(form->picGameType[i]);

@@ -47,7 +47,7 @@ protected:
     void start(qint16 mode, const QString& key) {
         form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
         click(key);
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
     }
 
     QList<EventLabel*> shownBlocks() const {
@@ -124,12 +124,12 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
         // Each hint row starts right of its caption.
         EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(), TwipsGeometry(form->imgHintCap[0]).right() + 50);
 
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
         EXPECT_EQ(form->Session().playState(), PlayState::Running);
         EXPECT_TRUE(form->tmrFallControl->isActive());
         EXPECT_EQ(form->tmrFallControl->interval(), m.interval);
         EXPECT_TRUE(form->tmrHintFlash->isActive());
-        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("暫停"));
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("暫停"));
         EXPECT_FALSE(form->webGameTypeDesc->isVisibleTo(form));
         EXPECT_EQ(shownWords(), QStringList({"was", "I", "am", "here", "."}));
         for (EventLabel* label : shownBlocks()) {
@@ -199,10 +199,10 @@ TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
     send(I, QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
 
-    form->picMenus_Click(5); // pause
+    form->picMenus_Click(ButtonBarLayout::StartButton); // pause
     EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_FALSE(I->isEnabled());
-    form->picMenus_Click(5); // resume, without a new build
+    form->picMenus_Click(ButtonBarLayout::StartButton); // resume, without a new build
     EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(block("I"), I);
     send(I, QEvent::MouseButtonPress);
@@ -236,8 +236,8 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(shownWords(), QStringList({"I", "am", "here", "."}));
     EXPECT_EQ(form->txtInput->text(), " I am here.");
-    EXPECT_EQ(form->imgMenus[5]->Tag, "0");
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, "0");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
     // The unit's count in the status line takes the exercise in.
     EXPECT_EQ(form->stbStatus->currentMessage().toStdString(),
               "Page unit，題數共 2 題，已完成 2 題，本題目《Ex one》");
@@ -305,7 +305,7 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_GT(TwipsGeometry(block("am")).top(), before.y() + 1000);
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
 
     // Reshuffled words: the time runs out.
     platform::Random::replace(draws.source());
@@ -341,7 +341,7 @@ TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
 
     // Paused: the flash stops where it was.
     form->tmrHintFlash_Timer();
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrHintFlash_Timer();
     EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
 }
@@ -349,14 +349,14 @@ TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
 TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     start(1, "QUIZ_E1");
     emit block("I")->Click();
-    form->picMenus_Click(4);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
     EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(form->txtInput->text(), "");
     EXPECT_EQ(shownWords().size(), 5);
 
     // A mode chosen during a game: stopped first, rebuilt in the new mode, waiting.
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     ASSERT_EQ(form->Session().playState(), PlayState::Running);
     int ticks = 0;
     QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -366,7 +366,7 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     EXPECT_EQ(form->Session().mode(), ExerciseGame::ReshuffledWords);
     EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
     EXPECT_EQ(form->lblTimer->text(), "00:00:25");
     for (const EventLabel* label : shownBlocks())
         EXPECT_EQ(TwipsGeometry(label).top(), 200); // one centred row of mode B
@@ -430,7 +430,7 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
                 click("QUIZ_E2");
                 click("QUIZ_E1");
                 ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
-                form->picMenus_Click(5);
+                form->picMenus_Click(ButtonBarLayout::StartButton);
                 ASSERT_EQ(form->Session().playState(), PlayState::Running);
                 allInside("at the start");
 

@@ -267,7 +267,7 @@ TEST_F(WrongWordTest, ModesBAndCSummariseWithTheOutline) {
         }
         EXPECT_EQ(closer.closed(), 1);
         EXPECT_TRUE(seen.text.startsWith("Outline of E1A\n")) << seen.text.toStdString();
-        form->picMenus_Click(4);
+        form->picMenus_Click(ButtonBarLayout::RedoButton);
         click("QUIZ_E2");
     }
 }
@@ -297,7 +297,7 @@ TEST_F(WrongWordTest, TheDetailOpensAndClosesWithoutLeavingThePage) {
 
 TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
     click("QUIZ_E1");
-    form->picMenus_Click(8);
+    form->picMenus_Click(ButtonBarLayout::ExplainButton);
     ASSERT_TRUE(fadeDone<frmGeneralForm>());
     struct {
         bool errorWaitGoesOn = false;
@@ -311,7 +311,7 @@ TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
                             form->treMain->isEnabledTo(form), State.GeneralFormOpen};
     });
 
-    form->picMenus_Click(5); // the game starts and the explanation fades out
+    form->picMenus_Click(ButtonBarLayout::StartButton); // the game starts and the explanation fades out
     ASSERT_TRUE(frmGeneralForm::exists());
     ASSERT_LT(frmGeneralForm::instance().step(), 0);
     emit block("was")->Click();

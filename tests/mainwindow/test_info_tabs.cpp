@@ -164,7 +164,7 @@ TEST_F(InfoTabTest, ThePracticeTabOnAUnitShowsItsPageAgain) {
         ASSERT_TRUE(platform::pumpUntil(
             [&] { return QUrl(form->webMain->LocationURL()).toLocalFile() != tmpPage(); }, 10000));
 
-        const QUrl shown = addressShownBy([&] { form->picInfoMenu_Click(0); });
+        const QUrl shown = addressShownBy([&] { form->picInfoMenu_Click(MainLayout::PracticeTab); });
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
         EXPECT_EQ(selectedTab(), 0);
         EXPECT_TRUE(form->webMain->isVisibleTo(form));
@@ -186,7 +186,7 @@ TEST_F(InfoTabTest, TheManualTabOpensNothingButAWebSite) {
         ASSERT_TRUE(platform::pumpUntil([&] { return written; }, 10000));
         QObject::disconnect(connection);
 
-        form->picInfoMenu_Click(3);
+        form->picInfoMenu_Click(MainLayout::ManualTab);
         platform::pumpUntil([] { return false; }, 300);
 
         EXPECT_EQ(form->webMain->LocationURL(), "about:blank");

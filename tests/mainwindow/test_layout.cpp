@@ -316,7 +316,8 @@ TEST_F(MainWindowLayoutTest, MovingOverTheTreeClearsTheHoverLook) {
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
-    EXPECT_TRUE(samePicture(form->picMenus[3]->pixmap(), form->imgMenusBtn[0]));
+    EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::SearchButton]->pixmap(),
+                            form->imgMenusBtn[ButtonBarLayout::RestLook]));
 }
 
 TEST_F(MainWindowLayoutTest, RestoredIsMaximisedAgainAndMinimisingPausesTheGame) {
@@ -385,7 +386,7 @@ TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
     EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
     EXPECT_EQ(form->ButtonImageMode, 1);
-    EXPECT_EQ(form->imgMenus[5]->Tag, "0");
+    EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, "0");
     EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
     EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(form->tmrFormMoveControl->isActive());
@@ -403,7 +404,7 @@ TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
         EXPECT_EQ(form->lblInfoMenu[i]->palette().color(QPalette::WindowText),
                   i == 3 ? QColor(255, 255, 255) : QColor(100, 100, 100));
     }
-    form->picInfoMenu_Click(0);
+    form->picInfoMenu_Click(MainLayout::PracticeTab);
     EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOff));
 
     for (QAction* item :

@@ -216,10 +216,10 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         click("QUIZ_E1");
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
         ASSERT_EQ(form->Session().playState(), PlayState::Running);
         if (c.paused)
-            form->picMenus_Click(5);
+            form->picMenus_Click(ButtonBarLayout::StartButton);
         form->tmrFallControl->setInterval(1);
         ticks = 0;
 
@@ -227,7 +227,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
         EXPECT_EQ(ticks, 0);
         EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_FALSE(form->tmrFallControl->isActive());
-        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
         EXPECT_TRUE(form->mnuFile->isEnabled());
         platform::pumpUntil([] { return false; }, 20);
         EXPECT_EQ(ticks, 0);
@@ -236,13 +236,13 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
 
     // The exercise in play, from the practice tab and from another tab.
     for (const bool paused : {false, true}) {
-        for (const qint16 tab : {qint16(99), qint16(2)}) {
+        for (const MainLayout::InfoTab tab : {MainLayout::NoTab, MainLayout::ProgressTab}) {
             SCOPED_TRACE(testing::Message() << "paused " << paused << ", tab " << tab);
             click("QUIZ_E1");
-            form->picMenus_Click(5);
+            form->picMenus_Click(ButtonBarLayout::StartButton);
             if (paused)
-                form->picMenus_Click(5);
-            if (tab != 99)
+                form->picMenus_Click(ButtonBarLayout::StartButton);
+            if (tab != MainLayout::NoTab)
                 form->picInfoMenu_Click(tab);
             const PlayState before = form->Session().playState();
 

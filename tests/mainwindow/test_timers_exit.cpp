@@ -76,15 +76,17 @@ TEST_F(TimersTest, StartButtonBlinksOnlyOnAnExerciseWithButtonFiveEnabled) {
         form->SetMenuButtons(ButtonBarLayout::StartButton,
                              c.buttonEnabled ? ButtonBarLayout::ActiveLook : ButtonBarLayout::GreyedLook);
         form->setEnabled(c.windowEnabled);
-        form->imgMenus[5]->setPixmap(marker);
-        form->imgMenus[5]->Tag = c.tag;
+        form->imgMenus[ButtonBarLayout::StartButton]->setPixmap(marker);
+        form->imgMenus[ButtonBarLayout::StartButton]->Tag = c.tag;
 
         for (const auto& [tag, icon] : c.ticks) {
             form->tmrFormMoveControl_Timer();
-            EXPECT_EQ(form->imgMenus[5]->Tag, tag);
-            const QPixmap expected[] = {marker, form->imgMenusPicDisable[5], form->imgMenusPic[5],
-                                        form->imgOnGame[0], form->imgOnGame[1]};
-            EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), expected[icon])) << "after tag " << tag;
+            EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, tag);
+            const QPixmap expected[] = {marker, form->imgMenusPicDisable[ButtonBarLayout::StartButton],
+                                        form->imgMenusPic[ButtonBarLayout::StartButton], form->imgOnGame[0],
+                                        form->imgOnGame[1]};
+            EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), expected[icon]))
+                << "after tag " << tag;
         }
         form->setEnabled(true);
     }
