@@ -349,7 +349,10 @@ public:
     void GameObjectSelectPorcess3(qint16 Index);
 
 private:
-    // ---- What the exercise in play asks of this window (ExerciseView) --------------------------
+    // ---- What the exercise in play asks of this window (ExerciseView), beside the procedures of the
+    // concern each serves: frmMain_game.cpp the controls of play, frmMain_draw.cpp and
+    // frmMain_choice.cpp the exercise area, frmMain_gametype.cpp the modes, frmMain_wrongword.cpp,
+    // frmMain_uploads.cpp, frmMain_ticks.cpp and frmMain_buttonactions.cpp the windows and records ---
     ExerciseGame::Places ExercisePlaces() const override;
     QString AnswerText() const override;
     bool Ticking() const override;

@@ -200,7 +200,7 @@ TEST_F(ExerciseSessionTest, StartBuildsOnceReadsAloudWhenAskedAndClosesTheExplan
     }
 }
 
-TEST_F(ExerciseSessionTest, TheExplanationIsReadBeforeTheGameStops) {
+TEST_F(ExerciseSessionTest, TheExplanationStopsTheGameAndItsClosingGivesTheMenusBack) {
     prepare(PlayState::Running);
     view.onPracticeTab = nullptr;
     session.OpenExplanation();
@@ -227,6 +227,25 @@ TEST_F(ExerciseSessionTest, ACompletedSentenceIsWonAtTheNextTick) {
     EXPECT_FALSE(view.ticking);
     EXPECT_EQ(view.log, QStringList({"node completed", "restart blink", "won", "unit progress",
                                      "completion uploaded E1"}));
+}
+
+// A timed game whose time runs out is lost: the game ends before the records are uploaded, and the
+// learner hears of it last.
+TEST_F(ExerciseSessionTest, ATimedGameRunOutOfTimeIsLost) {
+    session.SetMode(ExerciseGame::ReshuffledWords);
+    prepare(PlayState::Running);
+    State.CurrentUnitId = "E1";
+    EXPECT_EQ(session.exercise().TimeTotal, session.exercise().TimeLeft);
+    session.exercise().TimeLeft = 2;
+
+    session.Tick();
+    EXPECT_EQ(session.playState(), PlayState::Running);
+    EXPECT_TRUE(view.log.isEmpty());
+
+    session.Tick();
+    EXPECT_EQ(session.playState(), PlayState::None);
+    EXPECT_FALSE(view.ticking);
+    EXPECT_EQ(view.log, QStringList({"mistakes uploaded E1", "lost"}));
 }
 
 // A wrong word pauses the game while its records are written and its explanation is read, uploads
