@@ -127,22 +127,23 @@ TEST_F(SetupDialogTest, EveryChangeOfTheFirstBoxOfAPairRulesTheSecond) {
 TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
     const struct {
         const char* what;
-        qint16 gameType;
+        ExerciseGame::Mode gameType;
         qint16 stored;
         int chosenRow; // -1: nothing chosen
         qint16 fallSpeed;
         int interval;
         qint16 timeLeft; // of 4 words
     } cases[] = {
-        {"mode A: the tick only", 1, 250, 2, 80, 80, 7},
-        {"mode B: the time limit starts again", 2, 80, 4, 800, 1000, 40},
-        {"mode C: the time limit starts again", 3, 80, 0, 10, 1000, 8},
-        {"nothing chosen keeps a speed the list does not offer", 1, 100, -1, 100, 100, 7},
+        {"mode A: the tick only", ExerciseGame::FallingWords, 250, 2, 80, 80, 7},
+        {"mode B: the time limit starts again", ExerciseGame::ReshuffledWords, 80, 4, 800, 1000, 40},
+        {"mode C: the time limit starts again", ExerciseGame::HiddenBlocks, 80, 0, 10, 1000, 8},
+        {"nothing chosen keeps a speed the list does not offer", ExerciseGame::FallingWords, 100, -1, 100,
+         100, 7},
     };
     form->Session().exercise().WordCount = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        form->Session().SetMode(static_cast<ExerciseGame::Mode>(c.gameType));
+        form->Session().SetMode(c.gameType);
         State.Settings.FallSpeed = c.stored;
         form->Session().exercise().TimeLeft = 7;
         form->tmrFallControl->setInterval(c.stored);

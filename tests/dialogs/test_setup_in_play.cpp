@@ -41,8 +41,8 @@ protected:
     }
 
     // The exercise started in the mode: blocks "was", "I", "am", "here", ".".
-    void start(qint16 mode) {
-        form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
+    void start(ExerciseGame::Mode mode) {
+        form->Session().SetMode(mode);
         click("QUIZ_E1");
         form->picMenus_Click(ButtonBarLayout::StartButton);
         ASSERT_EQ(form->Session().playState(), PlayState::Running);

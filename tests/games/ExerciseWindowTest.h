@@ -48,8 +48,8 @@ protected:
     }
 
     // Chooses the exercise and presses Start in the mode.
-    void start(qint16 mode, const QString& key) {
-        form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
+    void start(ExerciseGame::Mode mode, const QString& key) {
+        form->Session().SetMode(mode);
         click(key);
         form->picMenus_Click(ButtonBarLayout::StartButton);
     }

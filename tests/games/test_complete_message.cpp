@@ -39,14 +39,14 @@ protected:
     }
 
     void winE1() {
-        start(1, "QUIZ_E1");
+        start(ExerciseGame::FallingWords, "QUIZ_E1");
         for (const char* word : {"I", "am", "here", "."})
             emit block(word)->Click();
         ASSERT_TRUE(platform::pumpUntil([] { return frmCompleteMessage::exists(); }, kWaitMs));
     }
 
     void loseE2() {
-        start(2, "QUIZ_E2");
+        start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
         form->Session().exercise().TimeLeft = 1;
         form->tmrFallControl_Timer();
         ASSERT_TRUE(frmCompleteMessage::exists());

@@ -370,18 +370,19 @@ TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesT
     ASSERT_EQ(form->treMain->topLevelItemCount(), 0);
     struct Click {
         EventLabel* control;
-        qint16 gameType;
+        ExerciseGame::Mode gameType;
         const char* looks;
     };
     State.StartupBusy = false;
-    for (const Click& click : {Click{form->lblGameType[1], 2, "ono"}, Click{form->picGameType[2], 3, "oon"},
-                               Click{form->picGameType[0], 1, "noo"}}) {
+    for (const Click& click : {Click{form->lblGameType[1], ExerciseGame::ReshuffledWords, "ono"},
+                               Click{form->picGameType[2], ExerciseGame::HiddenBlocks, "oon"},
+                               Click{form->picGameType[0], ExerciseGame::FallingWords, "noo"}}) {
         form->Session().SetPlayState(PlayState::Running);
         emit click.control->Click();
         EXPECT_EQ(form->Session().mode(), click.gameType);
         EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(largeLooks(), click.looks);
-        EXPECT_EQ(timeDisplayShown(), click.gameType != 1);
+        EXPECT_EQ(timeDisplayShown(), click.gameType != ExerciseGame::FallingWords);
     }
 }
 

@@ -44,8 +44,8 @@ protected:
     }
 
     // Chooses the exercise and presses Start in the mode.
-    void start(qint16 mode, const QString& key) {
-        form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
+    void start(ExerciseGame::Mode mode, const QString& key) {
+        form->Session().SetMode(mode);
         click(key);
         form->picMenus_Click(ButtonBarLayout::StartButton);
     }
@@ -109,12 +109,14 @@ protected:
 
 TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
     const struct {
-        qint16 mode;
+        ExerciseGame::Mode mode;
         int interval;
-    } modes[] = {{1, 80}, {2, 1000}, {3, 1000}};
+    } modes[] = {{ExerciseGame::FallingWords, 80},
+                 {ExerciseGame::ReshuffledWords, 1000},
+                 {ExerciseGame::HiddenBlocks, 1000}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
-        form->Session().SetMode(static_cast<ExerciseGame::Mode>(m.mode));
+        form->Session().SetMode(m.mode);
         click("QUIZ_E1");
         EXPECT_TRUE(shownBlocks().isEmpty());
         EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
@@ -137,9 +139,10 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
             QWidget* shape = form->imgSelect[i];
             EXPECT_TRUE(shape->isVisibleTo(form));
             EXPECT_EQ(TwipsGeometry(shape).topLeft(), TwipsGeometry(label).topLeft() - QPointF(50, 50));
-            EXPECT_EQ(textColor(label), m.mode == 3 ? ColorFromBgr(kBlockColor) : QColor(Qt::white));
+            EXPECT_EQ(textColor(label),
+                      m.mode == ExerciseGame::HiddenBlocks ? ColorFromBgr(kBlockColor) : QColor(Qt::white));
         }
-        if (m.mode != 1) {
+        if (m.mode != ExerciseGame::FallingWords) {
             EXPECT_EQ(form->lblTimer->text(), "00:00:25");
         }
         form->StartGameProcess("OFF");
@@ -149,7 +152,7 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
 
 TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     // Falling words: a wrong word that is the hint word moves the hint on once, not twice.
-    start(1, "QUIZ_E2");
+    start(ExerciseGame::FallingWords, "QUIZ_E2");
     ASSERT_EQ(form->Session().exercise().HintWord, "cat");
     doubleClick(block("cat"));
     EXPECT_EQ(form->Session().exercise().HintPos, 2);
@@ -160,7 +163,7 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     // under the pointer, which the rest of the double click does not choose.
     form->StartGameProcess("OFF");
     click("QUIZ_E1");
-    start(2, "QUIZ_E1");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
     EventLabel* I = block("I");
     EventLabel* am = block("am");
     doubleClick(I, am);
@@ -172,7 +175,7 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     // Hidden blocks: the click shows the word, the double click chooses it.
     form->StartGameProcess("OFF");
     click("QUIZ_E2");
-    start(3, "QUIZ_E1");
+    start(ExerciseGame::HiddenBlocks, "QUIZ_E1");
     EventLabel* revealed = block("was");
     send(revealed, QEvent::MouseButtonPress);
     send(revealed, QEvent::MouseButtonRelease);
@@ -193,7 +196,7 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
 }
 
 TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     EventLabel* I = block("I");
     send(I, QEvent::MouseButtonPress, Qt::RightButton);
     send(I, QEvent::MouseButtonRelease, Qt::RightButton);
@@ -213,7 +216,7 @@ TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
 TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     // The Start icon's blink would move its phase on from the one the win sets.
     form->tmrFormMoveControl->stop();
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     for (const char* word : {"I", "am", "here"})
         emit block(word)->Click();
     EXPECT_EQ(visited("E1"), "1");
@@ -258,7 +261,7 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
     // A settings file may hold 1: the blocks fall as at any speed, and rise only once the sentence
     // is complete.
     State.Settings.FallSpeed = 1;
-    start(1, "QUIZ_E2");
+    start(ExerciseGame::FallingWords, "QUIZ_E2");
     ASSERT_EQ(form->tmrFallControl->interval(), 1);
     form->StartGameProcess("OFF"); // the test ticks itself
     for (int tick = 0; tick < 3; ++tick)
@@ -279,7 +282,7 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
 }
 
 TEST_F(PlayTest, TheModeBTickReshufflesThroughGameAddLabelObjects) {
-    start(2, "QUIZ_E2");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
     const int before = draws.count();
     form->tmrFallControl_Timer();
     form->tmrFallControl_Timer();
@@ -298,7 +301,7 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     // Falling words: every block steps down 22 a tick (a step of 17, not turned up: 40 is not over
     // 40) until one passes the bottom.
     platform::Random::replace([] { return 0.8; });
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     const QPointF before = TwipsGeometry(block("am")).topLeft();
     for (int tick = 0; tick < 1000 && form->Session().playState() == PlayState::Running; ++tick)
         form->tmrFallControl_Timer();
@@ -309,7 +312,7 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
 
     // Reshuffled words: the time runs out.
     platform::Random::replace(draws.source());
-    start(2, "QUIZ_E2");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
     form->Session().exercise().TimeLeft = 2;
     form->tmrFallControl_Timer();
     EXPECT_EQ(form->Session().playState(), PlayState::Running);
@@ -330,7 +333,7 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
 TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
     SetupSettings& settings = State.Settings;
     settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     form->Session().exercise().HintFlashColor = 0x8000;
     form->tmrHintFlash_Timer();
     EXPECT_EQ(textColor(form->lblHintU[1]), QColor(0, 0, 255));
@@ -347,7 +350,7 @@ TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
 }
 
 TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
     form->picMenus_Click(ButtonBarLayout::RedoButton);
     EXPECT_EQ(form->Session().playState(), PlayState::None);
@@ -423,10 +426,11 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
             ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
                                        {sentence.sentence, sentence.bombs}));
             db.reset();
-            for (const qint16 mode : {1, 2, 3}) {
+            for (const ExerciseGame::Mode mode :
+                 {ExerciseGame::FallingWords, ExerciseGame::ReshuffledWords, ExerciseGame::HiddenBlocks}) {
                 SCOPED_TRACE(testing::Message()
                              << screen.screen << ", mode " << mode << ": " << sentence.sentence);
-                form->Session().SetMode(static_cast<ExerciseGame::Mode>(mode));
+                form->Session().SetMode(mode);
                 click("QUIZ_E2");
                 click("QUIZ_E1");
                 ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
@@ -436,11 +440,11 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
 
                 for (const QString& word : QString(sentence.sentence).split(' ')) {
                     EventLabel* label = unchosen(word);
-                    if (mode == 3)
+                    if (mode == ExerciseGame::HiddenBlocks)
                         emit label->DblClick();
                     else
                         emit label->Click();
-                    if (mode == 2)
+                    if (mode == ExerciseGame::ReshuffledWords)
                         form->GameAddLabelObjects();
                     allInside("in play");
                 }
@@ -456,7 +460,7 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
 }
 
 TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {
-    start(2, "QUIZ_E3");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E3");
     EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_TRUE(shownBlocks().isEmpty());

@@ -162,7 +162,7 @@ TEST_F(WrongWordTest, RecordsFirstThenTheExplanationOverThePausedGameThenTheUplo
     testsupport::insertRows(userDb, "mistakes", {{"E1A", 4}});
     State.AccountNo = QString::fromUtf8("學員7");
     const ErrorWindowCloser closer = closerLooking();
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
     ASSERT_EQ(form->Session().exercise().AnswerPos, 2);
 
@@ -215,7 +215,7 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
     QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, form,
                      [&](const QString&, bool) { tickDuringNotice << form->tmrFallControl->isActive(); });
     const ErrorWindowCloser closer;
-    start(2, "QUIZ_E1");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
     const qint16 timeLeft = form->Session().exercise().TimeLeft;
 
     emit block("am")->Click();
@@ -237,7 +237,7 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
 TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
     service.hang("p_getconn.asp");
     const ErrorWindowCloser closer;
-    start(2, "QUIZ_E1");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
     QElapsedTimer clock;
     clock.start();
 
@@ -255,12 +255,12 @@ TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
 }
 
 TEST_F(WrongWordTest, ModesBAndCSummariseWithTheOutline) {
-    for (const qint16 mode : {2, 3}) {
+    for (const ExerciseGame::Mode mode : {ExerciseGame::ReshuffledWords, ExerciseGame::HiddenBlocks}) {
         SCOPED_TRACE(mode);
         const ErrorWindowCloser closer = closerLooking();
         start(mode, "QUIZ_E1");
         for (const char* word : {"I", "was"}) {
-            if (mode == 3)
+            if (mode == ExerciseGame::HiddenBlocks)
                 emit block(word)->DblClick();
             else
                 emit block(word)->Click();
@@ -287,7 +287,7 @@ TEST_F(WrongWordTest, TheDetailOpensAndClosesWithoutLeavingThePage) {
         }
         states << view->LocationURL();
     });
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
     emit block("was")->Click();
     EXPECT_EQ(states,
