@@ -12,7 +12,8 @@ struct SetupSettings;
 // exercise's fields and its word blocks, and one step for each input of the learner's or of the
 // program's. What the learner is to see, and the records that go with a game, the session asks of
 // its view (ExerciseView), in the order the game has them happen. The exercise is the node selected
-// in the course tree; the course, the tree selection and the settings come from the shared record.
+// in the course tree; the course and the exercise last played come from the shared record, the
+// learner's settings from the record it is given.
 //
 // The view's calls may let events through (a wait for the learner, a page written): a step then
 // goes on with the state that the events left.

@@ -77,7 +77,7 @@ void frmMain::Form_Load() {
     m_session->Abandon();
     // Mode A from the load on, so that the remembered exercise is previewed as the course loads.
     m_session->SetMode(ExerciseGame::FallingWords);
-    imgMenus[ButtonBarLayout::StartButton]->Tag = "0";
+    RestartStartBlink();
     picInfoMenu_Click(MainLayout::ManualTab);
     StartWithCourse(LastCourseCode());
 
