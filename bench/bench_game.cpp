@@ -106,22 +106,23 @@ QFont hintFont() {
     return font;
 }
 
-// The shared state on the course's database.
-mdlCommon::SharedState courseState() {
+// The learner's settings, with the course's database connected.
+SetupSettings courseSettings() {
     mdlCommon::SetConnectionStrings();
-    return State;
+    return State.Settings;
 }
 
 // An exercise apart from the window, in an area of a common size.
 struct Exercise {
-    mdlCommon::SharedState state = courseState();
-    ExerciseGame game{state, &platform::Random::next, FontMeasure(wordFont(), hintFont())};
+    SetupSettings settings = courseSettings();
+    ExerciseState fields;
+    ExerciseGame game{fields, settings, &platform::Random::next, FontMeasure(wordFont(), hintFont())};
 
     Exercise() { game.places = {9000, 6000, 1310, 1310}; }
 
     bool build(Mode mode, const QString& unitId) {
         const std::optional<QuestionRecord> question = CourseQuestion::Read(State.ConnCourse, unitId);
-        return question && game.Build(mode, false, *question) && state.WordCount == BenchCourse::kBlocks;
+        return question && game.Build(mode, false, *question) && fields.WordCount == BenchCourse::kBlocks;
     }
 };
 
@@ -150,7 +151,7 @@ void BM_Question(benchmark::State& state) {
 
 // Gets a game of the mode ready for its next tick, outside the measured time: a falling game that
 // was lost starts again, the timed ones get their time back, hidden blocks show two words.
-void prepareTick(Mode mode, mdlCommon::SharedState& shared, const std::function<void(int)>& reveal,
+void prepareTick(Mode mode, ExerciseState& shared, const std::function<void(int)>& reveal,
                  const std::function<void()>& rebuild, bool lost) {
     if (lost)
         rebuild();
@@ -172,7 +173,7 @@ void BM_Tick(benchmark::State& state) {
     bool changed = false;
     for (auto _ : state) {
         prepareTick(
-            mode, exercise.state, [&](int i) { exercise.game.Reveal(i); }, rebuild, lost);
+            mode, exercise.fields, [&](int i) { exercise.game.Reveal(i); }, rebuild, lost);
         const QRectF before = exercise.game.blocks[1].label;
         const double start = cpuMs();
         ExerciseGame::Outcome outcome = ExerciseGame::Outcome::Playing;
@@ -192,11 +193,11 @@ void BM_Tick(benchmark::State& state) {
         }
         const double ms = cpuMs() - start;
         record(state, measure("tick", mode), ms);
-        if (mode == Mode::ReshuffledWords && exercise.state.ShuffleTicks == 0)
+        if (mode == Mode::ReshuffledWords && exercise.fields.ShuffleTicks == 0)
             record(state, measure("reshuffle tick", mode), ms);
         lost = outcome == ExerciseGame::Outcome::Lost;
-        changed = changed || exercise.game.blocks[1].label != before || exercise.state.TimeLeft == 99 ||
-                  exercise.game.blocks[1].foreColor == exercise.state.Settings.BlockColor;
+        changed = changed || exercise.game.blocks[1].label != before || exercise.fields.TimeLeft == 99 ||
+                  exercise.game.blocks[1].foreColor == exercise.settings.BlockColor;
     }
     if (!changed)
         fail(state, "the ticks changed nothing");
@@ -240,9 +241,13 @@ frmMain& mainWindow() {
     return *form;
 }
 
+bool running(frmMain& form) {
+    return form.Session().playState() == ExerciseSession::PlayState::Running;
+}
+
 void startInWindow(frmMain& form, Mode mode) {
-    State.GameType = mode;
-    State.GameState = 99;
+    form.Session().SetMode(mode);
+    form.Session().Abandon();
     if (mode == Mode::FallingWords)
         form.StartGameProcessInit1(QString());
     else if (mode == Mode::ReshuffledWords)
@@ -261,7 +266,7 @@ void BM_QuestionDrawn(benchmark::State& state) {
         const double start = cpuMs();
         startInWindow(form, mode);
         record(state, measure("question drawn", mode), cpuMs() - start);
-        if (State.GameState != 1 || State.WordCount != BenchCourse::kBlocks) {
+        if (!running(form) || form.Session().exercise().WordCount != BenchCourse::kBlocks) {
             fail(state, "the window built no game");
             break;
         }
@@ -275,8 +280,8 @@ void BM_TickDrawn(benchmark::State& state) {
     bool changed = false;
     for (auto _ : state) {
         prepareTick(
-            mode, State, [&](int i) { form.lblSelect_Click(static_cast<qint16>(i)); },
-            [&] { startInWindow(form, mode); }, State.GameState != 1);
+            mode, form.Session().exercise(), [&](int i) { form.lblSelect_Click(static_cast<qint16>(i)); },
+            [&] { startInWindow(form, mode); }, !running(form));
         const QRectF before = TwipsGeometry(form.lblSelect[1]);
         const QString time = form.lblTimer->text();
         const QColor color = form.lblSelect[1]->palette().color(QPalette::WindowText);
@@ -284,7 +289,7 @@ void BM_TickDrawn(benchmark::State& state) {
         form.tmrFallControl_Timer();
         const double ms = cpuMs() - start;
         record(state, measure("tick drawn", mode), ms);
-        if (mode == Mode::ReshuffledWords && State.ShuffleTicks == 0)
+        if (mode == Mode::ReshuffledWords && form.Session().exercise().ShuffleTicks == 0)
             record(state, measure("reshuffle tick drawn", mode), ms);
         changed = changed || TwipsGeometry(form.lblSelect[1]) != before || form.lblTimer->text() != time ||
                   form.lblSelect[1]->palette().color(QPalette::WindowText) != color;

@@ -73,15 +73,15 @@ QList<Step> Session() {
         return Step{what, [index] { Main().picInfoMenu_Click(index); }, always, {}};
     };
     return {
-        tab("error statistics", 1),
-        tab("progress overview", 2),
-        tab("manual", 3),
+        tab("error statistics", MainLayout::ErrorStatisticsTab),
+        tab("progress overview", MainLayout::ProgressTab),
+        tab("manual", MainLayout::ManualTab),
         {"a unit's page", [] { ClickNode(QStringLiteral("B")); }, always, {}},
         {"an exercise", [] { ClickNode(QStringLiteral("QUIZ_")); }, always, {}},
-        {"the answer", [] { Main().picMenus_Click(7); }, Showing<frmGeneralForm>,
+        {"the answer", [] { Main().picMenus_Click(ButtonBarLayout::AnswerButton); }, Showing<frmGeneralForm>,
          CloseImage<frmGeneralForm>()},
-        {"the explanation", [] { Main().picMenus_Click(8); }, Showing<frmGeneralForm>,
-         CloseImage<frmGeneralForm>()},
+        {"the explanation", [] { Main().picMenus_Click(ButtonBarLayout::ExplainButton); },
+         Showing<frmGeneralForm>, CloseImage<frmGeneralForm>()},
         {"a wrong word's explanation",
          [] {
              Main().ShowErrorFormProc(QString::fromUtf8("犯錯說明"), QString(), QStringLiteral("<p>-</p>"));
@@ -89,11 +89,15 @@ QList<Step> Session() {
          Showing<frmErrorForm>, CloseImage<frmErrorForm>()},
         {"the completion window", [] { frmCompleteMessage::instance().show(); }, Showing<frmCompleteMessage>,
          CloseImage<frmCompleteMessage>()},
-        {"the settings", [] { Main().picMenus_Click(0); }, Showing<frmSetup>, {}},
+        {"the settings",
+         [] { Main().picMenus_Click(ButtonBarLayout::SettingsButton); },
+         Showing<frmSetup>,
+         {}},
         {"the colour picker", [] { frmSetup::instance().picColorSelect_Click(); }, Showing<frmColorPicker>,
          [] { frmColorPicker::unload(); }},
         {"the settings, closed", {}, Showing<frmSetup>, CloseImage<frmSetup>()},
-        {"the search", [] { Main().picMenus_Click(3); }, Showing<frmSearch>, CloseImage<frmSearch>()},
+        {"the search", [] { Main().picMenus_Click(ButtonBarLayout::SearchButton); }, Showing<frmSearch>,
+         CloseImage<frmSearch>()},
         {"the error-sentence list",
          [] {
              frmErrSentence::instance().show();

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 namespace mdlCommon {
@@ -58,21 +57,6 @@ struct SharedState {
     bool QuizNodeSelected = false;
     QString CurrentUnitId;
 
-    // Exercise state.
-    qint16 GameState = 0;
-    qint16 GameType = 0;
-    QString AnswerSentence;
-    QStringList AnswerWords;
-    qint16 AnswerPos = 0;
-    qint16 WordCount = 0;
-    qint16 HintPos = 0;
-    QString HintWord;
-    bool HintFlashOn = false;
-    qint32 HintFlashColor = 0;
-    qint16 TimeTotal = 0;
-    qint16 TimeLeft = 0;
-    qint16 ShuffleTicks = 0;
-
     // The learner's game settings, read from setup.set by the main window's set-up.
     SetupSettings Settings;
 
@@ -96,11 +80,6 @@ struct SharedState {
 };
 
 extern SharedState State;
-
-// 99 stands for "none" in the index-like fields: GameState with no game in progress, no info tab
-// taken as current, no hovered button.
-constexpr qint16 kNoGame = 99;
-constexpr qint16 kNoIndex = 99;
 
 // The product folder: DataRoot + "/" + ProductFolder.
 QString CourseRoot();

@@ -6,14 +6,43 @@
 #include <QSizeF>
 #include <QVector>
 #include <QtGlobal>
+#include <array>
 #include <optional>
 
 // The arithmetic of the function-button bar, in twips. It works from the sizes the pictures and
 // captions really have, so other pictures or fonts give a bar that still fits together.
 class ButtonBarLayout {
 public:
-    static constexpr int ButtonCount = 11;
-    static constexpr int StartButton = 5;
+    // The function buttons, numbered as the bar's control arrays and its handlers index them. The
+    // uncaptioned button has no function and stays off the bar. NoButton stands for none (no button
+    // under the mouse); WholeBar asks SetMenuButtons for the layout of the whole bar.
+    enum Button : qint16 {
+        SettingsButton = 0,
+        ProgressButton = 1,
+        ErrorRecordButton = 2,
+        SearchButton = 3,
+        RedoButton = 4,
+        StartButton = 5,
+        ReadAloudButton = 6,
+        AnswerButton = 7,
+        ExplainButton = 8,
+        UncaptionedButton = 9,
+        ExitButton = 10,
+        NoButton = 99,
+        WholeBar = 100,
+    };
+    static constexpr int ButtonCount = ExitButton + 1;
+    // Every button in the order of its number, and the buttons of the exercise in play (redo to
+    // explanation), which a page or a loading course greys.
+    static constexpr std::array<Button, ButtonCount> AllButtons = {
+        SettingsButton,  ProgressButton, ErrorRecordButton, SearchButton,      RedoButton, StartButton,
+        ReadAloudButton, AnswerButton,   ExplainButton,     UncaptionedButton, ExitButton};
+    static constexpr std::array<Button, 5> ExerciseButtons = {RedoButton, StartButton, ReadAloudButton,
+                                                              AnswerButton, ExplainButton};
+
+    // The looks of a button: at rest, pressed and under the mouse (the elements of a background set
+    // in this order), greyed (taking no click), and active again after greyed.
+    enum Look : qint16 { RestLook = 0, PressedLook = 1, HoverLook = 2, GreyedLook = 3, ActiveLook = 4 };
     // Button 0 never moves: the others line up after it.
     static constexpr double FirstButtonLeft = 2340;
     static constexpr double ButtonTop = 60;

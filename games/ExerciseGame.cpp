@@ -1,7 +1,7 @@
 #include "ExerciseGame.h"
 
 #include "Rounding.h"
-#include "SharedState.h"
+#include "SetupSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -94,8 +94,9 @@ RowStart centredRow(double areaWidth, double rowWidth, int words, double gapRese
 
 } // namespace
 
-ExerciseGame::ExerciseGame(mdlCommon::SharedState& state, std::function<double()> draw, TextMeasure measure)
-    : m_state(state), m_draw(std::move(draw)), m_measure(std::move(measure)) {
+ExerciseGame::ExerciseGame(ExerciseState& exercise, const SetupSettings& settings,
+                           std::function<double()> draw, TextMeasure measure)
+    : m_exercise(exercise), m_settings(settings), m_draw(std::move(draw)), m_measure(std::move(measure)) {
     Block element0;
     element0.label = QRectF(kFirstRowLeft, kFirstRowTop, 0, LineHeight());
     blocks.append(element0);
@@ -179,13 +180,13 @@ void ExerciseGame::Shuffle(QStringList& list) {
 
 bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question) {
     m_complete = false;
-    m_state.AnswerSentence = question.sentence;
-    m_state.AnswerWords = splitWords(question.sentence);
+    m_exercise.AnswerSentence = question.sentence;
+    m_exercise.AnswerWords = splitWords(question.sentence);
     QStringList list = BlockList(question.bombs, question.sentence);
-    m_state.WordCount = static_cast<qint16>(list.size());
+    m_exercise.WordCount = static_cast<qint16>(list.size());
     Shuffle(list);
     // A sentence without words gives nothing to play: its distractors alone make no game.
-    const bool playable = !m_state.AnswerWords.isEmpty();
+    const bool playable = !m_exercise.AnswerWords.isEmpty();
 
     if (!preview && playable) {
         // A mark left by an abandoned game must not act on the blocks of this one.
@@ -197,16 +198,16 @@ bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question
             LayOutRows(mode, list);
     }
 
-    m_state.HintFlashOn = !question.hints.isEmpty();
-    if (m_state.HintFlashOn)
+    m_exercise.HintFlashOn = !question.hints.isEmpty();
+    if (m_exercise.HintFlashOn)
         BuildHints(question);
     if (mode != FallingWords)
         ReArrabgeObjects();
 
     if (!preview) {
-        m_state.AnswerPos = 1;
+        m_exercise.AnswerPos = 1;
         if (mode != FallingWords)
-            m_state.ShuffleTicks = 0;
+            m_exercise.ShuffleTicks = 0;
     }
     return playable;
 }
@@ -217,11 +218,11 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
     SetCaption(block, text);
     block.label.moveTo(left, top);
     block.labelShown = true;
-    block.foreColor = mode == HiddenBlocks ? m_state.Settings.BlockColor : White;
+    block.foreColor = mode == HiddenBlocks ? m_settings.BlockColor : White;
     block.tag.clear();
     block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
     block.shapeShown = true;
-    block.shapeColor = m_state.Settings.BlockColor;
+    block.shapeColor = m_settings.BlockColor;
     if (mode == HiddenBlocks) {
         // Every hidden block is as wide as the widest word, so that no width gives a word away.
         block.shape.setWidth(widest + kHiddenBlockExtra);
@@ -289,7 +290,7 @@ void ExerciseGame::BuildHints(const QuestionRecord& question) {
         lower.tag = hint.order;
     }
     ResetHintColor();
-    m_state.HintPos = 1;
+    m_exercise.HintPos = 1;
     NextHintWord();
 
     // The lower row shows the sentence parts in the order the sentence is built.
@@ -307,18 +308,18 @@ void ExerciseGame::BuildHints(const QuestionRecord& question) {
 }
 
 void ExerciseGame::NextHintWord() {
-    const QString step = QString::number(m_state.HintPos);
+    const QString step = QString::number(m_exercise.HintPos);
     for (int i = 0; i < lowerHints.size(); ++i) {
         if (lowerHints[i].tag != step)
             continue;
-        m_state.HintWord = i < upperHints.size() ? upperHints[i].tag : QString();
-        if (!m_state.HintWord.isEmpty())
+        m_exercise.HintWord = i < upperHints.size() ? upperHints[i].tag : QString();
+        if (!m_exercise.HintWord.isEmpty())
             break;
     }
 }
 
 bool ExerciseGame::AllChosen() const {
-    for (int i = 1; i <= m_state.WordCount; ++i)
+    for (int i = 1; i <= m_exercise.WordCount; ++i)
         if (i >= blocks.size() || blocks[i].tag != Chosen)
             return false;
     return true;
@@ -328,14 +329,14 @@ ExerciseGame::Outcome ExerciseGame::TimedOutcome() const {
     // A sentence completed in time is won, also when this tick used the last second.
     if (AllChosen())
         return Outcome::Won;
-    if (m_state.TimeLeft < 1 && m_state.WordCount >= 1)
+    if (m_exercise.TimeLeft < 1 && m_exercise.WordCount >= 1)
         return Outcome::Lost;
     return Outcome::Playing;
 }
 
 ExerciseGame::Outcome ExerciseGame::FallTick() {
     bool allAtTop = true;
-    const int count = std::min<int>(m_state.WordCount, static_cast<int>(blocks.size()) - 1);
+    const int count = std::min<int>(m_exercise.WordCount, static_cast<int>(blocks.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         Block& block = blocks[i];
         // Unchosen words mostly fall, now and then rise; chosen ones rise to the top line.
@@ -362,15 +363,15 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
 }
 
 bool ExerciseGame::ReshuffleTick() {
-    --m_state.TimeLeft;
-    if (++m_state.ShuffleTicks != 3)
+    --m_exercise.TimeLeft;
+    if (++m_exercise.ShuffleTicks != 3)
         return false;
-    m_state.ShuffleTicks = 0;
+    m_exercise.ShuffleTicks = 0;
     return true;
 }
 
 ExerciseGame::Outcome ExerciseGame::HiddenTick() {
-    --m_state.TimeLeft;
+    --m_exercise.TimeLeft;
     for (Block& block : blocks) {
         if (block.shapeTag.isEmpty())
             continue;
@@ -382,7 +383,7 @@ ExerciseGame::Outcome ExerciseGame::HiddenTick() {
         // A revealed word counts down to its hiding.
         block.shapeTag = QString::number(block.shapeTag.toInt() - 1);
         if (block.shapeTag == QLatin1String("0")) {
-            block.foreColor = m_state.Settings.BlockColor;
+            block.foreColor = m_settings.BlockColor;
             block.shapeTag.clear();
         }
     }
@@ -390,9 +391,9 @@ ExerciseGame::Outcome ExerciseGame::HiddenTick() {
 }
 
 double ExerciseGame::TimeBarWidth(double frameWidth) const {
-    if (m_state.TimeTotal <= 0)
+    if (m_exercise.TimeTotal <= 0)
         return 0;
-    return std::clamp(m_state.TimeLeft / static_cast<double>(m_state.TimeTotal) * frameWidth, 0.0,
+    return std::clamp(m_exercise.TimeLeft / static_cast<double>(m_exercise.TimeTotal) * frameWidth, 0.0,
                       frameWidth);
 }
 
@@ -400,19 +401,19 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
     if (index < 1 || index >= blocks.size() || blocks[index].tag == Chosen)
         return Choice::Ignored;
     // Every word of the sentence is chosen already: there is nothing to compare with.
-    if (m_state.AnswerPos < 1 || m_state.AnswerPos > m_state.AnswerWords.size())
+    if (m_exercise.AnswerPos < 1 || m_exercise.AnswerPos > m_exercise.AnswerWords.size())
         return Choice::Ignored;
     Block& block = blocks[index];
     const QString word = block.caption;
 
     // The hint word ends its step, right or wrong.
-    if (word == m_state.HintWord) {
+    if (word == m_exercise.HintWord) {
         ResetHintColor();
-        ++m_state.HintPos;
+        ++m_exercise.HintPos;
         NextHintWord();
     }
 
-    const QString expected = m_state.AnswerWords[m_state.AnswerPos - 1];
+    const QString expected = m_exercise.AnswerWords[m_exercise.AnswerPos - 1];
     if (word != expected)
         return Choice::Wrong;
     if (mode == FallingWords)
@@ -421,7 +422,7 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
     if (!isPunctuationOnly(expected))
         answer += QLatin1Char(' ');
     answer += expected;
-    ++m_state.AnswerPos;
+    ++m_exercise.AnswerPos;
     if (mode == ReshuffledWords) {
         block.shapeShown = false;
         ReArrabgeObjects();
@@ -430,10 +431,10 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
         block.shapeTag = Cleared;
     }
 
-    if (withoutBlanks(answer) != withoutBlanks(m_state.AnswerSentence))
+    if (withoutBlanks(answer) != withoutBlanks(m_exercise.AnswerSentence))
         return Choice::Right;
     // Distractors left over can no longer be chosen.
-    for (int i = 1; i <= m_state.WordCount && i < blocks.size(); ++i)
+    for (int i = 1; i <= m_exercise.WordCount && i < blocks.size(); ++i)
         blocks[i].tag = Chosen;
     ResetHintColor();
     m_complete = true;
@@ -445,9 +446,9 @@ void ExerciseGame::Recolour(Mode mode) {
         Block& block = blocks[i];
         if (block.tag == Chosen)
             continue;
-        block.shapeColor = m_state.Settings.BlockColor;
+        block.shapeColor = m_settings.BlockColor;
         if (mode == HiddenBlocks && block.shapeTag.isEmpty())
-            block.foreColor = m_state.Settings.BlockColor;
+            block.foreColor = m_settings.BlockColor;
     }
 }
 
@@ -459,7 +460,7 @@ void ExerciseGame::Reveal(int index) {
 }
 
 bool ExerciseGame::ReArrabgeObjects() {
-    const int count = m_state.WordCount;
+    const int count = m_exercise.WordCount;
     if (count > kMaxPlaces)
         return false;
     QVector<int> order(count);
@@ -534,15 +535,15 @@ bool ExerciseGame::ReArrabgeObjects() {
 
 void ExerciseGame::ReGamePosition() {
     HideAll(false);
-    m_state.AnswerWords = splitWords(m_state.AnswerSentence);
-    const int count = static_cast<int>(m_state.AnswerWords.size());
-    m_state.WordCount = static_cast<qint16>(count);
-    const double size = sentenceFontSize(withoutBlanks(m_state.AnswerSentence).size());
+    m_exercise.AnswerWords = splitWords(m_exercise.AnswerSentence);
+    const int count = static_cast<int>(m_exercise.AnswerWords.size());
+    m_exercise.WordCount = static_cast<qint16>(count);
+    const double size = sentenceFontSize(withoutBlanks(m_exercise.AnswerSentence).size());
     const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 28 : size; };
     // Every word is shown now: each block takes its own word's width, also after the hidden blocks,
     // whose one width for all would not let a long sentence lie in one row.
     double rowWidth = 0;
-    for (const QString& word : std::as_const(m_state.AnswerWords))
+    for (const QString& word : std::as_const(m_exercise.AnswerWords))
         rowWidth += m_measure.word(word, fontSizeOf(word)).width();
     const RowStart start = centredRow(places.areaWidth, rowWidth, count, 1000, 0);
     double left = start.left;
@@ -552,12 +553,12 @@ void ExerciseGame::ReGamePosition() {
             left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
         block.label.moveTo(left, kFallingRowTop);
         block.labelShown = true;
-        const QString& word = m_state.AnswerWords[i - 1];
+        const QString& word = m_exercise.AnswerWords[i - 1];
         block.autoSize = true;
         SetCaption(block, word);
         SetFontSize(block, fontSizeOf(word));
         block.foreColor = White;
-        block.shapeColor = m_state.Settings.BlockColor;
+        block.shapeColor = m_settings.BlockColor;
         block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
         block.shapeShown = true;
     }
@@ -570,23 +571,23 @@ void ExerciseGame::ResetHintColor() {
 }
 
 void ExerciseGame::FlashHints() {
-    if (!m_state.HintFlashOn)
+    if (!m_exercise.HintFlashOn)
         return;
-    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_state.Settings.ShowTranslation},
-                                                         {&lowerHints, m_state.Settings.ShowHint}};
+    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_settings.ShowTranslation},
+                                                         {&lowerHints, m_settings.ShowHint}};
     for (const auto& [row, shown] : rows) {
         for (HintLabel& label : *row)
             label.shown = shown;
         (*row)[0].shown = false;
     }
-    m_state.HintFlashColor = m_state.HintFlashColor == HintGreen ? HintBlue : HintGreen;
-    const QString step = QString::number(m_state.HintPos);
+    m_exercise.HintFlashColor = m_exercise.HintFlashColor == HintGreen ? HintBlue : HintGreen;
+    const QString step = QString::number(m_exercise.HintPos);
     for (int i = 0; i < lowerHints.size(); ++i) {
         if (lowerHints[i].tag != step)
             continue;
-        if (m_state.Settings.DynamicOrderHint && i < upperHints.size())
-            upperHints[i].color = m_state.HintFlashColor;
-        if (m_state.Settings.HintFlash)
-            lowerHints[i].color = m_state.HintFlashColor;
+        if (m_settings.DynamicOrderHint && i < upperHints.size())
+            upperHints[i].color = m_exercise.HintFlashColor;
+        if (m_settings.HintFlash)
+            lowerHints[i].color = m_exercise.HintFlashColor;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CourseQuestion.h"
+#include "ExerciseState.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -8,15 +9,14 @@
 #include <QVector>
 #include <functional>
 
-namespace mdlCommon {
-struct SharedState;
-}
+struct SetupSettings;
 
 // The exercise in play, apart from any widget: the word blocks and hint labels as the exercise area
 // shows them (element 0 of each list is the template a new element starts from and is never
 // shown), and the steps that change them: a build, the tick of each mode, a word choice, the
 // reshuffle, the success layout and the hint flash. The exercise fields (answer, position, hint
-// step, time) live in the shared state record it is given. Lengths are twips; colours 0x00BBGGRR.
+// step, time) live in the record it is given, the learner's settings in the other. Lengths are
+// twips; colours 0x00BBGGRR.
 class ExerciseGame {
 public:
     enum Mode : qint16 { FallingWords = 1, ReshuffledWords = 2, HiddenBlocks = 3 };
@@ -74,8 +74,9 @@ public:
     enum class Outcome { Playing, Won, Lost };
     enum class Choice { Ignored, Right, Completed, Wrong };
 
-    // draw gives the random draws in [0, 1).
-    ExerciseGame(mdlCommon::SharedState& state, std::function<double()> draw, TextMeasure measure);
+    // draw gives the random draws in [0, 1). The records must outlive the game.
+    ExerciseGame(ExerciseState& exercise, const SetupSettings& settings, std::function<double()> draw,
+                 TextMeasure measure);
 
     QVector<Block> blocks;
     QVector<HintLabel> upperHints;
@@ -123,6 +124,9 @@ public:
     // One flash of the current hint step, as the settings ask.
     void FlashHints();
 
+    // The fields of the exercise, which the steps above keep.
+    const ExerciseState& exercise() const { return m_exercise; }
+
 private:
     Block& LoadBlock(int index);
     HintLabel& LoadHint(QVector<HintLabel>& row, int index);
@@ -137,7 +141,8 @@ private:
     bool AllChosen() const;
     double LineHeight() const;
 
-    mdlCommon::SharedState& m_state;
+    ExerciseState& m_exercise;
+    const SetupSettings& m_settings;
     std::function<double()> m_draw;
     TextMeasure m_measure;
     bool m_complete = false; // the sentence is complete

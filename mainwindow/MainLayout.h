@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QtGlobal>
 #include <array>
 #include <optional>
 
@@ -19,7 +20,10 @@ constexpr float kMaxSplitRatio = 0.4f;
 
 constexpr double kQuizAreaHeight = 1650;
 constexpr double kAnsAreaHeight = 1350;
-constexpr int kInfoTabCount = 4;
+// The info tabs over the right panel, numbered as their control arrays index them; NoTab stands for
+// none (no tab taken as current, none drawn greyed).
+enum InfoTab : qint16 { PracticeTab = 0, ErrorStatisticsTab = 1, ProgressTab = 2, ManualTab = 3, NoTab = 99 };
+constexpr int kInfoTabCount = ManualTab + 1;
 constexpr double kInfoTabTop = 180;
 constexpr double kInfoTabWidth = 1200;
 constexpr double kInfoTabHeight = 285;

@@ -13,12 +13,6 @@
 
 using mdlCommon::State;
 
-namespace {
-
-constexpr qint16 kExplainButton = 8;
-
-} // namespace
-
 void frmClassSelect::ReloadClass(const QString& pCourseId) {
     s_downloadRequested = false;
     s_chooserRequested = false;
@@ -61,11 +55,11 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     State.CourseTitle = State.SelectedCourseTitle;
 
     main.DisableAllButtonMenus(main.treMain->topLevelItemCount() == 0);
-    State.GameState = mdlCommon::kNoGame;
+    main.Session().Abandon();
     main.InvisableAllObject("HOLD_HINT");
-    main.picInfoMenu_Click(0);
+    main.picInfoMenu_Click(MainLayout::PracticeTab);
     if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == "QUIZ") {
-        main.picMenus_Click(kExplainButton);
+        main.picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }
     main.SetGameType();

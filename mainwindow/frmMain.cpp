@@ -52,9 +52,9 @@ void frmMain::Form_Load() {
     SetMenuIcon("WEB", "mnuLearnWeb");
     SetMenuIcon("WEB", "mnuWeb");
 
-    ButtonImageMode = 1;
-    SetMenuButtons(100, 0);
-    SetGameTypeButtons(0, 0);
+    ButtonImageMode = ButtonBarLayout::LargeButtons;
+    SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    SetGameTypeButtons(0, ButtonBarLayout::RestLook);
     InitialClassInterface(false);
 
     // The splash fades out a little after the main window is up; the start-up object is done.
@@ -74,14 +74,14 @@ void frmMain::Form_Load() {
     State.StartupBusy = false;
 
     DisableAllButtonMenus(true);
-    State.GameState = 99;
+    m_session->Abandon();
     // Mode A from the load on, so that the remembered exercise is previewed as the course loads.
-    State.GameType = 1;
-    imgMenus[5]->Tag = "0";
-    picInfoMenu_Click(3);
+    m_session->SetMode(ExerciseGame::FallingWords);
+    RestartStartBlink();
+    picInfoMenu_Click(MainLayout::ManualTab);
     StartWithCourse(LastCourseCode());
 
-    State.GameType = 1;
+    m_session->SetMode(ExerciseGame::FallingWords);
     SetGameType();
     if (treMain->topLevelItemCount() > 0)
         treMain_NodeClick(TreeNode(TreeNodeCount()));

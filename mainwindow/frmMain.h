@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ButtonBarLayout.h"
 #include "CompletionHost.h"
 #include "Controls.h"
 #include "DownloadHost.h"
-#include "ExerciseGame.h"
+#include "ExerciseSession.h"
+#include "ExerciseView.h"
 #include "ExplanationHost.h"
+#include "MainLayout.h"
 #include "SearchHost.h"
 #include "SetupHost.h"
 #include "SingleForm.h"
@@ -44,7 +47,8 @@ class PreparedFile;
 //   frmMain_buttons.cpp      the function-button bar;  frmMain_buttonactions.cpp what its buttons do
 //   frmMain_schedule.cpp     the schedule file
 //   frmMain_question.cpp, frmMain_ticks.cpp, frmMain_choice.cpp, frmMain_draw.cpp an exercise in
-//                            play;  frmMain_wrongword.cpp a wrong word
+//                            play, which ExerciseSession decides and these show;  frmMain_wrongword.cpp
+//                            a wrong word
 //   frmMain_popups.cpp       the explanation windows;  frmMain_uploads.cpp the uploads of the records
 //   frmMain_engine.cpp       the answer box and the analysis program
 //   frmMain_links.cpp        the page view's links;  frmMain_pages.cpp the error and progress pages
@@ -53,8 +57,11 @@ class PreparedFile;
 //                            of this window, and its registration as their host
 // The windows of the games, analysis and dialogs libraries know nothing of this class: they reach it
 // through the small interfaces declared beside them (CompletionHost, ExplanationHost, SearchHost,
-// SetupHost, DownloadHost), which it implements.
+// SetupHost, DownloadHost), which it implements. The exercise in play is an ExerciseSession, which
+// decides the game and has this window show it through ExerciseView; the game's procedures here
+// forward to it.
 class frmMain : public SingleForm<frmMain, QMainWindow>,
+                public ExerciseView,
                 public CompletionHost,
                 public ExplanationHost,
                 public SearchHost,
@@ -87,14 +94,14 @@ public:
     float SplitRatio = 0;
     bool SplitterDragging = false;
     qint16 ButtonImageMode = 0;
-    qint16 CurrentInfoTab = 0;
-    qint16 HoverMenuIndex = 0;
+    MainLayout::InfoTab CurrentInfoTab = MainLayout::PracticeTab;
+    ButtonBarLayout::Button HoverMenuIndex = ButtonBarLayout::SettingsButton;
     bool TreeLoading = false;
 
     void ArrangeMainWindow();
     void ReSizeRight(float pQuizHeight, float pAnsHeight);
     void SetRightAreaStyle(bool pStyle, bool pNeedResize);
-    void SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset);
+    void SetInfoMenu(MainLayout::InfoTab pIndex, MainLayout::InfoTab pDisableIndex, bool Preset);
     void InitialClassInterface(bool pOuterCall);
     void Form_Resize();
     void Form_MouseDown(Qt::MouseButton button, QPointF twips);
@@ -107,7 +114,7 @@ public:
     // A tree node's key ("QUIZ_" + UNITID for an exercise) is kept in its column 0 under this role.
     static constexpr int NodeKeyRole = Qt::UserRole + 1;
     // The key of the tree's selected node; empty when nothing is selected.
-    QString SelectedNodeKey() const;
+    QString SelectedNodeKey() const override;
 
     // ---- Menus -------------------------------------------------------------------------------
     QMenu* mnuFile = nullptr;
@@ -172,10 +179,13 @@ public:
     QVector<EventLabel*> lblHintU;
     QVector<EventLabel*> lblHintD;
 
+    // "OFF" stops the game, any other text toggles it (ExerciseSession::Stop and Toggle).
     void StartGameProcess(const QString& pSwitch);
     void SetGameTime();
     // The menus File, Setup and Help, which a running game and the explanation window take away.
-    void EnableGameMenus(bool pEnabled);
+    void EnableGameMenus(bool pEnabled) override;
+    // The exercise in play.
+    ExerciseSession& Session() { return *m_session; }
 
     // ---- Function-button bar -----------------------------------------------------------------
     QVector<EventLabel*> picMenus;
@@ -187,7 +197,7 @@ public:
     QVector<QPixmap> imgMenusPicDisable;
     QPixmap imgOnGame[2];
 
-    void SetMenuButtons(qint16 pIndex, qint16 pStyle);
+    void SetMenuButtons(ButtonBarLayout::Button pIndex, ButtonBarLayout::Look pStyle);
     // Every function button usable again; only Exit while the course tree is empty
     // (frmMain_timers.cpp).
     void RestoreMenuButtons();
@@ -221,7 +231,7 @@ private:
 
 public:
     // ---- Game modes (frmMain_gametype.cpp) ---------------------------------------------------
-    // The three mode buttons (index = GameType - 1), their pictures in the large mode, the
+    // The three mode buttons (index = the mode's number - 1), their pictures in the large mode, the
     // decoration of the exercise area and the view that describes the current mode.
     QVector<EventLabel*> picGameType;
     QVector<EventLabel*> imgGameType;
@@ -232,7 +242,10 @@ public:
     EventLabel* picTemp = nullptr;
     platform::BrowserView* webGameTypeDesc = nullptr;
 
-    void SetGameTypeButtons(qint16 pIndex, qint16 pStyle);
+    void SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle);
+    // The index of the mode in play's button.
+    qint16 ModeButtonIndex() const;
+    // The mode in play applied (ExerciseSession::ApplyMode).
     void SetGameType();
     // Clears what was drawn on the exercise area and paints picTemp's picture into its lower right
     // corner (also when a game starts).
@@ -314,6 +327,7 @@ public:
     // The captions in front of the upper and the lower hint row.
     QVector<EventLabel*> imgHintCap;
 
+    // A preview for "SHOWONLY", else a game.
     void StartGameProcessInit1(const QString& pCallControl);
     void StartGameProcessInit2(const QString& pCallControl);
     void StartGameProcessInit3(const QString& pCallControl);
@@ -335,32 +349,52 @@ public:
     void GameObjectSelectPorcess3(qint16 Index);
 
 private:
-    void BuildQuestion(ExerciseGame::Mode pMode, const QString& pCallControl);
-    // The builder of the current GameType, none for another value.
-    void BuildCurrentMode(const QString& pCallControl);
-    void ChooseWord(ExerciseGame::Mode pMode, qint16 Index);
-    void EndGame(ExerciseGame::Outcome pOutcome);
-    void GameWon();
-    void GameLost();
-    // The window's places the exercise is laid out in, as they are now.
-    void UpdatePlaces();
-    // The controls show the exercise: blocks (the area where blocks moved), hint rows, time display.
-    QRect DrawBlocks();
-    void DrawHints();
-    void DrawTime();
+    // ---- What the exercise in play asks of this window (ExerciseView), beside the procedures of the
+    // concern each serves: frmMain_game.cpp the controls of play, frmMain_draw.cpp and
+    // frmMain_choice.cpp the exercise area, frmMain_gametype.cpp the modes, frmMain_wrongword.cpp,
+    // frmMain_uploads.cpp, frmMain_ticks.cpp and frmMain_buttonactions.cpp the windows and records ---
+    ExerciseGame::Places ExercisePlaces() const override;
+    QString AnswerText() const override;
+    bool Ticking() const override;
+    bool CourseLoaded() const override;
+    void ShowStartButton(bool running) override;
+    void RestartStartBlink() override;
+    void StartTicks() override;
+    void StopTicks() override;
+    void SetTickInterval(int milliseconds) override;
+    void StartHintFlash() override;
+    void EnableBlocks(bool enabled) override;
+    void ClearAnswer() override;
+    void ShowAnswer(const QString& answer) override;
+    void DrawBlocks(const ExerciseGame& game) override;
+    void DrawMovingBlocks(const ExerciseGame& game) override;
+    void DrawHints(const ExerciseGame& game) override;
+    void DrawTime(const ExerciseGame& game) override;
+    void ShowTimeLimit(qint16 seconds) override;
+    void ShowMode(ExerciseGame::Mode mode) override;
+    void HideModeDescription() override;
+    void ShowPracticeTab() override;
+    void ReadAloud() override;
+    void ShowExplanation(const QString& html) override;
+    void CloseExplanation() override;
+    void ShowWrongWord(const QString& page) override;
+    void ShowCompletion(ExerciseGame::Outcome outcome) override;
+    void MarkSelectedNode(Progress progress) override;
+    void ShowUnitProgress() override;
+    void CountMistake(const QString& code) override;
+    void UploadMistakes(const QString& unitId) override;
+    void UploadCompletion(const QString& unitId) override;
+
+    // The word blocks drawn; the area where blocks moved.
+    QRect DrawBlockControls(const ExerciseGame& game);
     void CreateBlock(int Index);
     // The exercise in play; the controls above show it.
-    std::unique_ptr<ExerciseGame> m_game;
+    std::unique_ptr<ExerciseSession> m_session;
 
 public:
     // ---- Function-button actions (frmMain_buttonactions.cpp) ---------------------------------
     void picMenus_Click(qint16 Index);
     void lblMenus_Click(qint16 Index);
-
-    // ---- Wrong words (frmMain_wrongword.cpp) -------------------------------------------------
-    // The wrong-word branch of a mode's word choice: the error counted, its explanation shown over
-    // the paused game, the records uploaded, then the game goes on.
-    void WrongWordProc(ExerciseGame::Mode pMode, const QString& pWord);
 
     // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
     // (frmMain_setup.cpp) ----------------------------------------------------------------------
@@ -454,7 +488,7 @@ protected:
 private:
     void Maximize();
     void CreateFrame();
-    void PaintInfoTab(qint16 Index, bool Selected, bool Greyed);
+    void PaintInfoTab(MainLayout::InfoTab Index, bool Selected, bool Greyed);
     void CreateMenus();
     void SetMenuIcon(const QString& key, const QString& menuName);
     void StartWithCourse(const QString& code);

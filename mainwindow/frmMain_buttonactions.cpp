@@ -1,6 +1,7 @@
 // What the function buttons do when pressed, by the learner or in code. A press in code acts
 // whatever the button's look: a button that must not act is greyed and takes no click.
 #include "BrowserView.h"
+#include "ButtonBarLayout.h"
 #include "CourseQuestion.h"
 #include "NodeKey.h"
 #include "PumpUntil.h"
@@ -12,93 +13,60 @@
 #include "mdlCommon.h"
 
 using mdlCommon::State;
-
-namespace {
-
-constexpr qint16 kSettingsButton = 0;
-constexpr qint16 kProgressButton = 1;
-constexpr qint16 kErrorRecordButton = 2;
-constexpr qint16 kSearchButton = 3;
-constexpr qint16 kRedoButton = 4;
-constexpr qint16 kStartButton = 5;
-constexpr qint16 kReadAloudButton = 6;
-constexpr qint16 kAnswerButton = 7;
-constexpr qint16 kExplainButton = 8;
-constexpr qint16 kExitButton = 10;
-
-} // namespace
+using enum ButtonBarLayout::Button;
 
 void frmMain::picMenus_Click(qint16 Index) {
+    const auto button = static_cast<ButtonBarLayout::Button>(Index);
     // The exercise in question is always the node selected in the tree.
     const QString unitId = NodeKey::unitIdOf(SelectedNodeKey());
-    if (Index == kProgressButton || Index == kErrorRecordButton || Index == kExitButton)
+    if (button == ProgressButton || button == ErrorRecordButton || button == ExitButton)
         StartGameProcess(QStringLiteral("OFF"));
 
-    switch (Index) {
-    case kSettingsButton:
+    switch (button) {
+    case SettingsButton:
         mnuSysSetup_Click();
         break;
-    case kProgressButton:
-    case kErrorRecordButton:
-        for (qint16 i = kRedoButton; i <= kExplainButton; ++i)
-            SetMenuButtons(i, 3);
+    case ProgressButton:
+    case ErrorRecordButton:
+        for (const ButtonBarLayout::Button exerciseButton : ButtonBarLayout::ExerciseButtons)
+            SetMenuButtons(exerciseButton, ButtonBarLayout::GreyedLook);
         SetRightAreaStyle(false, false);
-        if (Index == kProgressButton) {
-            SetInfoMenu(2, CurrentInfoTab, false);
+        if (button == ProgressButton) {
+            SetInfoMenu(MainLayout::ProgressTab, CurrentInfoTab, false);
             CalcProgressPage();
         } else {
-            SetInfoMenu(1, CurrentInfoTab, false);
+            SetInfoMenu(MainLayout::ErrorStatisticsTab, CurrentInfoTab, false);
             GetHtmlListAllErrType();
         }
         break;
-    case kSearchButton: {
+    case SearchButton: {
         // The exercise in play is built anew and waits while the learner searches.
-        picMenus_Click(kRedoButton);
+        picMenus_Click(RedoButton);
         frmSearch& search = frmSearch::instance();
         search.show();
         search.raise();
         search.activateWindow();
         break;
     }
-    case kRedoButton:
-        // The question is built anew and waits for Start.
-        State.GameState = mdlCommon::kNoGame;
-        BuildCurrentMode(QString());
-        StartGameProcess(QStringLiteral("OFF"));
-        State.GameState = mdlCommon::kNoGame;
+    case RedoButton:
+        m_session->Redo();
         break;
-    case kStartButton:
-        if (State.GameState != mdlCommon::kNoGame) {
-            StartGameProcess(QString());
-        } else {
-            BuildCurrentMode(QString());
-            if (State.Settings.AutoSound)
-                picMenus_Click(kReadAloudButton);
-            webGameTypeDesc->hide();
-            platform::pumpPending();
-            PaintMainAreaDecoration();
-        }
-        // Start is the way on from the explanation, which it closes.
-        if (State.GeneralFormOpen && frmGeneralForm::exists())
-            frmGeneralForm::instance().imgClose_Click();
+    case StartButton:
+        m_session->StartOrPause();
         break;
-    case kReadAloudButton:
+    case ReadAloudButton:
         frmMediaPlayer::instance().PlaySound(unitId);
         break;
-    case kAnswerButton:
+    case AnswerButton:
         // The sentence is shown as text; a unit without one opens nothing.
         if (const std::optional<QString> sentence = CourseQuestion::Sentence(State.ConnCourse, unitId))
             ShowGeneralFormProc(QStringLiteral("本題解答"), QStringLiteral("ALL_DISABLE"),
                                 QStringLiteral("1"), mdlCommon::EscapeHtml(*sentence));
         break;
-    case kExplainButton: {
-        const QString explanation = CourseQuestion::Explanation(State.ConnCourse, unitId);
-        StartGameProcess(QStringLiteral("OFF"));
-        ShowGeneralFormProc(QStringLiteral("本題解說"), QStringLiteral("START_ENABLE"), QString(),
-                            explanation);
+    case ExplainButton:
+        m_session->OpenExplanation();
         break;
-    }
-    case kExitButton:
+    case ExitButton:
         QueryForCloseProc();
         break;
     default:
@@ -108,4 +76,19 @@ void frmMain::picMenus_Click(qint16 Index) {
 
 void frmMain::lblMenus_Click(qint16 Index) {
     picMenus_Click(Index);
+}
+
+// ---- What the exercise in play asks of the button bar's actions ----------------------------------
+
+void frmMain::ReadAloud() {
+    picMenus_Click(ReadAloudButton);
+}
+
+void frmMain::ShowExplanation(const QString& html) {
+    ShowGeneralFormProc(QStringLiteral("本題解說"), QStringLiteral("START_ENABLE"), QString(), html);
+}
+
+void frmMain::CloseExplanation() {
+    if (State.GeneralFormOpen && frmGeneralForm::exists())
+        frmGeneralForm::instance().imgClose_Click();
 }

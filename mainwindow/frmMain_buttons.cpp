@@ -2,12 +2,14 @@
 #include "ButtonBarLayout.h"
 #include "MenuCaption.h"
 #include "PumpUntil.h"
-#include "SharedState.h"
 #include "Twips.h"
 #include "frmMain.h"
 
 #include <QPainter>
 #include <array>
+
+using enum ButtonBarLayout::Button;
+using enum ButtonBarLayout::Look;
 
 namespace {
 
@@ -21,7 +23,6 @@ const std::array<QString, ButtonBarLayout::ButtonCount> kCaptions = {
     QStringLiteral("朗讀本句"), QStringLiteral("本題解答"),
     QStringLiteral("本題解說"), QString(),
     QStringLiteral("結束離開")};
-constexpr int kUncaptionedButton = 9;
 
 // The icon of a function button: its picture stretched to its size, drawn as it is also while the
 // button is greyed (the greyed look comes from the greyed picture, not from the style).
@@ -48,7 +49,7 @@ QSizeF twipsSize(const QPixmap& picture) {
 
 // The icon of a button that is not greyed: the Pause icon on the Start button while the game ticks.
 const QPixmap& activeIcon(const frmMain& form, int index) {
-    if (index == ButtonBarLayout::StartButton && form.tmrFallControl->isActive())
+    if (index == StartButton && form.tmrFallControl->isActive())
         return form.imgOnGame[1];
     return form.imgMenusPic[index];
 }
@@ -71,7 +72,7 @@ void layOutButtonBar(frmMain& form) {
     // Hidden while 33 controls move, so that no half-arranged bar is seen.
     form.picMenu->hide();
     for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
-        if (i != kUncaptionedButton)
+        if (i != UncaptionedButton)
             SetMenuCaption(form.lblMenus[i], kCaptions[i]);
     }
 
@@ -87,9 +88,9 @@ void layOutButtonBar(frmMain& form) {
         caption->setEnabled(true);
         button->setVisible(button->Tag != kOffBar);
 
-        if (ButtonBarLayout::face(form.ButtonImageMode, twipsSize(backgroundSet(form)[0]),
+        if (ButtonBarLayout::face(form.ButtonImageMode, twipsSize(backgroundSet(form)[RestLook]),
                                   TwipsGeometry(caption).size())) {
-            button->setPicture(backgroundSet(form)[0]);
+            button->setPicture(backgroundSet(form)[RestLook]);
             placeFace(form, i, false);
         }
         widths.append(TwipsGeometry(button).width());
@@ -97,25 +98,25 @@ void layOutButtonBar(frmMain& form) {
     }
 
     const QVector<std::optional<double>> lefts =
-        ButtonBarLayout::lefts(TwipsGeometry(form.picMenus[0]).x(), widths, onBar);
+        ButtonBarLayout::lefts(TwipsGeometry(form.picMenus[SettingsButton]).x(), widths, onBar);
     for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
         if (lefts[i])
             MoveTwips(form.picMenus[i], *lefts[i], TwipsGeometry(form.picMenus[i]).y());
     }
     ResizeTwips(form.picMenu, TwipsGeometry(form.picMenu).width(),
-                ButtonBarLayout::barHeight(TwipsGeometry(form.picMenus[0]).height()));
+                ButtonBarLayout::barHeight(TwipsGeometry(form.picMenus[SettingsButton]).height()));
     form.picMenu->show();
 }
 
 } // namespace
 
 void frmMain::CreateButtonBar() {
-    imgMenusBtn[0] = Artwork("menu_button_normal");
-    imgMenusBtn[1] = Artwork("menu_button_pressed");
-    imgMenusBtn[2] = Artwork("menu_button_hover");
-    imgMenusSmallBtn[0] = Artwork("menu_small_normal");
-    imgMenusSmallBtn[1] = Artwork("menu_small_pressed");
-    imgMenusSmallBtn[2] = Artwork("menu_small_hover");
+    imgMenusBtn[RestLook] = Artwork("menu_button_normal");
+    imgMenusBtn[PressedLook] = Artwork("menu_button_pressed");
+    imgMenusBtn[HoverLook] = Artwork("menu_button_hover");
+    imgMenusSmallBtn[RestLook] = Artwork("menu_small_normal");
+    imgMenusSmallBtn[PressedLook] = Artwork("menu_small_pressed");
+    imgMenusSmallBtn[HoverLook] = Artwork("menu_small_hover");
     imgOnGame[0] = Artwork("menu_pause_0");
     imgOnGame[1] = Artwork("menu_pause_1");
 
@@ -125,7 +126,7 @@ void frmMain::CreateButtonBar() {
 
         auto* button = new EventLabel(picMenu);
         button->setAutoSize(true);
-        button->setPicture(imgMenusBtn[0]);
+        button->setPicture(imgMenusBtn[RestLook]);
         MoveTwips(button, ButtonBarLayout::FirstButtonLeft, ButtonBarLayout::ButtonTop);
 
         auto* icon = new MenuIcon(button);
@@ -151,30 +152,30 @@ void frmMain::CreateButtonBar() {
         imgMenus.append(icon);
         lblMenus.append(caption);
     }
-    picMenus[kUncaptionedButton]->Tag = kOffBar;
+    picMenus[UncaptionedButton]->Tag = kOffBar;
 }
 
-void frmMain::SetMenuButtons(qint16 pIndex, qint16 pStyle) {
-    picMenus[kUncaptionedButton]->Tag = kOffBar;
-    if (pIndex == 100) {
+void frmMain::SetMenuButtons(ButtonBarLayout::Button pIndex, ButtonBarLayout::Look pStyle) {
+    picMenus[UncaptionedButton]->Tag = kOffBar;
+    if (pIndex == WholeBar) {
         layOutButtonBar(*this);
         return;
     }
-    // 99 is "no button"; other indexes and states name no look.
-    if (pIndex < 0 || pIndex >= ButtonBarLayout::ButtonCount || pStyle < 0 || pStyle > 4)
+    // No button (NoButton), and any other number or look outside the bar's, draws nothing.
+    if (pIndex < 0 || pIndex >= ButtonBarLayout::ButtonCount || pStyle < RestLook || pStyle > ActiveLook)
         return;
 
     EventLabel* button = picMenus[pIndex];
     const QPixmap* backgrounds = backgroundSet(*this);
     switch (pStyle) {
-    case 3:
-        button->setPicture(backgrounds[0]);
+    case GreyedLook:
+        button->setPicture(backgrounds[RestLook]);
         imgMenus[pIndex]->setPicture(imgMenusPicDisable[pIndex]);
         button->setEnabled(false);
         lblMenus[pIndex]->setEnabled(false);
         break;
-    case 4:
-        button->setPicture(backgrounds[0]);
+    case ActiveLook:
+        button->setPicture(backgrounds[RestLook]);
         imgMenus[pIndex]->setPicture(activeIcon(*this, pIndex));
         button->setEnabled(true);
         lblMenus[pIndex]->setEnabled(true);
@@ -196,28 +197,30 @@ void frmMain::SetMenuButtons(qint16 pIndex, qint16 pStyle) {
 // handled there, must find them pressed to put them back.
 void frmMain::picMenus_MouseDown(qint16 Index) {
     placeFace(*this, Index, true);
-    SetMenuButtons(Index, 1);
+    SetMenuButtons(static_cast<ButtonBarLayout::Button>(Index), PressedLook);
     platform::pumpPending();
 }
 
 void frmMain::picMenus_MouseUp(qint16 Index) {
     placeFace(*this, Index, false);
-    SetMenuButtons(Index, 2);
+    SetMenuButtons(static_cast<ButtonBarLayout::Button>(Index), HoverLook);
     platform::pumpPending();
 }
 
 void frmMain::picMenus_MouseMove(qint16 Index) {
-    if (HoverMenuIndex == Index || !lblMenus[Index]->isEnabledTo(picMenus[Index]))
+    const auto button = static_cast<ButtonBarLayout::Button>(Index);
+    if (HoverMenuIndex == button || !lblMenus[button]->isEnabledTo(picMenus[button]))
         return;
-    SetMenuButtons(HoverMenuIndex, 0);
-    SetMenuButtons(Index, 2);
-    HoverMenuIndex = Index;
+    SetMenuButtons(HoverMenuIndex, RestLook);
+    SetMenuButtons(button, HoverLook);
+    HoverMenuIndex = button;
 }
 
 void frmMain::picMenus_MouseLeave(qint16 Index) {
-    SetMenuButtons(Index, 0);
-    if (HoverMenuIndex == Index)
-        HoverMenuIndex = mdlCommon::kNoIndex;
+    const auto button = static_cast<ButtonBarLayout::Button>(Index);
+    SetMenuButtons(button, RestLook);
+    if (HoverMenuIndex == button)
+        HoverMenuIndex = NoButton;
 }
 
 void frmMain::lblMenus_MouseDown(qint16 Index) {

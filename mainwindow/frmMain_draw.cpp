@@ -2,12 +2,9 @@
 // display show what the exercise holds. Only what changed is set, so that a tick moves labels and
 // does no more.
 #include "BlockShape.h"
-#include "SharedState.h"
 #include "Twips.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
-
-using mdlCommon::State;
 
 namespace {
 
@@ -74,8 +71,16 @@ void frmMain::CreateBlock(int Index) {
     connect(lblSelect[Index], &EventLabel::DblClick, this, [this, index] { lblSelect_DblClick(index); });
 }
 
-QRect frmMain::DrawBlocks() {
-    const QVector<ExerciseGame::Block>& blocks = m_game->blocks;
+void frmMain::DrawBlocks(const ExerciseGame& game) {
+    DrawBlockControls(game);
+}
+
+void frmMain::DrawMovingBlocks(const ExerciseGame& game) {
+    picMainArea->repaint(DrawBlockControls(game));
+}
+
+QRect frmMain::DrawBlockControls(const ExerciseGame& game) {
+    const QVector<ExerciseGame::Block>& blocks = game.blocks;
     while (lblSelect.size() < blocks.size())
         CreateBlock(static_cast<int>(lblSelect.size()));
     keepTemplate(lblSelect[0]);
@@ -111,9 +116,9 @@ QRect frmMain::DrawBlocks() {
     return moved;
 }
 
-void frmMain::DrawHints() {
+void frmMain::DrawHints(const ExerciseGame& game) {
     const std::pair<QVector<EventLabel*>*, const QVector<ExerciseGame::HintLabel>*> rows[] = {
-        {&lblHintU, &m_game->upperHints}, {&lblHintD, &m_game->lowerHints}};
+        {&lblHintU, &game.upperHints}, {&lblHintD, &game.lowerHints}};
     for (const auto& [labels, hints] : rows) {
         const EventLabel* model = labels->at(0);
         const QRectF row = TwipsGeometry(model);
@@ -132,21 +137,33 @@ void frmMain::DrawHints() {
     }
 }
 
-void frmMain::DrawTime() {
-    lblTimer->setText(mdlCommon::FormatSeconds(State.TimeLeft));
+void frmMain::DrawTime(const ExerciseGame& game) {
+    lblTimer->setText(mdlCommon::FormatSeconds(game.exercise().TimeLeft));
     const QRectF inner = TwipsGeometry(imgTimeProgressInner);
-    ResizeTwips(imgTimeProgressInner, m_game->TimeBarWidth(TwipsGeometry(picTimeProgress).width()),
+    ResizeTwips(imgTimeProgressInner, game.TimeBarWidth(TwipsGeometry(picTimeProgress).width()),
                 inner.height());
+    // The time shows at once, as the tick counts it.
+    lblTimer->repaint();
+    picTimeProgress->repaint();
 }
 
-void frmMain::UpdatePlaces() {
+void frmMain::ShowTimeLimit(qint16 seconds) {
+    lblTimer->setText(mdlCommon::FormatSeconds(seconds));
+    const QRectF inner = TwipsGeometry(imgTimeProgressInner);
+    SetTwipsGeometry(imgTimeProgressInner,
+                     QRectF(0, inner.y(), TwipsGeometry(picTimeProgress).width(), inner.height()));
+}
+
+ExerciseGame::Places frmMain::ExercisePlaces() const {
     const QRectF area = TwipsGeometry(picMainArea);
-    m_game->places.areaWidth = area.width();
-    m_game->places.areaHeight = area.height();
     const auto rowStart = [](const EventLabel* caption) {
         const QRectF place = TwipsGeometry(caption);
         return place.left() + place.width() + 50;
     };
-    m_game->places.upperHintLeft = rowStart(imgHintCap[0]);
-    m_game->places.lowerHintLeft = rowStart(imgHintCap[1]);
+    ExerciseGame::Places places;
+    places.areaWidth = area.width();
+    places.areaHeight = area.height();
+    places.upperHintLeft = rowStart(imgHintCap[0]);
+    places.lowerHintLeft = rowStart(imgHintCap[1]);
+    return places;
 }

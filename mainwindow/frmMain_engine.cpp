@@ -120,9 +120,9 @@ void frmMain::ShowVerdictPage(const QString& pPage) {
     // the page as the info tabs do, and comes back with the practice tab.
     if (webMain->isHidden()) {
         StartGameProcess("OFF");
-        for (qint16 i = 4; i <= 8; ++i)
-            SetMenuButtons(i, 3);
-        SetInfoMenu(mdlCommon::kNoIndex, CurrentInfoTab, false);
+        for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+            SetMenuButtons(button, ButtonBarLayout::GreyedLook);
+        SetInfoMenu(MainLayout::NoTab, CurrentInfoTab, false);
         SetRightAreaStyle(false, false);
     }
     // The page comes from another program: it is shown without access to local files.

@@ -1,7 +1,7 @@
 #include "Artwork.h"
 #include "BlockShape.h"
+#include "ButtonBarLayout.h"
 #include "FontMeasure.h"
-#include "GameTime.h"
 #include "MenuCaption.h"
 #include "Random.h"
 #include "SetupSettings.h"
@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr int kStartButton = 5;
 constexpr int kHintFlashMs = 500;
-constexpr int kTickMs = 1000;
 
 // Hint green, as a 0x00BBGGRR number.
 constexpr qint32 kHintGreen = 0x8000;
@@ -103,39 +101,22 @@ void frmMain::CreateGameControls() {
     lblHintU.append(upper);
     lblHintD.append(lower);
 
-    m_game = std::make_unique<ExerciseGame>(mdlCommon::State, &platform::Random::next,
-                                            FontMeasure(wordFont, hintFont));
+    m_session = std::make_unique<ExerciseSession>(*this, mdlCommon::State.Settings, &platform::Random::next,
+                                                  FontMeasure(wordFont, hintFont));
 
     connect(tmrFallControl, &QTimer::timeout, this, &frmMain::tmrFallControl_Timer);
     connect(tmrHintFlash, &QTimer::timeout, this, &frmMain::tmrHintFlash_Timer);
 }
 
 void frmMain::StartGameProcess(const QString& pSwitch) {
-    qint16& gameState = mdlCommon::State.GameState;
-    if (pSwitch == QLatin1String("OFF")) {
-        if (gameState != 99)
-            gameState = 0;
-    } else {
-        gameState = gameState == 1 ? 0 : 1;
-    }
+    if (pSwitch == QLatin1String("OFF"))
+        m_session->Stop();
+    else
+        m_session->Toggle();
+}
 
-    const bool running = gameState == 1;
-    SetMenuCaption(lblMenus[kStartButton], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
-    // A greyed Start (a unit chosen, a page shown) keeps its greyed icon, so that it never looks
-    // ready while it takes no click.
-    const bool greyed = !picMenus[kStartButton]->isEnabled();
-    imgMenus[kStartButton]->setPicture(running  ? imgOnGame[1]
-                                       : greyed ? imgMenusPicDisable[kStartButton]
-                                                : imgMenusPic[kStartButton]);
-    // The phase the start-button blink goes on from.
-    imgMenus[kStartButton]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
-    if (!running)
-        tmrFallControl->stop();
-    else if (!tmrFallControl->isActive())
-        tmrFallControl->start();
-    // The word blocks take clicks only while the game runs.
-    picMainArea->setEnabled(running);
-    EnableGameMenus(!running);
+void frmMain::SetGameTime() {
+    m_session->SetGameTime();
 }
 
 void frmMain::EnableGameMenus(bool pEnabled) {
@@ -145,14 +126,45 @@ void frmMain::EnableGameMenus(bool pEnabled) {
     }
 }
 
-void frmMain::SetGameTime() {
-    mdlCommon::SharedState& state = mdlCommon::State;
-    if (const std::optional<qint16> limit = GameTimeLimit(state.Settings.FallSpeed, state.WordCount))
-        state.TimeLeft = *limit;
-    state.TimeTotal = state.TimeLeft;
-    lblTimer->setText(mdlCommon::FormatSeconds(state.TimeLeft));
-    tmrFallControl->setInterval(kTickMs);
-    const QRectF inner = TwipsGeometry(imgTimeProgressInner);
-    SetTwipsGeometry(imgTimeProgressInner,
-                     QRectF(0, inner.y(), TwipsGeometry(picTimeProgress).width(), inner.height()));
+// ---- The controls of play ------------------------------------------------------------------------
+
+void frmMain::ShowStartButton(bool running) {
+    constexpr ButtonBarLayout::Button start = ButtonBarLayout::StartButton;
+    SetMenuCaption(lblMenus[start], running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+    // A greyed Start (a unit chosen, a page shown) keeps its greyed icon, so that it never looks
+    // ready while it takes no click.
+    const bool greyed = !picMenus[start]->isEnabled();
+    imgMenus[start]->setPicture(running  ? imgOnGame[1]
+                                : greyed ? imgMenusPicDisable[start]
+                                         : imgMenusPic[start]);
+    // The phase the start-button blink goes on from.
+    imgMenus[start]->Tag = running ? QStringLiteral("11") : QStringLiteral("1");
+}
+
+void frmMain::RestartStartBlink() {
+    imgMenus[ButtonBarLayout::StartButton]->Tag = QStringLiteral("0");
+}
+
+bool frmMain::Ticking() const {
+    return tmrFallControl->isActive();
+}
+
+void frmMain::StartTicks() {
+    tmrFallControl->start();
+}
+
+void frmMain::StopTicks() {
+    tmrFallControl->stop();
+}
+
+void frmMain::SetTickInterval(int milliseconds) {
+    tmrFallControl->setInterval(milliseconds);
+}
+
+void frmMain::StartHintFlash() {
+    tmrHintFlash->start();
+}
+
+void frmMain::EnableBlocks(bool enabled) {
+    picMainArea->setEnabled(enabled);
 }

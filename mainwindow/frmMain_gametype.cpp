@@ -26,7 +26,6 @@ constexpr double kButtonTop = 60;
 constexpr qint32 kCaptionColor = 0x40C0;
 // In the small modes the caption starts this far from the button's left edge.
 constexpr double kSmallCaptionLeft = 200;
-constexpr qint16 kHoverLook = 2;
 
 const char* const kCaptions[kModeCount] = {"玩法(A)", "玩法(B)", "玩法(C)"};
 const char* const kToolTips[kModeCount] = {"俄羅斯方塊", "移形換影", "靈光一閃"};
@@ -140,7 +139,7 @@ void frmMain::CreateGameTypeButtons() {
     });
 }
 
-void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
+void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
     PlaceGameTypeButtons();
     for (int i = 0; i < kModeCount; ++i) {
         EventLabel* button = picGameType[i];
@@ -152,12 +151,13 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
         button->setEnabled(true);
         caption->setEnabled(true);
 
-        const bool selected = State.GameType == i + 1;
+        const bool selected = i == ModeButtonIndex();
         if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
             button->setPicture(selected ? imgGameTypeOn[i] : imgGameTypeOff[i]);
         else if (ButtonImageMode == ButtonBarLayout::SmallButtons ||
                  ButtonImageMode == ButtonBarLayout::CaptionOnly)
-            button->setPicture(imgMenusSmallBtn[selected ? 1 : 0]);
+            button->setPicture(
+                imgMenusSmallBtn[selected ? ButtonBarLayout::PressedLook : ButtonBarLayout::RestLook]);
         const std::optional<ButtonBarLayout::Face> face =
             modeButtonFace(ButtonImageMode, twipsSize(button), twipsSize(caption));
         if (!face)
@@ -169,18 +169,21 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, qint16 pStyle) {
 
     if (pIndex < 0 || pIndex >= kModeCount)
         return;
-    const bool hover = pStyle == kHoverLook;
+    // Any look but the hover one is the selected look, which the pressed background shows.
+    const bool hover = pStyle == ButtonBarLayout::HoverLook;
     if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
         picGameType[pIndex]->setPicture(hover ? imgGameTypeOver[pIndex] : imgGameTypeOn[pIndex]);
     else
-        picGameType[pIndex]->setPicture(imgMenusSmallBtn[hover ? 2 : 1]);
+        picGameType[pIndex]->setPicture(
+            imgMenusSmallBtn[hover ? ButtonBarLayout::HoverLook : ButtonBarLayout::PressedLook]);
 }
 
 void frmMain::PlaceGameTypeButtons() {
     // The mode buttons take the size of the mode's picture first; they must leave every function
     // button free, Start last of all, whose place depends on the button-image mode.
-    const QPixmap& picture =
-        ButtonBarLayout::usesLargeBackground(ButtonImageMode) ? imgGameTypeOff[0] : imgMenusSmallBtn[0];
+    const QPixmap& picture = ButtonBarLayout::usesLargeBackground(ButtonImageMode)
+                                 ? imgGameTypeOff[0]
+                                 : imgMenusSmallBtn[ButtonBarLayout::RestLook];
     const double width = PixelsToTwips(picture.width());
     QVector<QPair<double, double>> spans;
     for (const EventLabel* button : picMenus) {
@@ -227,17 +230,28 @@ void frmMain::PlaceGameTypeDescription() {
                             kDescriptionWidth, kDescriptionHeight));
 }
 
-void frmMain::SetGameType() {
-    if (State.StartupBusy)
-        return;
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
+qint16 frmMain::ModeButtonIndex() const {
+    return static_cast<qint16>(m_session->mode() - ExerciseGame::FallingWords);
+}
 
-    if (State.GameType == 1) {
+void frmMain::SetGameType() {
+    m_session->ApplyMode();
+}
+
+void frmMain::ShowMode(ExerciseGame::Mode mode) {
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
+
+    // Only the timed modes show their time.
+    switch (mode) {
+    case ExerciseGame::FallingWords:
         lblTimer->hide();
         picTimeProgress->hide();
-    } else if (State.GameType == 2 || State.GameType == 3) {
+        break;
+    case ExerciseGame::ReshuffledWords:
+    case ExerciseGame::HiddenBlocks:
         lblTimer->show();
         picTimeProgress->show();
+        break;
     }
 
     picTemp->setAutoSize(true);
@@ -250,34 +264,37 @@ void frmMain::SetGameType() {
     // The page names its pictures by their full local addresses, so it is written with a base in the
     // program's folder, which lets it load them.
     const QString programFolder = platform::appPath();
-    webGameTypeDesc->WriteDocument(GameTypeDescription::Page(State.GameType, programFolder),
+    webGameTypeDesc->WriteDocument(GameTypeDescription::Page(mode, programFolder),
                                    QUrl::fromLocalFile(programFolder + QStringLiteral("/ui/")));
     webGameTypeDesc->show();
     platform::pumpPending();
+}
 
-    State.GameState = 99;
+void frmMain::HideModeDescription() {
+    webGameTypeDesc->hide();
+    platform::pumpPending();
+    PaintMainAreaDecoration();
+}
+
+bool frmMain::CourseLoaded() const {
+    return treMain->topLevelItemCount() > 0;
 }
 
 void frmMain::picGameType_Click(qint16 Index) {
-    // A game in play ends first: no tick may run in the new mode on the old mode's blocks.
-    StartGameProcess(QStringLiteral("OFF"));
-    State.GameType = static_cast<qint16>(Index + 1);
-    SetGameType();
-    if (treMain->topLevelItemCount() > 0)
-        picMenus_Click(4);
+    m_session->ChooseMode(static_cast<ExerciseGame::Mode>(ExerciseGame::FallingWords + Index));
 }
 
 void frmMain::picGameType_MouseDown(qint16 Index) {
-    SetGameTypeButtons(Index, 1);
+    SetGameTypeButtons(Index, ButtonBarLayout::PressedLook);
 }
 
 void frmMain::picGameType_MouseMove(qint16 Index) {
-    SetGameTypeButtons(Index, kHoverLook);
+    SetGameTypeButtons(Index, ButtonBarLayout::HoverLook);
 }
 
 void frmMain::picGameType_MouseLeave(qint16) {
     // The mode buttons show their rest looks again, the chosen mode's among them.
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
 }
 
 void frmMain::lblGameType_Click(qint16 Index) {

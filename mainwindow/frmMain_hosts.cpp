@@ -14,8 +14,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kRedoButton = 4;
-constexpr qint16 kExplainButton = 8;
 const QString kQuizPrefix = QStringLiteral("QUIZ_");
 
 } // namespace
@@ -62,9 +60,9 @@ void frmMain::NextExercise() {
     const QString parentKey = next->parent() ? next->parent()->data(0, NodeKeyRole).toString() : QString();
     State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
     SetStatusString(true, parentKey);
-    picMenus_Click(kRedoButton);
+    picMenus_Click(ButtonBarLayout::RedoButton);
     if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
-        picMenus_Click(kExplainButton);
+        picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }
 }
@@ -83,7 +81,7 @@ void frmMain::GiveTreeBack() {
 void frmMain::GiveWindowBack() {
     setEnabled(true);
     RestoreMenuButtons();
-    EnableGameMenus(State.GameState != 1);
+    m_session->ExplanationClosed();
 }
 
 // ---- The question search -----------------------------------------------------------------------
@@ -115,8 +113,8 @@ void frmMain::GoToNode(int index) {
 
 void frmMain::GreyForSearch() {
     setEnabled(false);
-    for (qint16 i = 0; i < ButtonBarLayout::ButtonCount; ++i)
-        SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        SetMenuButtons(button, ButtonBarLayout::GreyedLook);
 }
 
 void frmMain::SearchClosed() {

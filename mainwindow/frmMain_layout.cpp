@@ -111,25 +111,27 @@ void frmMain::SetRightAreaStyle(bool pStyle, bool pNeedResize) {
     ResizeTwips(webMain, web.width(), std::max(0.0, TwipsGeometry(picInfoArea).height() - web.y()));
 }
 
-void frmMain::PaintInfoTab(qint16 Index, bool Selected, bool Greyed) {
+void frmMain::PaintInfoTab(MainLayout::InfoTab Index, bool Selected, bool Greyed) {
     picInfoMenu[Index]->setPicture(Selected ? imgInfoMenuOn : imgInfoMenuOff);
     SetForeColor(lblInfoMenu[Index], Greyed ? QColor(100, 100, 100) : QColor(255, 255, 255));
 }
 
-void frmMain::SetInfoMenu(qint16 pIndex, qint16 pDisableIndex, bool Preset) {
-    for (qint16 i = 0; i < MainLayout::kInfoTabCount; ++i) {
+void frmMain::SetInfoMenu(MainLayout::InfoTab pIndex, MainLayout::InfoTab pDisableIndex, bool Preset) {
+    for (int i = 0; i < MainLayout::kInfoTabCount; ++i) {
+        const auto tab = static_cast<MainLayout::InfoTab>(i);
         if (Preset)
-            lblInfoMenu[i]->setText(QString::fromUtf8(kInfoTabCaptions[i]));
-        PaintInfoTab(i, false, i == pDisableIndex);
+            lblInfoMenu[tab]->setText(QString::fromUtf8(kInfoTabCaptions[tab]));
+        PaintInfoTab(tab, false, tab == pDisableIndex);
     }
+    // NoTab draws none of them selected.
     if (pIndex >= 0 && pIndex < MainLayout::kInfoTabCount)
         PaintInfoTab(pIndex, true, false);
 }
 
 void frmMain::InitialClassInterface(bool pOuterCall) {
-    CurrentInfoTab = mdlCommon::kNoIndex;
-    HoverMenuIndex = mdlCommon::kNoIndex;
-    SetInfoMenu(0, CurrentInfoTab, true);
+    CurrentInfoTab = MainLayout::NoTab;
+    HoverMenuIndex = ButtonBarLayout::NoButton;
+    SetInfoMenu(MainLayout::PracticeTab, CurrentInfoTab, true);
     if (!pOuterCall) {
         webMain->Navigate("about:blank");
         State.QuizNodeSelected = false;
@@ -165,9 +167,9 @@ void frmMain::picRight_Resize() {
 }
 
 void frmMain::picMenu_MouseMove() {
-    SetGameTypeButtons(State.GameType - 1, 0);
-    if (HoverMenuIndex != mdlCommon::kNoIndex) {
-        SetMenuButtons(HoverMenuIndex, 0);
-        HoverMenuIndex = mdlCommon::kNoIndex;
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
+    if (HoverMenuIndex != ButtonBarLayout::NoButton) {
+        SetMenuButtons(HoverMenuIndex, ButtonBarLayout::RestLook);
+        HoverMenuIndex = ButtonBarLayout::NoButton;
     }
 }

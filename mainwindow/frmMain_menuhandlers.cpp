@@ -99,48 +99,49 @@ void frmMain::txtInput_MouseUp(Qt::MouseButton Button) {
 }
 
 void frmMain::picInfoMenu_Click(qint16 Index) {
-    if (Index == CurrentInfoTab)
+    const auto tab = static_cast<MainLayout::InfoTab>(Index);
+    if (tab == CurrentInfoTab)
         return;
     const bool treeEmpty = treMain->topLevelItemCount() == 0;
-    if (treeEmpty && Index != 3)
+    if (treeEmpty && tab != MainLayout::ManualTab)
         return;
 
     if (treeEmpty) {
         // Only the manual can be shown before a course is loaded.
-        for (qint16 i = 0; i <= 2; ++i)
-            PaintInfoTab(i, false, true);
-        PaintInfoTab(3, true, false);
+        for (const MainLayout::InfoTab other :
+             {MainLayout::PracticeTab, MainLayout::ErrorStatisticsTab, MainLayout::ProgressTab})
+            PaintInfoTab(other, false, true);
+        PaintInfoTab(MainLayout::ManualTab, true, false);
     } else {
-        SetInfoMenu(Index, CurrentInfoTab, false);
-        if (Index == 0) {
-            if (State.GameState != 99)
-                StartGameProcess("");
+        SetInfoMenu(tab, CurrentInfoTab, false);
+        if (tab == MainLayout::PracticeTab) {
+            m_session->ToggleInProgress();
             if (State.CurrentNodeKey.startsWith("QUIZ") && !TreeLoading)
-                for (qint16 i = 4; i <= 8; ++i)
-                    SetMenuButtons(i, 4);
+                for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                    SetMenuButtons(button, ButtonBarLayout::ActiveLook);
         } else {
             StartGameProcess("OFF");
-            for (qint16 i = 4; i <= 8; ++i)
-                SetMenuButtons(i, 3);
+            for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                SetMenuButtons(button, ButtonBarLayout::GreyedLook);
         }
     }
 
-    switch (Index) {
-    case 0: {
+    switch (tab) {
+    case MainLayout::PracticeTab: {
         const bool exercise = SelectedNodeKey().contains("QUIZ");
         SetRightAreaStyle(exercise, false);
         if (!exercise)
             ShowSelectedUnitPage();
         break;
     }
-    case 1:
-        picMenus_Click(2);
+    case MainLayout::ErrorStatisticsTab:
+        picMenus_Click(ButtonBarLayout::ErrorRecordButton);
         break;
-    case 2:
+    case MainLayout::ProgressTab:
         SetRightAreaStyle(false, false);
-        picMenus_Click(1);
+        picMenus_Click(ButtonBarLayout::ProgressButton);
         break;
-    case 3: {
+    case MainLayout::ManualTab: {
         SetRightAreaStyle(false, false);
         // The online manual lies on the maker's web site; without one configured there is nothing to
         // show. Any other address (a script, a local file) would run or open inside the main view.

@@ -168,8 +168,8 @@ void frmMain::mnuButtonImages_Click(qint16 Index) {
     for (qint16 i = 0; i < mnuButtonImages.size(); ++i)
         mnuButtonImages[i]->setChecked(i == Index);
     ButtonImageMode = static_cast<qint16>(Index + 1);
-    SetMenuButtons(100, 0);
-    SetGameTypeButtons(static_cast<qint16>(State.GameType - 1), 0);
+    SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    SetGameTypeButtons(ModeButtonIndex(), ButtonBarLayout::RestLook);
     if (treMain->topLevelItemCount() == 0)
         DisableAllButtonMenus(true);
     // The bar's new height moves both panels.
@@ -178,5 +178,5 @@ void frmMain::mnuButtonImages_Click(qint16 Index) {
 }
 
 void frmMain::mnuManual_Click() {
-    picInfoMenu_Click(3);
+    picInfoMenu_Click(MainLayout::ManualTab);
 }

@@ -20,7 +20,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kExplainButton = 8;
 bool IsQuizKey(const QString& key) {
     return key.startsWith(QLatin1String("QUIZ"));
 }
@@ -65,23 +64,9 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     const QString selectedKey = selected ? selected->data(0, NodeKeyRole).toString() : QString();
     const QString selectedTag = selected ? selected->data(0, NodeTagRole).toString() : QString();
     const bool inPlay = selected && NodeKey::unitIdOf(selectedKey) == State.CurrentUnitId;
-    const qint16 stateBefore = State.GameState;
-    // Any other node ends the game before the practice tab is chosen, whose click would otherwise
-    // let a paused game run meanwhile.
-    if (!inPlay) {
-        StartGameProcess("OFF");
-        State.GameState = mdlCommon::kNoGame;
-    }
-    picInfoMenu_Click(0);
-    // Without a selected node there is nothing to handle. The node in play is already shown, and
-    // its game stays as it was: the tab's click, which toggles it, is undone.
-    if (!selected)
+    // Without a selected node there is nothing to show, nor for the node in play, which is shown.
+    if (!m_session->NodeClicked(selected != nullptr, inPlay))
         return;
-    if (inPlay) {
-        if (State.GameState != stateBefore)
-            StartGameProcess(stateBefore == 1 ? QString() : QStringLiteral("OFF"));
-        return;
-    }
     const bool quiz = IsQuizKey(selectedKey);
 
     treMain->setEnabled(false);
@@ -90,13 +75,13 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
         State.CurrentNodeKey = selectedKey;
         State.SelectedNodeTag = selectedTag;
         State.ParentNodeKey = notAUnitPage ? QString() : parentKey;
-        CurrentInfoTab = mdlCommon::kNoIndex;
+        CurrentInfoTab = MainLayout::NoTab;
 
         if (!quiz) {
             State.QuizNodeSelected = false;
             SetRightAreaStyle(false, true);
-            for (qint16 i = 4; i <= 8; ++i)
-                SetMenuButtons(i, 3);
+            for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                SetMenuButtons(button, ButtonBarLayout::GreyedLook);
             if (notAUnitPage)
                 stbStatus->showMessage(QStringLiteral("請選擇一個單元或練習內容"));
             else
@@ -105,13 +90,13 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
             State.QuizNodeSelected = true;
             SetRightAreaStyle(true, true);
             if (!TreeLoading)
-                for (qint16 i = 4; i <= 8; ++i)
-                    SetMenuButtons(i, 4);
+                for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                    SetMenuButtons(button, ButtonBarLayout::ActiveLook);
             SetStatusString(true, parentKey);
             txtInput->clear();
             txtInput->setFocus();
         }
-        SetInfoMenu(0, CurrentInfoTab, false);
+        SetInfoMenu(MainLayout::PracticeTab, CurrentInfoTab, false);
 
         if (!clickedTag.isEmpty())
             ShowUnitPage(State.SelectedNodeTag);
@@ -124,20 +109,14 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     }
 
     State.CurrentUnitId = NodeKey::unitIdOf(selectedKey);
-    StartGameProcess("OFF");
-    State.GameState = mdlCommon::kNoGame;
-    InvisableAllObject("");
-    if (State.GameType == 1)
-        StartGameProcessInit1("SHOWONLY");
-    else if (State.GameType == 2 || State.GameType == 3)
-        StartGameProcessInit2("SHOWONLY");
+    m_session->NodeChosen();
     if (quiz)
         GetQuizHint(State.CurrentUnitId);
 
     // Under the search window the explanation stays shut: its closing would enable the main window
     // that the search keeps disabled.
     if (!TreeLoading && State.Settings.AutoExplain && quiz && !State.SearchFormOpen) {
-        picMenus_Click(kExplainButton);
+        picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }
 }
@@ -161,6 +140,10 @@ void frmMain::ShowUnitPage(const QString& pTag) {
     QUrl address = QUrl::fromLocalFile(shown);
     address.setQuery(QStringLiteral("tid=") + mdlCommon::MakeRequestToken());
     webMain->Navigate(address.toString(QUrl::FullyEncoded));
+}
+
+void frmMain::ShowPracticeTab() {
+    picInfoMenu_Click(MainLayout::PracticeTab);
 }
 
 void frmMain::ShowSelectedUnitPage() {

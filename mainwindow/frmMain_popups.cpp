@@ -8,26 +8,20 @@
 #include <QTreeWidget>
 
 using mdlCommon::State;
-
-namespace {
-
-constexpr qint16 kStartButton = 5;
-constexpr qint16 kLastButton = 10;
-
-} // namespace
+using enum ButtonBarLayout::Look;
 
 void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormEnableType,
                                   const QString& pFontStyle, const QString& pHtml) {
     State.GeneralFormOpen = true;
     if (pFormEnableType == QLatin1String("ALL_DISABLE")) {
         setEnabled(false);
-        for (qint16 i = 0; i <= kLastButton; ++i)
-            SetMenuButtons(i, 3);
+        for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+            SetMenuButtons(button, GreyedLook);
     } else if (pFormEnableType == QLatin1String("START_ENABLE")) {
         // Start is the one way on: it starts or resumes the game and closes the window.
         setEnabled(true);
-        for (qint16 i = 0; i <= kLastButton; ++i)
-            SetMenuButtons(i, i == kStartButton ? 4 : 3);
+        for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+            SetMenuButtons(button, button == ButtonBarLayout::StartButton ? ActiveLook : GreyedLook);
         EnableGameMenus(false);
         treMain->setEnabled(false);
     }
@@ -39,11 +33,10 @@ void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormE
 }
 
 void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml) {
-    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
-        StartGameProcess(QString());
+    m_session->PauseWhileAsked();
     setEnabled(false);
-    for (qint16 i = 0; i <= kLastButton; ++i)
-        SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        SetMenuButtons(button, GreyedLook);
     State.ErrorFormOpen = true;
     frmErrorForm::instance().ShowPage(pCaption,
                                       ExplanationWindow::Page(pFontStyle, pHtml, frmErrorForm::kPlainPixels));
@@ -51,8 +44,8 @@ void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontSty
     State.ErrorFormOpen = false;
 
     // The caller lets the game go on once its records are uploaded.
-    for (qint16 i = 0; i <= kLastButton; ++i)
-        SetMenuButtons(i, 4);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        SetMenuButtons(button, ActiveLook);
     setEnabled(true);
-    EnableGameMenus(State.GameState != 1);
+    m_session->ExplanationClosed();
 }

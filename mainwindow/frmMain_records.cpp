@@ -19,11 +19,7 @@
 
 using mdlCommon::State;
 
-namespace {
-
-constexpr qint16 kRedoButton = 4;
-
-} // namespace
+namespace {} // namespace
 
 void frmMain::CreateRecordControls() {
     tmrEngineResponse = new QTimer(this);
@@ -75,7 +71,7 @@ void frmMain::ChangeRecords(const QString& pProgressId, const QString& pResultTa
 void frmMain::mnuSync_Click() {
     if (m_recordsBusy || frmMessage::Ask("51", 2, "OK_CANCEL", "4") != "OK")
         return;
-    picMenus_Click(kRedoButton);
+    picMenus_Click(ButtonBarLayout::RedoButton);
     if (!mdlCommon::CheckConnection()) {
         frmMessage::Ask("1", 1, "OK", "1");
         return;
@@ -109,7 +105,7 @@ void frmMain::mnuSync_Click() {
 void frmMain::mnuCleanError_Click() {
     if (!ConfirmRecordChange("2991"))
         return;
-    picMenus_Click(kRedoButton);
+    picMenus_Click(ButtonBarLayout::RedoButton);
     ChangeRecords("6000", "CLEAR_ERROR", [] {
         return RecordClearing::clearErrorRecords(State.ConnUserData)
                    ? RecordChange{}
@@ -120,7 +116,7 @@ void frmMain::mnuCleanError_Click() {
 void frmMain::mnuCleanSchedule_Click() {
     if (!ConfirmRecordChange("2992"))
         return;
-    picMenus_Click(kRedoButton);
+    picMenus_Click(ButtonBarLayout::RedoButton);
     ChangeRecords("6000", "CLEAR_SCHEDULE", [this] {
         // The restarted schedule waits beside the old file until the records are cleared for good:
         // the shared values and the file keep agreeing with each other, and the file with the

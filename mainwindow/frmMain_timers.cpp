@@ -1,3 +1,4 @@
+#include "ButtonBarLayout.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -10,11 +11,10 @@
 #include <optional>
 
 using mdlCommon::State;
+using enum ButtonBarLayout::Button;
+using enum ButtonBarLayout::Look;
 
 namespace {
-
-constexpr int kStartButton = 5;
-constexpr int kLastButton = 10;
 
 // The blink phase after this one: 0, 1, 0, ... while a game waits or is paused, 10, 11, 10, ...
 // while it runs. nullopt for a tag that is not a number.
@@ -55,17 +55,17 @@ void frmMain::CreateTimers() {
 
 void frmMain::tmrFormMoveControl_Timer() {
     const bool blink = treMain->topLevelItemCount() > 0 && SelectedNodeKey().contains("QUIZ") &&
-                       ownEnabled(picMenus[kStartButton]);
+                       ownEnabled(picMenus[StartButton]);
     if (blink) {
-        EventLabel* icon = imgMenus[kStartButton];
+        EventLabel* icon = imgMenus[StartButton];
         if (const std::optional<int> phase = nextBlinkPhase(icon->Tag)) {
             icon->Tag = QString::number(*phase);
             switch (*phase) {
             case 0:
-                icon->setPixmap(imgMenusPicDisable[kStartButton]);
+                icon->setPixmap(imgMenusPicDisable[StartButton]);
                 break;
             case 1:
-                icon->setPixmap(imgMenusPic[kStartButton]);
+                icon->setPixmap(imgMenusPic[StartButton]);
                 break;
             case 10:
                 icon->setPixmap(imgOnGame[0]);
@@ -107,11 +107,7 @@ void frmMain::tmrSyncMessageWait_Timer() {
 }
 
 void frmMain::InvisableAllObject(const QString& pStyle) {
-    const bool holdHints = pStyle == "HOLD_HINT";
-    m_game->HideAll(holdHints);
-    DrawBlocks();
-    if (!holdHints)
-        DrawHints();
+    m_session->HideAll(pStyle == "HOLD_HINT");
 }
 
 void frmMain::CloseOtherUpForm() {
@@ -127,35 +123,37 @@ void frmMain::CloseOtherUpForm() {
 
 void frmMain::DisableAllButtonMenus(bool pDisable) {
     if (pDisable) {
-        for (qint16 i = 1; i <= 9; ++i)
-            SetMenuButtons(i, 3);
+        // Only Settings and Exit stay usable without a course.
+        for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+            if (button != SettingsButton && button != ExitButton)
+                SetMenuButtons(button, GreyedLook);
     } else {
-        SetMenuButtons(100, 0);
+        SetMenuButtons(WholeBar, RestLook);
         InitialClassInterface(true);
     }
     for (QAction* item : {mnuFileSave, mnuPrintSetup, mnuPrint, mnuPrintPreview, mnuSchedule, mnuCleanError,
                           mnuCleanSchedule, mnuCleanRec, mnuSync})
         item->setEnabled(!pDisable);
     if (pDisable)
-        for (qint16 i = 0; i <= 2; ++i)
-            PaintInfoTab(i, false, true);
+        for (const MainLayout::InfoTab tab :
+             {MainLayout::PracticeTab, MainLayout::ErrorStatisticsTab, MainLayout::ProgressTab})
+            PaintInfoTab(tab, false, true);
 }
 
 void frmMain::RestoreMenuButtons() {
     if (treMain->topLevelItemCount() > 0) {
-        for (qint16 i = 0; i <= kLastButton; ++i)
-            SetMenuButtons(i, 4);
+        for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+            SetMenuButtons(button, ActiveLook);
     } else {
-        SetMenuButtons(kLastButton, 4);
+        SetMenuButtons(ExitButton, ActiveLook);
     }
 }
 
 void frmMain::QueryForCloseProc() {
-    if (tmrFallControl->isActive() && State.GameState != mdlCommon::kNoGame)
-        StartGameProcess("");
+    m_session->PauseWhileAsked();
     setEnabled(false);
-    for (qint16 i = 0; i <= kLastButton; ++i)
-        SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        SetMenuButtons(button, GreyedLook);
 
     if (frmMessage::Ask("40", 2, "OK_CANCEL", "2") == "OK") {
         // The last window closed ends the program.
@@ -167,6 +165,5 @@ void frmMain::QueryForCloseProc() {
     RestoreMenuButtons();
     setEnabled(true);
     // A game not finished runs again, whether the question paused it or the learner had.
-    if (State.GameState != mdlCommon::kNoGame)
-        StartGameProcess("");
+    m_session->ToggleInProgress();
 }

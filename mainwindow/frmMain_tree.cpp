@@ -17,8 +17,6 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kLastButton = 10;
-
 // One icon per pair of pictures, shared by all nodes that show it. A node without a selected
 // picture of its own shows its picture when selected too, never a tinted one.
 QIcon TreeIcon(qint16 image, qint16 selectedImage) {
@@ -68,8 +66,8 @@ void frmMain::GetListTree() {
         return;
     }
     ReadCourseSchedule(schedulePath);
-    for (qint16 i = 0; i <= kLastButton; ++i)
-        SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        SetMenuButtons(button, ButtonBarLayout::GreyedLook);
     frmMessage::instance().ProgressMsgBox("4001", 0, "", "0");
 
     setEnabled(false);

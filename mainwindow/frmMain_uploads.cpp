@@ -2,6 +2,7 @@
 #include "ErrorRecordString.h"
 #include "Mistakes.h"
 #include "SharedState.h"
+#include "frmCompleteMessage.h"
 #include "frmMain.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
@@ -38,4 +39,18 @@ QString frmMain::QEVInsertProgressProc(const QString& pPno, const QString& pCour
                                                                 {QStringLiteral("courseId"), pCourseId},
                                                                 {QStringLiteral("unitid"), pUnitId},
                                                                 {QStringLiteral("flag"), pFlag}});
+}
+
+void frmMain::UploadMistakes(const QString& unitId) {
+    const mdlCommon::ServiceCallSequence uploads;
+    QEVInsertErrstringProc(State.AccountNo, State.CourseCode, QEVCreateErrorRecByMDB());
+    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("2"));
+}
+
+void frmMain::UploadCompletion(const QString& unitId) {
+    QEVInsertProgressProc(State.AccountNo, State.CourseCode, unitId, QStringLiteral("3"));
+    // A notice that the upload failed gave the main window back on its OK: it waits while the
+    // completion window is open.
+    if (frmCompleteMessage::exists())
+        setEnabled(false);
 }

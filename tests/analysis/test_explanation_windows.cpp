@@ -88,7 +88,8 @@ TEST_F(ExplanationWindowTest, EachModeTakesWhatItSaysAndTheEndGivesEverythingBac
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         click("QUIZ_E12");
-        form->SetMenuButtons(7, 3); // greyed before: given back all the same
+        form->SetMenuButtons(ButtonBarLayout::AnswerButton,
+                             ButtonBarLayout::GreyedLook); // greyed before: given back all the same
 
         form->ShowGeneralFormProc("Caption", c.mode, "", "<i>body</i>");
 

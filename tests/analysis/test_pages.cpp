@@ -44,7 +44,7 @@ protected:
 
     // The error page as the button shows it; its text once loaded.
     QString showErrorPage() {
-        form->picMenus_Click(2);
+        form->picMenus_Click(ButtonBarLayout::ErrorRecordButton);
         EXPECT_TRUE(showsText(form->webMain, QString::fromUtf8("犯錯")));
         return js(form->webMain, "document.body.innerText").toString();
     }
@@ -243,7 +243,7 @@ TEST(ProgressPage, FillReplacesEveryMarkerAndThePhraseAroundTheLag) {
 
 TEST_F(PageTest, ProgressPageIsSavedInBig5AndShownWithTheCourseCounts) {
     platform::Clock::fix(QDateTime(QDate(2024, 1, 16), QTime(9, 0)));
-    form->picMenus_Click(1);
+    form->picMenus_Click(ButtonBarLayout::ProgressButton);
     ASSERT_TRUE(showsText(form->webMain, "Unit three"));
     EXPECT_TRUE(QUrl(form->webMain->LocationURL()).path().endsWith("/manual/study.htm"));
 

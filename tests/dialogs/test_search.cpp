@@ -65,7 +65,7 @@ protected:
 
     // The search window as button 3 opens it.
     frmSearch& open() {
-        form->picMenus_Click(3);
+        form->picMenus_Click(ButtonBarLayout::SearchButton);
         return frmSearch::instance();
     }
 

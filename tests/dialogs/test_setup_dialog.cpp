@@ -22,6 +22,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 constexpr qint32 kDefaultColor = 22074;
@@ -37,7 +39,7 @@ protected:
         State.StartupBusy = true;
         form = &frmMain::instance();
         State.Settings = {kDefaultColor, 80, true, true, true, true, true, true};
-        State.GameType = 1;
+        form->Session().SetMode(ExerciseGame::FallingWords);
         form->tmrFallControl->setInterval(80);
     }
 
@@ -125,24 +127,25 @@ TEST_F(SetupDialogTest, EveryChangeOfTheFirstBoxOfAPairRulesTheSecond) {
 TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
     const struct {
         const char* what;
-        qint16 gameType;
+        ExerciseGame::Mode gameType;
         qint16 stored;
         int chosenRow; // -1: nothing chosen
         qint16 fallSpeed;
         int interval;
         qint16 timeLeft; // of 4 words
     } cases[] = {
-        {"mode A: the tick only", 1, 250, 2, 80, 80, 7},
-        {"mode B: the time limit starts again", 2, 80, 4, 800, 1000, 40},
-        {"mode C: the time limit starts again", 3, 80, 0, 10, 1000, 8},
-        {"nothing chosen keeps a speed the list does not offer", 1, 100, -1, 100, 100, 7},
+        {"mode A: the tick only", ExerciseGame::FallingWords, 250, 2, 80, 80, 7},
+        {"mode B: the time limit starts again", ExerciseGame::ReshuffledWords, 80, 4, 800, 1000, 40},
+        {"mode C: the time limit starts again", ExerciseGame::HiddenBlocks, 80, 0, 10, 1000, 8},
+        {"nothing chosen keeps a speed the list does not offer", ExerciseGame::FallingWords, 100, -1, 100,
+         100, 7},
     };
-    State.WordCount = 4;
+    form->Session().exercise().WordCount = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        State.GameType = c.gameType;
+        form->Session().SetMode(c.gameType);
         State.Settings.FallSpeed = c.stored;
-        State.TimeLeft = 7;
+        form->Session().exercise().TimeLeft = 7;
         form->tmrFallControl->setInterval(c.stored);
         frmSetup& setup = open();
         setup.cboFallSpeed->setCurrentIndex(c.chosenRow);
@@ -151,7 +154,7 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
 
         EXPECT_EQ(State.Settings.FallSpeed, c.fallSpeed);
         EXPECT_EQ(form->tmrFallControl->interval(), c.interval);
-        EXPECT_EQ(State.TimeLeft, c.timeLeft);
+        EXPECT_EQ(form->Session().exercise().TimeLeft, c.timeLeft);
         EXPECT_FALSE(State.Settings.AutoSound);
         EXPECT_EQ(fileLines(),
                   QStringList({"22074", QString::number(c.fallSpeed), "1", "1", "1", "1", "0", "1"}));
@@ -161,8 +164,8 @@ TEST_F(SetupDialogTest, SaveAppliesTheSpeedByGameModeAndWritesTheFile) {
 }
 
 TEST_F(SetupDialogTest, CancelTheCloseImageAndEscChangeNothing) {
-    State.GameType = 2;
-    State.TimeLeft = 5;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
+    form->Session().exercise().TimeLeft = 5;
     for (const char* way : {"cancel", "close image", "Esc"}) {
         SCOPED_TRACE(way);
         frmSetup& setup = open();
@@ -183,7 +186,7 @@ TEST_F(SetupDialogTest, CancelTheCloseImageAndEscChangeNothing) {
         EXPECT_EQ(State.Settings.BlockColor, kDefaultColor);
         EXPECT_EQ(State.Settings.FallSpeed, 80);
         EXPECT_TRUE(State.Settings.ShowTranslation);
-        EXPECT_EQ(State.TimeLeft, 5);
+        EXPECT_EQ(form->Session().exercise().TimeLeft, 5);
         EXPECT_FALSE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
         EXPECT_TRUE(form->isEnabled());
     }
@@ -205,14 +208,14 @@ TEST_F(SetupDialogTest, ASettingsFileThatCannotBeWrittenIsToldAndTheDialogStillC
 TEST_F(SetupDialogTest, TheMenuItemAndButtonZeroStopTheGameAndOpenTheDialog) {
     for (const bool button : {false, true}) {
         SCOPED_TRACE(button ? "function button 0" : "menu item");
-        State.GameState = 1;
+        form->Session().SetPlayState(PlayState::Running);
         form->tmrFallControl->start();
         if (button)
-            form->picMenus_Click(0);
+            form->picMenus_Click(ButtonBarLayout::SettingsButton);
         else
             form->mnuSysSetup->trigger();
 
-        EXPECT_EQ(State.GameState, 0);
+        EXPECT_EQ(form->Session().playState(), PlayState::Paused);
         EXPECT_FALSE(form->tmrFallControl->isActive());
         ASSERT_TRUE(frmSetup::exists());
         EXPECT_TRUE(frmSetup::instance().isVisible());

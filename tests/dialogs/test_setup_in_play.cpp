@@ -15,6 +15,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 constexpr qint32 kOldColor = 22074;
@@ -39,11 +41,11 @@ protected:
     }
 
     // The exercise started in the mode: blocks "was", "I", "am", "here", ".".
-    void start(qint16 mode) {
-        State.GameType = mode;
+    void start(ExerciseGame::Mode mode) {
+        form->Session().SetMode(mode);
         click("QUIZ_E1");
-        form->picMenus_Click(5);
-        ASSERT_EQ(State.GameState, 1);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
+        ASSERT_EQ(form->Session().playState(), PlayState::Running);
     }
 
     int block(const QString& word) const {
@@ -82,7 +84,7 @@ TEST_F(SetupInPlayTest, FallingWordsTakeTheColourAndTheTickWhileAChosenWordKeeps
 
     save(0);
 
-    EXPECT_EQ(State.GameState, 0) << "the menu stopped the game";
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused) << "the menu stopped the game";
     EXPECT_EQ(form->tmrFallControl->interval(), 10);
     EXPECT_EQ(shape("I"), ColorFromBgr(ExerciseGame::ChosenGrey));
     for (const char* word : {"was", "am", "here", "."}) {
@@ -90,7 +92,7 @@ TEST_F(SetupInPlayTest, FallingWordsTakeTheColourAndTheTickWhileAChosenWordKeeps
         EXPECT_EQ(text(word), QColor(Qt::white)) << word;
     }
     // The game goes on with what was saved.
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrFallControl_Timer();
     EXPECT_EQ(shape("am"), ColorFromBgr(kNewColor));
     EXPECT_EQ(form->tmrFallControl->interval(), 10);
@@ -100,11 +102,11 @@ TEST_F(SetupInPlayTest, HiddenWordsStayHiddenInTheNewColourAndTheTimeLimitStarts
     start(ExerciseGame::HiddenBlocks);
     form->lblSelect_Click(static_cast<qint16>(block("was"))); // shown until the next tick
     form->GameObjectSelectPorcess3(static_cast<qint16>(block("I")));
-    State.TimeLeft = 3;
+    form->Session().exercise().TimeLeft = 3;
 
     save(4);
 
-    EXPECT_EQ(State.TimeLeft, 5 * 10) << "five blocks at the slowest speed";
+    EXPECT_EQ(form->Session().exercise().TimeLeft, 5 * 10) << "five blocks at the slowest speed";
     EXPECT_EQ(form->tmrFallControl->interval(), 1000);
     EXPECT_EQ(text("am"), ColorFromBgr(kNewColor)) << "a hidden word keeps hiding";
     EXPECT_EQ(shape("am"), ColorFromBgr(kNewColor));
@@ -114,7 +116,7 @@ TEST_F(SetupInPlayTest, HiddenWordsStayHiddenInTheNewColourAndTheTimeLimitStarts
     EXPECT_EQ(shape("I"), ColorFromBgr(kOldColor));
 
     // At the next tick the shown word hides again, in the new colour.
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrFallControl_Timer();
     EXPECT_EQ(text("was"), ColorFromBgr(kNewColor));
     EXPECT_EQ(text("am"), ColorFromBgr(kNewColor));
@@ -122,12 +124,12 @@ TEST_F(SetupInPlayTest, HiddenWordsStayHiddenInTheNewColourAndTheTimeLimitStarts
 
 TEST_F(SetupInPlayTest, CancelLeavesTheGameAsItWas) {
     start(ExerciseGame::ReshuffledWords);
-    const qint16 timeLeft = State.TimeLeft;
+    const qint16 timeLeft = form->Session().exercise().TimeLeft;
 
     save(0, false);
 
     EXPECT_EQ(State.Settings.BlockColor, kOldColor);
-    EXPECT_EQ(State.TimeLeft, timeLeft);
+    EXPECT_EQ(form->Session().exercise().TimeLeft, timeLeft);
     EXPECT_EQ(shape("am"), ColorFromBgr(kOldColor));
     EXPECT_TRUE(form->isEnabled());
 }

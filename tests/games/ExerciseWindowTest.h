@@ -48,10 +48,10 @@ protected:
     }
 
     // Chooses the exercise and presses Start in the mode.
-    void start(qint16 mode, const QString& key) {
-        mdlCommon::State.GameType = mode;
+    void start(ExerciseGame::Mode mode, const QString& key) {
+        form->Session().SetMode(mode);
         click(key);
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
     }
 
     EventLabel* block(const QString& word) const {

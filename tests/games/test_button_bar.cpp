@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using ButtonBarTest = GameWindowTest;
@@ -30,14 +32,14 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         form->ButtonImageMode = c.mode;
 
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
         for (int k = 0; k < 9; ++k)
             EXPECT_EQ(TwipsGeometry(form->picMenus[kBarOrder[k]]).left(), c.lefts[k])
                 << "button " << kBarOrder[k];
-        EXPECT_EQ(TwipsGeometry(form->picMenus[5]).left(), c.startLeft);
+        EXPECT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).left(), c.startLeft);
         EXPECT_EQ(TwipsGeometry(form->picMenu).height(), c.barHeight);
-        EXPECT_TRUE(form->picMenus[9]->isHidden());
+        EXPECT_TRUE(form->picMenus[ButtonBarLayout::UncaptionedButton]->isHidden());
         EXPECT_FALSE(form->picMenu->isHidden());
 
         for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
@@ -49,7 +51,8 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
             EXPECT_EQ(button.top(), 60);
             EXPECT_FALSE(form->picMenus[i]->isHidden());
             EXPECT_TRUE(samePicture(form->picMenus[i]->pixmap(),
-                                    c.mode == 1 ? form->imgMenusBtn[0] : form->imgMenusSmallBtn[0]));
+                                    c.mode == 1 ? form->imgMenusBtn[ButtonBarLayout::RestLook]
+                                                : form->imgMenusSmallBtn[ButtonBarLayout::RestLook]));
             EXPECT_EQ(form->imgMenus[i]->isHidden(), c.mode == 3);
             if (c.mode == 1) {
                 EXPECT_EQ(icon, QRectF(157.5, (1110 - caption.height() - 675) / 2, 660, 675));
@@ -68,21 +71,23 @@ TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
                 << caption.width() << "x" << caption.height();
         }
     }
-    EXPECT_EQ(form->lblMenus[0]->text(), "系統設定");
-    EXPECT_EQ(form->lblMenus[3]->text(), "題目搜尋");
-    EXPECT_EQ(form->lblMenus[10]->text(), "結束離開");
-    EXPECT_EQ(form->lblMenus[0]->palette().color(QPalette::Active, QPalette::WindowText), QColor(58, 87, 0));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SettingsButton]->text(), "系統設定");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SearchButton]->text(), "題目搜尋");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::ExitButton]->text(), "結束離開");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::SettingsButton]->palette().color(QPalette::Active,
+                                                                               QPalette::WindowText),
+              QColor(58, 87, 0));
 }
 
 TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    mdlCommon::State.GameState = 99;
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess(QString());
-    for (qint16 i = 0; i <= 10; ++i)
-        form->SetMenuButtons(i, 3);
+    for (const ButtonBarLayout::Button button : ButtonBarLayout::AllButtons)
+        form->SetMenuButtons(button, ButtonBarLayout::GreyedLook);
 
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
     for (int i = 0; i <= 10; ++i) {
         SCOPED_TRACE(testing::Message() << "button " << i);
@@ -91,54 +96,60 @@ TEST_F(ButtonBarTest, LayoutGivesEveryButtonItsNormalLookBack) {
         EXPECT_TRUE(samePicture(form->imgMenus[i]->pixmap(), form->imgMenusPic[i]));
     }
     EXPECT_TRUE(form->tmrFallControl->isActive());
-    EXPECT_EQ(form->lblMenus[5]->text(), "開始");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), "開始");
 }
 
 TEST_F(ButtonBarTest, OneButtonStates) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    mdlCommon::State.GameState = 99;
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess(QString());
-    EventLabel* start = form->picMenus[5];
+    EventLabel* start = form->picMenus[ButtonBarLayout::StartButton];
 
-    form->SetMenuButtons(5, 2);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[2]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::HoverLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), form->imgOnGame[1]));
 
-    form->SetMenuButtons(5, 1);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[1]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::PressedLook);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::PressedLook]));
 
-    form->SetMenuButtons(5, 3);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::RestLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
     EXPECT_FALSE(start->isEnabled());
-    EXPECT_FALSE(form->lblMenus[5]->isEnabled());
+    EXPECT_FALSE(form->lblMenus[ButtonBarLayout::StartButton]->isEnabled());
 
-    form->SetMenuButtons(5, 2);
-    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[0]));
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::HoverLook);
+    EXPECT_TRUE(samePicture(start->pixmap(), form->imgMenusBtn[ButtonBarLayout::RestLook]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
 
-    form->SetMenuButtons(5, 4);
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgOnGame[1]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), form->imgOnGame[1]));
     EXPECT_TRUE(start->isEnabled());
-    EXPECT_TRUE(form->lblMenus[5]->isEnabled());
+    EXPECT_TRUE(form->lblMenus[ButtonBarLayout::StartButton]->isEnabled());
 
     form->StartGameProcess("OFF");
-    form->SetMenuButtons(5, 0);
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::RestLook);
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPic[ButtonBarLayout::StartButton]));
 }
 
 TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
     for (qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         form->ButtonImageMode = mode;
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
 
-        form->SetMenuButtons(2, 2);
-        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[2]));
-        form->SetMenuButtons(2, 3);
-        EXPECT_TRUE(samePicture(form->picMenus[2]->pixmap(), form->imgMenusSmallBtn[0]));
-        EXPECT_EQ(TwipsGeometry(form->picMenus[2]).size(), QSizeF(1200, 420));
+        form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::HoverLook);
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::ErrorRecordButton]->pixmap(),
+                                form->imgMenusSmallBtn[ButtonBarLayout::HoverLook]));
+        form->SetMenuButtons(ButtonBarLayout::ErrorRecordButton, ButtonBarLayout::GreyedLook);
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::ErrorRecordButton]->pixmap(),
+                                form->imgMenusSmallBtn[ButtonBarLayout::RestLook]));
+        EXPECT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::ErrorRecordButton]).size(),
+                  QSizeF(1200, 420));
     }
 }
 
@@ -146,15 +157,18 @@ TEST_F(ButtonBarTest, SmallModesDrawFromTheSmallSet) {
 // at once); one that changed nothing, and the layout, do not.
 TEST_F(ButtonBarTest, ChangedLooksArePaintedAtOnce) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(7, 3);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
     struct Call {
-        qint16 index;
-        qint16 style;
+        ButtonBarLayout::Button index;
+        ButtonBarLayout::Look style;
         bool pumps;
     };
-    const Call calls[] = {{3, 2, true}, {3, 0, true},   {7, 2, false},
-                          {7, 4, true}, {99, 0, false}, {100, 0, false}};
+    using enum ButtonBarLayout::Button;
+    using enum ButtonBarLayout::Look;
+    const Call calls[] = {{SearchButton, HoverLook, true},  {SearchButton, RestLook, true},
+                          {AnswerButton, HoverLook, false}, {AnswerButton, ActiveLook, true},
+                          {NoButton, RestLook, false},      {WholeBar, RestLook, false}};
     for (const Call& call : calls) {
         SCOPED_TRACE(testing::Message() << call.index << ", " << call.style);
         bool ran = false;
@@ -169,29 +183,32 @@ TEST_F(ButtonBarTest, ChangedLooksArePaintedAtOnce) {
 
 TEST_F(ButtonBarTest, GreyedButtonIgnoresTheMouseLooks) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(7, 3);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
 
-    for (qint16 style : {0, 1, 2}) {
-        form->SetMenuButtons(7, style);
-        EXPECT_TRUE(samePicture(form->picMenus[7]->pixmap(), form->imgMenusBtn[0]));
-        EXPECT_TRUE(samePicture(form->imgMenus[7]->pixmap(), form->imgMenusPicDisable[7]));
-        EXPECT_FALSE(form->picMenus[7]->isEnabled());
+    for (const ButtonBarLayout::Look style :
+         {ButtonBarLayout::RestLook, ButtonBarLayout::PressedLook, ButtonBarLayout::HoverLook}) {
+        form->SetMenuButtons(ButtonBarLayout::AnswerButton, style);
+        EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::AnswerButton]->pixmap(),
+                                form->imgMenusBtn[ButtonBarLayout::RestLook]));
+        EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::AnswerButton]->pixmap(),
+                                form->imgMenusPicDisable[ButtonBarLayout::AnswerButton]));
+        EXPECT_FALSE(form->picMenus[ButtonBarLayout::AnswerButton]->isEnabled());
     }
 }
 
 TEST_F(ButtonBarTest, NoButtonOnlyMarksButtonNineOffTheBar) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(4, 2);
-    form->picMenus[9]->Tag.clear();
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::RedoButton, ButtonBarLayout::HoverLook);
+    form->picMenus[ButtonBarLayout::UncaptionedButton]->Tag.clear();
     std::vector<QImage> before;
     for (EventLabel* button : form->picMenus)
         before.push_back(button->pixmap().toImage());
 
-    form->SetMenuButtons(99, 0);
+    form->SetMenuButtons(ButtonBarLayout::NoButton, ButtonBarLayout::RestLook);
 
-    EXPECT_EQ(form->picMenus[9]->Tag, "NONE");
+    EXPECT_EQ(form->picMenus[ButtonBarLayout::UncaptionedButton]->Tag, "NONE");
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(form->picMenus[i]->pixmap().toImage(), before[i]) << "button " << i;
 }

@@ -14,6 +14,8 @@
 using mdlCommon::State;
 using testsupport::FakeMediaPlayer;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 const char* const kWon = "恭喜您，本題已完成，請選取下一動作……";
@@ -37,15 +39,15 @@ protected:
     }
 
     void winE1() {
-        start(1, "QUIZ_E1");
+        start(ExerciseGame::FallingWords, "QUIZ_E1");
         for (const char* word : {"I", "am", "here", "."})
             emit block(word)->Click();
         ASSERT_TRUE(platform::pumpUntil([] { return frmCompleteMessage::exists(); }, kWaitMs));
     }
 
     void loseE2() {
-        start(2, "QUIZ_E2");
-        State.TimeLeft = 1;
+        start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
+        form->Session().exercise().TimeLeft = 1;
         form->tmrFallControl_Timer();
         ASSERT_TRUE(frmCompleteMessage::exists());
     }
@@ -63,7 +65,7 @@ TEST_F(CompletionTest, AWinShowsItsTextAndSendsTheProgressAlone) {
     EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y",
                                        "p_qev_setprogress.asp key=k&y&pno=P7&courseId=C1&unitid=E1&flag=3"}));
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
 }
 
 TEST_F(CompletionTest, ALossSendsTheErrorCountsAndTheProgressBeforeTheWindowShowsItsText) {
@@ -130,7 +132,7 @@ TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForS
     for (const bool autoExplain : {false, true}) {
         SCOPED_TRACE(autoExplain);
         State.Settings.AutoExplain = false;
-        State.GameType = 1;
+        form->Session().SetMode(ExerciseGame::FallingWords);
         frmCompleteMessage& window = openOver("QUIZ_E2");
         State.Settings.AutoExplain = autoExplain;
 
@@ -139,7 +141,7 @@ TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForS
         EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E3");
         EXPECT_EQ(State.CurrentUnitId, "E3");
         EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E2") << "only selected, not handled as a click";
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("unit practice")));
         QStringList words;
         for (int i = 1; i < form->lblSelect.size(); ++i)
@@ -160,7 +162,7 @@ TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForS
 }
 
 TEST_F(CompletionTest, NextAfterTheLastExerciseKeepsItAndCloses) {
-    State.GameType = 2;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
     frmCompleteMessage& window = openOver("QUIZ_E3");
     window.cmdButtons[0]->click();
     EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E3");
@@ -179,16 +181,16 @@ TEST_F(CompletionTest, ReadAloudRedoAndConfirm) {
     // Redo starts the same exercise at once; the main window is usable once the window has gone.
     State.Settings.AutoSound = false;
     window.cmdButtons[2]->click();
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(State.CurrentUnitId, "E3");
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(closedAndBack());
 
-    form->picMenus_Click(4);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
     frmCompleteMessage& again = openOver("QUIZ_E1");
     again.cmdButtons[3]->click();
     EXPECT_TRUE(closedAndBack());
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
 }
 
 TEST_F(CompletionTest, ASecondClickOnAButtonOfAFadingWindowDoesNothing) {
@@ -197,12 +199,12 @@ TEST_F(CompletionTest, ASecondClickOnAButtonOfAFadingWindowDoesNothing) {
     frmCompleteMessage& window = openOver("QUIZ_E3");
     window.cmdButtons[2]->click();
     window.cmdButtons[2]->click();
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(closedAndBack());
 
     // A double click on 下題 goes one exercise on, not two.
-    form->picMenus_Click(4);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
     frmCompleteMessage& next = openOver("QUIZ_E1");
     next.cmdButtons[0]->click();
     next.cmdButtons[0]->click();
@@ -242,7 +244,7 @@ TEST_F(CompletionTest, EscAndEnterConfirmWhicheverButtonHasTheFocus) {
 
         EXPECT_TRUE(closedAndBack());
         EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1") << "not the next exercise";
-        EXPECT_EQ(State.GameState, 99) << "not played again";
+        EXPECT_EQ(form->Session().playState(), PlayState::None) << "not played again";
         EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
     }
 }

@@ -3,7 +3,7 @@
 // is 100 twips per character).
 #include "ExerciseGame.h"
 #include "ScriptedDraws.h"
-#include "SharedState.h"
+#include "SetupSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ QuestionRecord question(const QString& sentence, const QString& bombs = {},
 class ExerciseGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.Settings.BlockColor = kBlockColor;
+        settings.BlockColor = kBlockColor;
         game.places = {12000, 6000, 1000, 1200};
     }
 
@@ -50,7 +50,7 @@ protected:
 
     QStringList captions() const {
         QStringList words;
-        for (int i = 1; i <= state.WordCount; ++i)
+        for (int i = 1; i <= exercise.WordCount; ++i)
             words << game.blocks[i].caption;
         return words;
     }
@@ -68,9 +68,10 @@ protected:
         return game.Choose(mode, blockOf(word, nth), answer);
     }
 
-    mdlCommon::SharedState state;
+    ExerciseState exercise;
+    SetupSettings settings;
     ScriptedDraws draws{{}, Keep};
-    ExerciseGame game{state, draws.source(), fakeMeasure()};
+    ExerciseGame game{exercise, settings, draws.source(), fakeMeasure()};
     QString answer;
 };
 
@@ -112,7 +113,7 @@ TEST_F(ExerciseGameTest, TheShuffleSwapsNeighboursByTheCoin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDraws coins(c.script, 0.5);
-        ExerciseGame shuffler(state, coins.source(), fakeMeasure());
+        ExerciseGame shuffler(exercise, settings, coins.source(), fakeMeasure());
         QStringList list = c.list;
         shuffler.Shuffle(list);
         EXPECT_EQ(list, c.shuffled);
@@ -125,22 +126,22 @@ TEST_F(ExerciseGameTest, TheShuffleSwapsNeighboursByTheCoin) {
 // ---- Build -------------------------------------------------------------------------------------
 
 TEST_F(ExerciseGameTest, AGameBuildSetsTheExerciseAndMakesTheShuffledBlocks) {
-    state.HintPos = 7;
-    state.HintWord = "kept";
-    state.ShuffleTicks = 2;
+    exercise.HintPos = 7;
+    exercise.HintWord = "kept";
+    exercise.ShuffleTicks = 2;
     draws.add({Swap, Keep, Keep, Keep, Keep, Keep});
     ASSERT_TRUE(game.Build(Mode::ReshuffledWords, false, question("I am here .", "")));
 
-    EXPECT_EQ(state.AnswerSentence, "I am here .");
-    EXPECT_EQ(state.AnswerWords, QStringList({"I", "am", "here", "."}));
-    EXPECT_EQ(state.WordCount, 4);
-    EXPECT_EQ(state.AnswerPos, 1);
-    EXPECT_EQ(state.ShuffleTicks, 0);
+    EXPECT_EQ(exercise.AnswerSentence, "I am here .");
+    EXPECT_EQ(exercise.AnswerWords, QStringList({"I", "am", "here", "."}));
+    EXPECT_EQ(exercise.WordCount, 4);
+    EXPECT_EQ(exercise.AnswerPos, 1);
+    EXPECT_EQ(exercise.ShuffleTicks, 0);
     EXPECT_EQ(captions(), QStringList({"am", "I", "here", "."}));
     // Without hint rows the hint step stays as the last exercise left it.
-    EXPECT_FALSE(state.HintFlashOn);
-    EXPECT_EQ(state.HintPos, 7);
-    EXPECT_EQ(state.HintWord, "kept");
+    EXPECT_FALSE(exercise.HintFlashOn);
+    EXPECT_EQ(exercise.HintPos, 7);
+    EXPECT_EQ(exercise.HintWord, "kept");
     // The shuffle and the reshuffle of the layout: 6 draws each.
     EXPECT_EQ(draws.count(), 12);
     for (int i = 1; i <= 4; ++i) {
@@ -153,10 +154,10 @@ TEST_F(ExerciseGameTest, AGameBuildSetsTheExerciseAndMakesTheShuffledBlocks) {
 }
 
 TEST_F(ExerciseGameTest, APreviewMakesNoBlock) {
-    state.AnswerPos = 3;
+    exercise.AnswerPos = 3;
     ASSERT_TRUE(game.Build(Mode::FallingWords, true, question("I am here .", "x")));
-    EXPECT_EQ(state.WordCount, 5);
-    EXPECT_EQ(state.AnswerPos, 3);
+    EXPECT_EQ(exercise.WordCount, 5);
+    EXPECT_EQ(exercise.AnswerPos, 3);
     EXPECT_EQ(game.blocks.size(), 1);
     // The mode-B preview lays out blocks that are not there: nothing, but its draws.
     ASSERT_TRUE(game.Build(Mode::ReshuffledWords, true, question("I am here .", "x")));
@@ -165,12 +166,12 @@ TEST_F(ExerciseGameTest, APreviewMakesNoBlock) {
 
 TEST_F(ExerciseGameTest, SentencesWithoutWordsAndDoubleBlanks) {
     EXPECT_FALSE(game.Build(Mode::FallingWords, false, question("", "")));
-    EXPECT_EQ(state.WordCount, 0);
+    EXPECT_EQ(exercise.WordCount, 0);
     EXPECT_FALSE(game.Build(Mode::ReshuffledWords, false, question("", "gets in")));
-    EXPECT_EQ(state.WordCount, 2);
+    EXPECT_EQ(exercise.WordCount, 2);
 
     build(Mode::ReshuffledWords, "a  b");
-    EXPECT_EQ(state.AnswerWords, QStringList({"a", "", "b"}));
+    EXPECT_EQ(exercise.AnswerWords, QStringList({"a", "", "b"}));
     EXPECT_EQ(captions(), QStringList({"a", "", "b"}));
     EXPECT_TRUE(game.blocks[2].labelShown);
 }
@@ -188,7 +189,7 @@ TEST_F(ExerciseGameTest, ABuildClearsTheMarksAnAbandonedGameLeft) {
         EXPECT_TRUE(game.blocks[i].tag.isEmpty()) << i;
     }
     // The next tick hides nothing of the new game.
-    state.TimeLeft = state.TimeTotal = 10;
+    exercise.TimeLeft = exercise.TimeTotal = 10;
     game.HiddenTick();
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(game.blocks[i].labelShown && game.blocks[i].shapeShown) << i;
@@ -361,7 +362,7 @@ TEST_F(ExerciseGameTest, TheReshuffleLeavesEverythingWhenItCannotLayOut) {
     }
 
     // More places than exist (a preview's count): the missing ones take none.
-    state.WordCount = 8;
+    exercise.WordCount = 8;
     const int drawn = draws.count();
     EXPECT_TRUE(game.ReArrabgeObjects());
     EXPECT_EQ(draws.count() - drawn, 28);
@@ -378,7 +379,7 @@ TEST_F(ExerciseGameTest, TheReshuffleLeavesEverythingWhenItCannotLayOut) {
                 EXPECT_EQ(game.blocks[i].label, built[i].label) << i;
         }
     }
-    state.WordCount = 101;
+    exercise.WordCount = 101;
     const int beforeDraws = draws.count();
     EXPECT_FALSE(game.ReArrabgeObjects());
     EXPECT_EQ(draws.count(), beforeDraws);
@@ -410,10 +411,10 @@ protected:
 };
 
 TEST_F(HintTest, RowsStartAtTheirCaptionsTheLowerInStepOrder) {
-    EXPECT_TRUE(state.HintFlashOn);
-    EXPECT_EQ(state.HintPos, 1);
+    EXPECT_TRUE(exercise.HintFlashOn);
+    EXPECT_EQ(exercise.HintPos, 1);
     // The first step-1 row has no hint word: the next one of step 1 gives it.
-    EXPECT_EQ(state.HintWord, "y");
+    EXPECT_EQ(exercise.HintWord, "y");
     ASSERT_EQ(game.upperHints.size(), 5);
     // The upper row in priority order, each label where the one before ends.
     EXPECT_EQ(lefts(game.upperHints), QVector<double>({1000, 1100, 1300, 1600}));
@@ -440,18 +441,18 @@ TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.translation << c.dynamicOrder << c.hint << c.flash);
-        state.Settings.ShowTranslation = c.translation;
-        state.Settings.DynamicOrderHint = c.dynamicOrder;
-        state.Settings.ShowHint = c.hint;
-        state.Settings.HintFlash = c.flash;
-        state.HintFlashColor = 0;
+        settings.ShowTranslation = c.translation;
+        settings.DynamicOrderHint = c.dynamicOrder;
+        settings.ShowHint = c.hint;
+        settings.HintFlash = c.flash;
+        exercise.HintFlashColor = 0;
         game.ResetHintColor();
 
         // The first flash after start-up is green, the next blue.
         game.FlashHints();
-        EXPECT_EQ(state.HintFlashColor, ExerciseGame::HintGreen);
+        EXPECT_EQ(exercise.HintFlashColor, ExerciseGame::HintGreen);
         game.FlashHints();
-        EXPECT_EQ(state.HintFlashColor, ExerciseGame::HintBlue);
+        EXPECT_EQ(exercise.HintFlashColor, ExerciseGame::HintBlue);
         for (int k = 0; k <= 4; ++k) {
             EXPECT_EQ(game.upperHints[k].shown, c.upperShown && k > 0) << k;
             EXPECT_EQ(game.lowerHints[k].shown, c.lowerShown && k > 0) << k;
@@ -468,21 +469,20 @@ TEST_F(HintTest, TheCurrentStepFlashesAsTheSwitchesAsk) {
 }
 
 TEST_F(HintTest, NothingFlashesPastTheLastStepOrWithoutHintRows) {
-    SetupSettings& settings = state.Settings;
     settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
-    state.HintPos = 9;
+    exercise.HintPos = 9;
     game.FlashHints();
     for (int k = 1; k <= 4; ++k) {
         EXPECT_TRUE(game.lowerHints[k].shown);
         EXPECT_EQ(game.lowerHints[k].color, ExerciseGame::HintGreen);
     }
 
-    state.HintFlashOn = false;
-    state.HintPos = 1;
+    exercise.HintFlashOn = false;
+    exercise.HintPos = 1;
     game.lowerHints[2].shown = false;
-    const qint32 phase = state.HintFlashColor;
+    const qint32 phase = exercise.HintFlashColor;
     game.FlashHints();
-    EXPECT_EQ(state.HintFlashColor, phase);
+    EXPECT_EQ(exercise.HintFlashColor, phase);
     EXPECT_FALSE(game.lowerHints[2].shown);
     EXPECT_EQ(game.lowerHints[1].color, ExerciseGame::HintGreen);
 }
@@ -495,23 +495,23 @@ TEST_F(HintTest, TheHintWordEndsItsStepRightOrWrong) {
                          {"CCC", "y", QString("P1"), "1"},
                          {"D", "z", std::nullopt, "2"}},
                         {0, 2, 3, 1}));
-    ASSERT_EQ(state.HintWord, "y");
+    ASSERT_EQ(exercise.HintWord, "y");
     game.upperHints[1].color = ExerciseGame::HintBlue;
 
     // Right: step 2's word is "z".
     EXPECT_EQ(choose(Mode::FallingWords, "y"), Choice::Right);
-    EXPECT_EQ(state.HintPos, 2);
-    EXPECT_EQ(state.HintWord, "z");
+    EXPECT_EQ(exercise.HintPos, 2);
+    EXPECT_EQ(exercise.HintWord, "z");
     EXPECT_EQ(game.upperHints[1].color, ExerciseGame::HintGreen);
     // Wrong at this place ("x" is expected), but the hint word all the same.
     EXPECT_EQ(choose(Mode::FallingWords, "z"), Choice::Wrong);
-    EXPECT_EQ(state.HintPos, 3);
-    EXPECT_EQ(state.HintWord, "x");
-    EXPECT_EQ(state.AnswerPos, 2);
+    EXPECT_EQ(exercise.HintPos, 3);
+    EXPECT_EQ(exercise.HintWord, "x");
+    EXPECT_EQ(exercise.AnswerPos, 2);
     // A step no label carries keeps the word.
     EXPECT_EQ(choose(Mode::FallingWords, "x"), Choice::Right);
-    EXPECT_EQ(state.HintPos, 4);
-    EXPECT_EQ(state.HintWord, "x");
+    EXPECT_EQ(exercise.HintPos, 4);
+    EXPECT_EQ(exercise.HintWord, "x");
 }
 
 // ---- Word choice -------------------------------------------------------------------------------
@@ -606,7 +606,7 @@ TEST_F(ExerciseGameTest, ChoicesBuildTheAnswer) {
             SCOPED_TRACE(step.word);
             EXPECT_EQ(choose(Mode::FallingWords, step.word, step.nth), step.choice);
             EXPECT_EQ(answer, step.answer);
-            EXPECT_EQ(state.AnswerPos, step.position);
+            EXPECT_EQ(exercise.AnswerPos, step.position);
         }
     }
 }
@@ -734,18 +734,18 @@ TEST_F(ExerciseGameTest, UnchosenWordsAtTheTopLineDoNotWin) {
 
 TEST_F(ExerciseGameTest, ReshuffledWordsCountDownAndReshuffleEveryThirdTick) {
     build(Mode::ReshuffledWords, "a b c");
-    state.TimeTotal = state.TimeLeft = 20;
+    exercise.TimeTotal = exercise.TimeLeft = 20;
     const QVector<qint16> counters = {1, 2, 0, 1, 2, 0};
     for (int tick = 0; tick < 6; ++tick) {
         SCOPED_TRACE(tick + 1);
         const int before = draws.count();
         EXPECT_EQ(game.ReshuffleTick(), counters[tick] == 0);
         EXPECT_EQ(game.TimedOutcome(), Outcome::Playing);
-        EXPECT_EQ(state.TimeLeft, 19 - tick);
-        EXPECT_EQ(state.ShuffleTicks, counters[tick]);
+        EXPECT_EQ(exercise.TimeLeft, 19 - tick);
+        EXPECT_EQ(exercise.ShuffleTicks, counters[tick]);
         EXPECT_EQ(draws.count(), before) << "the window reshuffles";
     }
-    state.TimeLeft = 19;
+    exercise.TimeLeft = 19;
     EXPECT_EQ(game.TimeBarWidth(2000), 1900);
 }
 
@@ -760,30 +760,30 @@ TEST_F(ExerciseGameTest, TimedModesEndWonBeforeTheyEndLost) {
         };
         // The last word chosen with one second left: the tick that takes it to 0 is a win.
         build(mode, "a b");
-        state.TimeTotal = 10;
-        state.TimeLeft = 1;
+        exercise.TimeTotal = 10;
+        exercise.TimeLeft = 1;
         answer.clear();
         choose(mode, "a");
         ASSERT_EQ(choose(mode, "b"), Choice::Completed);
         EXPECT_EQ(tick(), Outcome::Won);
-        EXPECT_EQ(state.TimeLeft, 0);
+        EXPECT_EQ(exercise.TimeLeft, 0);
 
         build(mode, "a b");
-        state.TimeLeft = 2;
+        exercise.TimeLeft = 2;
         EXPECT_EQ(tick(), Outcome::Playing);
         EXPECT_EQ(tick(), Outcome::Lost);
     }
     // A limit of 0 draws no bar and divides by nothing.
-    state.TimeTotal = 0;
-    state.TimeLeft = -1;
+    exercise.TimeTotal = 0;
+    exercise.TimeLeft = -1;
     EXPECT_EQ(game.TimeBarWidth(2000), 0);
-    state.TimeTotal = 10;
+    exercise.TimeTotal = 10;
     EXPECT_EQ(game.TimeBarWidth(2000), 0);
 }
 
 TEST_F(ExerciseGameTest, HiddenWordsShowUntilTheNextTick) {
     build(Mode::HiddenBlocks, "a b c");
-    state.TimeTotal = state.TimeLeft = 30;
+    exercise.TimeTotal = exercise.TimeLeft = 30;
     game.Reveal(2);
     EXPECT_EQ(game.blocks[2].foreColor, ExerciseGame::White);
     EXPECT_EQ(game.blocks[2].shapeTag, ExerciseGame::Revealed);
@@ -811,14 +811,14 @@ TEST_F(ExerciseGameTest, TheSolvedSentenceLiesInOneRow) {
     for (const char* word : {"I", "am", "here", "."})
         choose(Mode::FallingWords, word);
     game.ReGamePosition();
-    EXPECT_EQ(state.WordCount, 4);
-    EXPECT_EQ(state.AnswerWords, QStringList({"I", "am", "here", "."}));
+    EXPECT_EQ(exercise.WordCount, 4);
+    EXPECT_EQ(exercise.AnswerWords, QStringList({"I", "am", "here", "."}));
     // 8 characters: 18 points; the labels are 1540 twips in all (the full stop at 28 points), so the
     // gap (12000 - 2540) / 8 is capped at 800.
     const QVector<double> lefts = {3530, 4510, 5670, 7190};
     for (int i = 1; i <= 4; ++i) {
         const ExerciseGame::Block& block = game.blocks[i];
-        EXPECT_EQ(block.caption, state.AnswerWords[i - 1]);
+        EXPECT_EQ(block.caption, exercise.AnswerWords[i - 1]);
         EXPECT_EQ(block.label.topLeft(), QPointF(lefts[i - 1], 100)) << i;
         EXPECT_EQ(block.fontSize, i == 4 ? 28 : 18);
         EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50));
@@ -838,17 +838,17 @@ TEST_F(ExerciseGameTest, TheSolvedSentencesSizeAndRoom) {
     } sizes[] = {{19, 18}, {20, 16}, {29, 16}, {30, 14}, {39, 14}, {40, 11}, {54, 11}, {55, 9}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.characters);
-        state.AnswerSentence = QString(c.characters, 'w');
+        exercise.AnswerSentence = QString(c.characters, 'w');
         game.ReGamePosition();
         EXPECT_EQ(game.blocks[1].fontSize, c.size);
     }
 
     // One word: gap and margin from the room left, the row at least 100 from the edge.
-    state.AnswerSentence = "Hello";
+    exercise.AnswerSentence = "Hello";
     game.ReGamePosition(); // 5 characters at 18 points: 900 twips
     EXPECT_EQ(game.blocks[1].label.left(), (12000 - 900 - 1000) / 2.0);
     game.places.areaWidth = 1500;
-    state.AnswerSentence = "Hello world";
+    exercise.AnswerSentence = "Hello world";
     // 1800 twips: the gap rounds (-1300 / 6) to -217, and narrows to -500 so that the row ends 100
     // before the edge; the words overlap.
     game.ReGamePosition();

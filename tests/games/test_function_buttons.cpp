@@ -16,19 +16,22 @@
 using mdlCommon::State;
 using testsupport::FakeMediaPlayer;
 
+using PlayState = ExerciseSession::PlayState;
+using enum ButtonBarLayout::Button;
+
 namespace {
 
 class FunctionButtonTest : public ExerciseWindowTest {
 protected:
-    // The exercise E1 chosen anew and left idle (99), running (1) or paused (0).
-    void prepare(qint16 state) {
+    // The exercise E1 chosen anew and left waiting, running or paused.
+    void prepare(PlayState state) {
         click("QUIZ_E2");
         click("QUIZ_E1");
-        if (state != 99)
-            form->picMenus_Click(5);
-        if (state == 0)
-            form->picMenus_Click(5);
-        ASSERT_EQ(State.GameState, state);
+        if (state != PlayState::None)
+            form->picMenus_Click(StartButton);
+        if (state == PlayState::Paused)
+            form->picMenus_Click(StartButton);
+        ASSERT_EQ(form->Session().playState(), state);
     }
 
     // Closes a window a button opened as the learner does, and waits for its end.
@@ -66,25 +69,35 @@ protected:
     }
 };
 
-TEST_F(FunctionButtonTest, GameStateAfterEachButton) {
+TEST_F(FunctionButtonTest, PlayStateAfterEachButton) {
     script.answer("40", "CANCEL");
+    constexpr PlayState None = PlayState::None, Running = PlayState::Running, Paused = PlayState::Paused;
     const struct {
-        qint16 button;
-        qint16 after[3]; // from 99, from 1 (running), from 0 (paused)
+        ButtonBarLayout::Button button;
+        PlayState after[3]; // from none, from running, from paused
     } cases[] = {
-        {0, {99, 0, 0}},   {1, {99, 0, 0}}, {2, {99, 0, 0}},  {3, {99, 99, 99}},
-        {4, {99, 99, 99}}, {5, {1, 0, 1}},  {6, {99, 1, 0}},  {7, {99, 1, 0}},
-        {8, {99, 0, 0}},   {9, {99, 1, 0}}, {10, {99, 1, 1}}, // the exit's question, cancelled, lets a game
-                                                              // that had not ended run
+        {SettingsButton, {None, Paused, Paused}},
+        {ProgressButton, {None, Paused, Paused}},
+        {ErrorRecordButton, {None, Paused, Paused}},
+        {SearchButton, {None, None, None}},
+        {RedoButton, {None, None, None}},
+        {StartButton, {Running, Paused, Running}},
+        {ReadAloudButton, {None, Running, Paused}},
+        {AnswerButton, {None, Running, Paused}},
+        {ExplainButton, {None, Paused, Paused}},
+        {UncaptionedButton, {None, Running, Paused}},
+        // The exit's question, cancelled, lets a game that had not ended run.
+        {ExitButton, {None, Running, Running}},
     };
-    const qint16 before[] = {99, 1, 0};
+    const PlayState before[] = {None, Running, Paused};
     for (const auto& c : cases) {
         for (int k = 0; k < 3; ++k) {
-            SCOPED_TRACE(testing::Message() << "button " << c.button << " from " << before[k]);
+            SCOPED_TRACE(testing::Message()
+                         << "button " << c.button << " from " << static_cast<int>(before[k]));
             prepare(before[k]);
             form->picMenus_Click(c.button);
-            EXPECT_EQ(State.GameState, c.after[k]);
-            EXPECT_EQ(form->tmrFallControl->isActive(), c.after[k] == 1);
+            EXPECT_EQ(form->Session().playState(), c.after[k]);
+            EXPECT_EQ(form->tmrFallControl->isActive(), c.after[k] == Running);
             closeGeneralForm();
             closeWindow<frmSetup>();
             closeWindow<frmSearch>();
@@ -96,21 +109,21 @@ TEST_F(FunctionButtonTest, StartBuildsOnceThenPausesAndResumesAndReadsAloudWhenA
     for (const bool autoSound : {false, true}) {
         SCOPED_TRACE(autoSound);
         State.Settings.AutoSound = autoSound;
-        prepare(99);
+        prepare(PlayState::None);
         FakeMediaPlayer::played().clear();
 
-        form->picMenus_Click(5);
-        EXPECT_EQ(State.GameState, 1);
+        form->picMenus_Click(StartButton);
+        EXPECT_EQ(form->Session().playState(), PlayState::Running);
         EXPECT_FALSE(form->webGameTypeDesc->isVisibleTo(form));
         emit block("I")->Click();
-        form->picMenus_Click(5);
-        EXPECT_EQ(State.GameState, 0);
-        form->picMenus_Click(5);
-        EXPECT_EQ(State.GameState, 1);
+        form->picMenus_Click(StartButton);
+        EXPECT_EQ(form->Session().playState(), PlayState::Paused);
+        form->picMenus_Click(StartButton);
+        EXPECT_EQ(form->Session().playState(), PlayState::Running);
 
         // Not built again: the word chosen stays chosen.
         EXPECT_EQ(form->txtInput->text(), " I");
-        EXPECT_EQ(State.AnswerPos, 2);
+        EXPECT_EQ(form->Session().exercise().AnswerPos, 2);
         EXPECT_EQ(FakeMediaPlayer::played(), autoSound ? QStringList{voice("e1voice")} : QStringList());
     }
 }
@@ -118,11 +131,11 @@ TEST_F(FunctionButtonTest, StartBuildsOnceThenPausesAndResumesAndReadsAloudWhenA
 TEST_F(FunctionButtonTest, TheAnswerIsTextOverTheRunningGame) {
     testsupport::queryValue(courseDb, "UPDATE recompos SET SENTENCE = ? WHERE UNITID = 'E2'",
                             {" Tom & Jerry <b>run</b> 'fast' \"now\" "});
-    State.GameType = 1;
+    form->Session().SetMode(ExerciseGame::FallingWords);
     click("QUIZ_E2");
-    form->picMenus_Click(5);
+    form->picMenus_Click(StartButton);
 
-    form->picMenus_Click(7);
+    form->picMenus_Click(AnswerButton);
 
     ASSERT_TRUE(frmGeneralForm::exists());
     frmGeneralForm& window = frmGeneralForm::instance();
@@ -133,40 +146,40 @@ TEST_F(FunctionButtonTest, TheAnswerIsTextOverTheRunningGame) {
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(usable(), QList<bool>(11, false));
     // The game goes on behind the answer.
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(form->tmrFallControl->isActive());
     closeGeneralForm();
     EXPECT_TRUE(form->isEnabled());
 
     // A unit has no sentence to show: nothing opens.
     click("P1.htm");
-    form->picMenus_Click(7);
+    form->picMenus_Click(AnswerButton);
     EXPECT_FALSE(frmGeneralForm::exists());
     EXPECT_FALSE(State.GeneralFormOpen);
     EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) {
-    prepare(1);
+    prepare(PlayState::Running);
 
-    form->picMenus_Click(8);
+    form->picMenus_Click(ExplainButton);
 
     ASSERT_TRUE(frmGeneralForm::exists());
     frmGeneralForm& window = frmGeneralForm::instance();
     EXPECT_EQ(window.lblCaption->text(), QString::fromUtf8("本題解說"));
     EXPECT_EQ(shownBody(window.webMain), "First <b>line</b><br>Second line<br>");
     EXPECT_EQ(js(window.webMain, "document.querySelector('div').style.fontSize").toString(), "15px");
-    EXPECT_EQ(State.GameState, 0);
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_TRUE(form->isEnabled());
     QList<bool> onlyStart(11, false);
-    onlyStart[5] = true;
+    onlyStart[StartButton] = true;
     EXPECT_EQ(usable(), onlyStart);
     EXPECT_FALSE(form->treMain->isEnabled());
     EXPECT_FALSE(form->mnuFile->isEnabled() || form->mnuSetup->isEnabled() || form->mnuHelp->isEnabled());
 
     // Start resumes the game and closes the explanation, which gives back the tree and the buttons.
-    form->picMenus_Click(5);
-    EXPECT_EQ(State.GameState, 1);
+    form->picMenus_Click(StartButton);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_LT(window.step(), 0);
     ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, kWaitMs));
     EXPECT_FALSE(State.GeneralFormOpen);
@@ -176,7 +189,7 @@ TEST_F(FunctionButtonTest, TheExplanationPausesTheGameAndLeavesStartAsTheWayOn) 
 
     // An exercise without explanation lines: an empty page.
     click("QUIZ_E3");
-    form->picMenus_Click(8);
+    form->picMenus_Click(ExplainButton);
     EXPECT_EQ(shownBody(frmGeneralForm::instance().webMain), "");
     closeGeneralForm();
     EXPECT_TRUE(form->mnuFile->isEnabled()) << "no game runs";
@@ -197,17 +210,17 @@ TEST_F(FunctionButtonTest, AnExerciseChosenOpensItsExplanationWhenTheLearnerWant
 
 TEST_F(FunctionButtonTest, ReadAloudPlaysTheExercisesVoiceFile) {
     click("QUIZ_E1");
-    form->picMenus_Click(6);
-    form->picMenus_Click(6);
+    form->picMenus_Click(ReadAloudButton);
+    form->picMenus_Click(ReadAloudButton);
     EXPECT_EQ(FakeMediaPlayer::played(), QStringList({voice("e1voice"), voice("e1voice")}));
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
 
     // A code that would lead out of the voice folder, and a unit node: nothing is played.
     testsupport::queryValue(courseDb, "UPDATE recompos SET SOUNDCODE = '../../secret' WHERE UNITID = 'E2'");
     click("QUIZ_E2");
-    form->picMenus_Click(6);
+    form->picMenus_Click(ReadAloudButton);
     click("P1.htm");
-    form->picMenus_Click(6);
+    form->picMenus_Click(ReadAloudButton);
     EXPECT_EQ(FakeMediaPlayer::played().size(), 2);
 }
 
@@ -272,16 +285,16 @@ TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
         form->ButtonImageMode = m.mode;
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
         const QPointF icon = iconAt(6);
         const QPointF caption = captionAt(6);
 
-        form->picMenus_MouseDown(6);
+        form->picMenus_MouseDown(ButtonBarLayout::ReadAloudButton);
         EXPECT_TRUE(looks(6, 1));
         EXPECT_EQ(iconAt(6), icon + m.icon);
         EXPECT_EQ(captionAt(6), caption + m.caption);
 
-        form->lblMenus_MouseUp(6); // the caption acts as the button
+        form->lblMenus_MouseUp(ButtonBarLayout::ReadAloudButton); // the caption acts as the button
         EXPECT_TRUE(looks(6, 2));
         EXPECT_EQ(iconAt(6), icon);
         EXPECT_EQ(captionAt(6), caption);
@@ -291,22 +304,22 @@ TEST_F(ButtonLooksTest, PressedIconAndCaptionMoveAndComeBackInEachMode) {
 TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) {
     click("QUIZ_E1");
     form->ButtonImageMode = 2;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     const QPointF caption = captionAt(6);
 
     // Press and release arrive together, as a quick click's do.
-    send(form->picMenus[6], QEvent::MouseButtonPress, Qt::LeftButton, true);
-    send(form->picMenus[6], QEvent::MouseButtonRelease, Qt::LeftButton, true);
+    send(form->picMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonPress, Qt::LeftButton, true);
+    send(form->picMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonRelease, Qt::LeftButton, true);
     platform::pumpUntil([] { return !FakeMediaPlayer::played().isEmpty(); }, kWaitMs);
     platform::pumpPending();
     EXPECT_EQ(captionAt(6), caption);
     EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
 
     // The right button: the pressed look, then the resting one, and no press.
-    send(form->lblMenus[6], QEvent::MouseButtonPress, Qt::RightButton);
+    send(form->lblMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonPress, Qt::RightButton);
     EXPECT_TRUE(looks(6, 1));
     EXPECT_EQ(captionAt(6), caption + QPointF(10, 0));
-    send(form->lblMenus[6], QEvent::MouseButtonRelease, Qt::RightButton);
+    send(form->lblMenus[ButtonBarLayout::ReadAloudButton], QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_TRUE(looks(6, 2));
     EXPECT_EQ(captionAt(6), caption);
     EXPECT_EQ(FakeMediaPlayer::played().size(), 1);
@@ -314,28 +327,28 @@ TEST_F(ButtonLooksTest, AQuickClickLeavesTheFaceAtRestAndOnlyTheLeftButtonActs) 
 
 TEST_F(ButtonLooksTest, OneButtonAtATimeShowsTheHoverLook) {
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
-    form->HoverMenuIndex = 99;
-    form->picMenus_MouseMove(3);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->HoverMenuIndex = ButtonBarLayout::NoButton;
+    form->picMenus_MouseMove(ButtonBarLayout::SearchButton);
     EXPECT_TRUE(looks(3, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 3);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::SearchButton);
 
-    form->lblMenus_MouseMove(4);
+    form->lblMenus_MouseMove(ButtonBarLayout::RedoButton);
     EXPECT_TRUE(looks(3, 0));
     EXPECT_TRUE(looks(4, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 4);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
 
     // A greyed button takes no hover look and leaves the hovered one as it is.
-    form->SetMenuButtons(7, 3);
-    form->picMenus_MouseMove(7);
+    form->SetMenuButtons(ButtonBarLayout::AnswerButton, ButtonBarLayout::GreyedLook);
+    form->picMenus_MouseMove(ButtonBarLayout::AnswerButton);
     EXPECT_TRUE(looks(7, 0));
     EXPECT_TRUE(looks(4, 2));
-    EXPECT_EQ(form->HoverMenuIndex, 4);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::RedoButton);
 
     // The bar's background puts it back.
     form->picMenu_MouseMove();
     EXPECT_TRUE(looks(4, 0));
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
 }
 
 // The pointer as the window system moves it over the main window: the window finds the control
@@ -357,30 +370,31 @@ protected:
 TEST_F(PointerTest, AButtonThePointerHasLeftShowsItsRestLook) {
     click("QUIZ_E1");
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     moveTo(form->picMenu);
 
     // Straight from a function button up to the menu bar.
-    moveTo(form->picMenus[3]);
+    moveTo(form->picMenus[ButtonBarLayout::SearchButton]);
     ASSERT_TRUE(looks(3, 2));
     moveTo(form->menuBar());
     EXPECT_TRUE(looks(3, 0));
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
 
     // Pressed on a button, released outside it: no click, and the rest look.
     const QPointF caption = captionAt(6);
-    moveTo(form->picMenus[6]);
-    pointer(QEvent::MouseButtonPress, form->picMenus[6], Qt::LeftButton, Qt::LeftButton);
+    moveTo(form->picMenus[ButtonBarLayout::ReadAloudButton]);
+    pointer(QEvent::MouseButtonPress, form->picMenus[ButtonBarLayout::ReadAloudButton], Qt::LeftButton,
+            Qt::LeftButton);
     ASSERT_TRUE(looks(6, 1));
     moveTo(form->menuBar(), Qt::LeftButton);
     pointer(QEvent::MouseButtonRelease, form->menuBar(), Qt::NoButton, Qt::LeftButton);
     EXPECT_TRUE(looks(6, 0));
     EXPECT_EQ(captionAt(6), caption);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
 
     // A game-mode button that is not the chosen one (the bar reaches beyond this small screen).
-    ASSERT_EQ(State.GameType, 1);
+    ASSERT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
     form->picGameType_MouseMove(1);
     ASSERT_TRUE(samePicture(form->picGameType[1]->pixmap(), form->imgGameTypeOver[1]));
     QEvent leave(QEvent::Leave);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using PlayState = ExerciseSession::PlayState;
+constexpr PlayState None = PlayState::None, Running = PlayState::Running, Paused = PlayState::Paused;
+
 namespace {
 
 using GameControlTest = GameWindowTest;
@@ -33,39 +36,41 @@ TEST_F(GameControlTest, ControlsAsCreated) {
 
 struct StartCase {
     const char* name;
-    qint16 before;
+    PlayState before;
     std::vector<QString> calls;
-    qint16 after;
+    PlayState after;
 };
 
 // Each sequence starts with the controls in the running look, so that a call that should show the
 // paused look has to change every one of them.
 TEST_F(GameControlTest, StartPauseResumeAndStop) {
     const StartCase cases[] = {
-        {"empty text from idle runs", 99, {""}, 1},
-        {"empty text twice from idle pauses", 99, {"", ""}, 0},
-        {"OFF while idle stays idle", 99, {"OFF"}, 99},
-        {"OFF while running stops", 1, {"OFF"}, 0},
-        {"empty text after OFF resumes", 1, {"OFF", ""}, 1},
-        {"empty text while paused resumes", 0, {""}, 1},
-        {"lower-case off is no OFF", 1, {"off"}, 0},
-        {"lower-case off from idle runs", 99, {"off"}, 1},
+        {"empty text from idle runs", None, {""}, Running},
+        {"empty text twice from idle pauses", None, {"", ""}, Paused},
+        {"OFF while idle stays idle", None, {"OFF"}, None},
+        {"OFF while running stops", Running, {"OFF"}, Paused},
+        {"empty text after OFF resumes", Running, {"OFF", ""}, Running},
+        {"empty text while paused resumes", Paused, {""}, Running},
+        {"lower-case off is no OFF", Running, {"off"}, Paused},
+        {"lower-case off from idle runs", None, {"off"}, Running},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        mdlCommon::State.GameState = 0;
+        form->Session().SetPlayState(PlayState::Paused);
         form->StartGameProcess(QString());
-        mdlCommon::State.GameState = c.before;
+        form->Session().SetPlayState(c.before);
 
         for (const QString& call : c.calls)
             form->StartGameProcess(call);
 
-        const bool running = c.after == 1;
-        EXPECT_EQ(mdlCommon::State.GameState, c.after);
-        EXPECT_EQ(form->lblMenus[5]->text(), running ? QStringLiteral("暫停") : QStringLiteral("開始"));
+        const bool running = c.after == Running;
+        EXPECT_EQ(form->Session().playState(), c.after);
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(),
+                  running ? QStringLiteral("暫停") : QStringLiteral("開始"));
         EXPECT_TRUE(
-            samePicture(form->imgMenus[5]->pixmap(), running ? form->imgOnGame[1] : form->imgMenusPic[5]));
-        EXPECT_EQ(form->imgMenus[5]->Tag, running ? "11" : "1");
+            samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                        running ? form->imgOnGame[1] : form->imgMenusPic[ButtonBarLayout::StartButton]));
+        EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, running ? "11" : "1");
         EXPECT_EQ(form->tmrFallControl->isActive(), running);
         EXPECT_EQ(form->picMainArea->isEnabled(), running);
         for (QMenu* menu : {form->mnuFile, form->mnuSetup, form->mnuHelp}) {
@@ -77,18 +82,20 @@ TEST_F(GameControlTest, StartPauseResumeAndStop) {
 }
 
 TEST_F(GameControlTest, AGreyedStartKeepsItsGreyedIconWhenTheGameStops) {
-    form->SetMenuButtons(5, 3);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::GreyedLook);
     form->StartGameProcess("OFF");
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPicDisable[5]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPicDisable[ButtonBarLayout::StartButton]));
 
-    form->SetMenuButtons(5, 4);
+    form->SetMenuButtons(ButtonBarLayout::StartButton, ButtonBarLayout::ActiveLook);
     form->StartGameProcess("OFF");
-    EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), form->imgMenusPic[5]));
+    EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(),
+                            form->imgMenusPic[ButtonBarLayout::StartButton]));
 }
 
 TEST_F(GameControlTest, RunningKeepsTheTickInterval) {
     form->tmrFallControl->setInterval(250);
-    mdlCommon::State.GameState = 99;
+    form->Session().SetPlayState(PlayState::None);
 
     form->StartGameProcess(QString());
 
@@ -120,8 +127,8 @@ TEST_F(GameControlTest, TimeLimitFollowsWordCountAndFallSpeed) {
     for (const TimeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fallSpeed << " with " << c.wordCount);
         mdlCommon::State.Settings.FallSpeed = c.fallSpeed;
-        mdlCommon::State.WordCount = c.wordCount;
-        mdlCommon::State.TimeLeft = 3;
+        form->Session().exercise().WordCount = c.wordCount;
+        form->Session().exercise().TimeLeft = 3;
         form->tmrFallControl->setInterval(80);
         // A bar run half down by the last game.
         const QRectF bar = TwipsGeometry(form->picTimeProgress);
@@ -129,8 +136,8 @@ TEST_F(GameControlTest, TimeLimitFollowsWordCountAndFallSpeed) {
 
         form->SetGameTime();
 
-        EXPECT_EQ(mdlCommon::State.TimeLeft, c.seconds);
-        EXPECT_EQ(mdlCommon::State.TimeTotal, c.seconds);
+        EXPECT_EQ(form->Session().exercise().TimeLeft, c.seconds);
+        EXPECT_EQ(form->Session().exercise().TimeTotal, c.seconds);
         EXPECT_EQ(form->lblTimer->text(), c.shown);
         EXPECT_EQ(form->tmrFallControl->interval(), 1000);
         EXPECT_FALSE(form->tmrFallControl->isActive());

@@ -11,6 +11,8 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using mdlCommon::State;
@@ -108,7 +110,7 @@ protected:
     // shown, so the view is asked for its page, as a look at it would.
     bool applyMode(qint16 gameType) {
         State.StartupBusy = false;
-        State.GameType = gameType;
+        form->Session().SetMode(static_cast<ExerciseGame::Mode>(gameType));
         bool loaded = false;
         const auto connection =
             QObject::connect(form->webGameTypeDesc, &platform::BrowserView::DocumentComplete,
@@ -171,13 +173,13 @@ protected:
 
 TEST_F(GameTypeTest, DuringTheStartUpNothingChanges) {
     State.StartupBusy = true;
-    State.GameType = 2;
-    State.GameState = 1;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
+    form->Session().SetPlayState(PlayState::Running);
     const QString looksBefore = largeLooks();
 
     form->SetGameType();
 
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(timeDisplayHidden());
     EXPECT_TRUE(form->webGameTypeDesc->isHidden());
     EXPECT_TRUE(form->picMainArea->pixmap().isNull());
@@ -196,10 +198,10 @@ TEST_F(GameTypeTest, EachModeShowsItsDescriptionTimeDisplayAndSelectedButton) {
                           {3, true, "玩法 (C) — 靈光一閃", "oon"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.gameType);
-        State.GameState = 1;
+        form->Session().SetPlayState(PlayState::Running);
         ASSERT_TRUE(applyMode(c.gameType));
 
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(timeDisplayShown(), c.timeShown);
         EXPECT_EQ(timeDisplayHidden(), !c.timeShown);
         EXPECT_EQ(largeLooks(), c.looks);
@@ -229,7 +231,7 @@ TEST_F(GameTypeTest, AnUnknownModeLeavesTheTimeDisplayAndSelectsNoButton) {
         ASSERT_TRUE(applyMode(0));
         EXPECT_EQ(timeDisplayShown(), shownBefore);
         EXPECT_EQ(largeLooks(), "ooo");
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(evaluate("document.querySelectorAll('p').length").toInt(), 0);
     }
 }
@@ -254,33 +256,34 @@ TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdgeUntilTheA
 }
 
 TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
-    State.GameType = 2;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
     // After the small modes, as the learner may switch: the large mode covers no function button.
     form->ButtonImageMode = 2;
-    form->SetMenuButtons(100, 0);
-    form->SetGameTypeButtons(1, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetGameTypeButtons(1, ButtonBarLayout::RestLook);
     form->ButtonImageMode = 1;
-    form->SetMenuButtons(100, 0);
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
     struct Step {
         qint16 index;
-        qint16 style;
+        ButtonBarLayout::Look style;
         const char* looks;
     };
+    using enum ButtonBarLayout::Look;
     const Step steps[] = {
-        {1, 0, "ono"}, // a redraw: only the current mode's button is selected
-        {0, 2, "vno"}, // hover over mode A
-        {2, 2, "onv"}, // the next hover redraws the others first
-        {2, 1, "onn"}, // pressed
-        {5, 2, "ono"}, // no such button: only the redraw
-        {-1, 1, "ono"},
+        {1, RestLook, "ono"},    // a redraw: only the current mode's button is selected
+        {0, HoverLook, "vno"},   // hover over mode A
+        {2, HoverLook, "onv"},   // the next hover redraws the others first
+        {2, PressedLook, "onn"}, // pressed
+        {5, HoverLook, "ono"},   // no such button: only the redraw
+        {-1, PressedLook, "ono"},
     };
     for (const Step& s : steps) {
         form->SetGameTypeButtons(s.index, s.style);
         EXPECT_EQ(largeLooks(), s.looks) << s.index << "/" << s.style;
     }
     // Mode A selected: hover and press work on mode C's button as on the others.
-    State.GameType = 1;
-    form->SetGameTypeButtons(2, 2);
+    form->Session().SetMode(ExerciseGame::FallingWords);
+    form->SetGameTypeButtons(2, ButtonBarLayout::HoverLook);
     EXPECT_EQ(largeLooks(), "nov");
 
     const char* const captions[] = {"玩法(A)", "玩法(B)", "玩法(C)"};
@@ -300,7 +303,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
         const QRectF image = TwipsGeometry(form->imgGameType[i]);
         const QRectF text = TwipsGeometry(caption);
         EXPECT_EQ(box, QRectF(lefts[i], 60, 975, 1110));
-        EXPECT_GT(box.left(), TwipsGeometry(form->picMenus[5]).right());
+        EXPECT_GT(box.left(), TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).right());
         EXPECT_EQ(image, QRectF(157.5, (1110 - (text.height() + 675)) / 2, 660, 675));
         EXPECT_FALSE(form->imgGameType[i]->isHidden());
         EXPECT_EQ(text.left(), (975 - text.width()) / 2);
@@ -309,21 +312,21 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
 }
 
 TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaptionPlace) {
-    State.GameType = 3;
+    form->Session().SetMode(ExerciseGame::HiddenBlocks);
     for (const qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "button-image mode " << mode);
         form->ButtonImageMode = mode;
-        form->SetMenuButtons(100, 0);
-        form->SetGameTypeButtons(2, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+        form->SetGameTypeButtons(2, ButtonBarLayout::RestLook);
         EXPECT_EQ(smallLooks(), "001");
-        form->SetGameTypeButtons(0, 2);
+        form->SetGameTypeButtons(0, ButtonBarLayout::HoverLook);
         EXPECT_EQ(smallLooks(), "201");
-        form->SetGameTypeButtons(1, 1);
+        form->SetGameTypeButtons(1, ButtonBarLayout::PressedLook);
         EXPECT_EQ(smallLooks(), "011");
 
         // Start ends the function buttons at 14840: the mode buttons follow it, 990 twips apart as
         // ever, and the time display follows them.
-        ASSERT_EQ(TwipsGeometry(form->picMenus[5]).right(), 14840);
+        ASSERT_EQ(TwipsGeometry(form->picMenus[ButtonBarLayout::StartButton]).right(), 14840);
         const double lefts[] = {14900, 15890, 16880};
         for (int i = 0; i < 3; ++i) {
             const QRectF box = TwipsGeometry(form->picGameType[i]);
@@ -352,8 +355,8 @@ TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaption
 }
 
 TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesTheMode) {
-    State.GameType = 1;
-    form->SetGameTypeButtons(0, 0);
+    form->Session().SetMode(ExerciseGame::FallingWords);
+    form->SetGameTypeButtons(0, ButtonBarLayout::RestLook);
     emit form->lblGameType[2]->MouseMove(Qt::NoButton, Qt::NoModifier, QPointF(30, 30));
     EXPECT_EQ(largeLooks(), "nov");
     emit form->picGameType[1]->MouseMove(Qt::NoButton, Qt::NoModifier, QPointF(30, 30));
@@ -367,18 +370,19 @@ TEST_F(GameTypeTest, TheMouseOnAButtonOrItsCaptionGivesItsLooksAndAClickChoosesT
     ASSERT_EQ(form->treMain->topLevelItemCount(), 0);
     struct Click {
         EventLabel* control;
-        qint16 gameType;
+        ExerciseGame::Mode gameType;
         const char* looks;
     };
     State.StartupBusy = false;
-    for (const Click& click : {Click{form->lblGameType[1], 2, "ono"}, Click{form->picGameType[2], 3, "oon"},
-                               Click{form->picGameType[0], 1, "noo"}}) {
-        State.GameState = 1;
+    for (const Click& click : {Click{form->lblGameType[1], ExerciseGame::ReshuffledWords, "ono"},
+                               Click{form->picGameType[2], ExerciseGame::HiddenBlocks, "oon"},
+                               Click{form->picGameType[0], ExerciseGame::FallingWords, "noo"}}) {
+        form->Session().SetPlayState(PlayState::Running);
         emit click.control->Click();
-        EXPECT_EQ(State.GameType, click.gameType);
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().mode(), click.gameType);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(largeLooks(), click.looks);
-        EXPECT_EQ(timeDisplayShown(), click.gameType != 1);
+        EXPECT_EQ(timeDisplayShown(), click.gameType != ExerciseGame::FallingWords);
     }
 }
 

@@ -16,6 +16,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 constexpr qint32 kBlockColor = 22074;
@@ -42,10 +44,10 @@ protected:
     }
 
     // Chooses the exercise and presses Start in the mode.
-    void start(qint16 mode, const QString& key) {
-        State.GameType = mode;
+    void start(ExerciseGame::Mode mode, const QString& key) {
+        form->Session().SetMode(mode);
         click(key);
-        form->picMenus_Click(5);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
     }
 
     QList<EventLabel*> shownBlocks() const {
@@ -107,12 +109,14 @@ protected:
 
 TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
     const struct {
-        qint16 mode;
+        ExerciseGame::Mode mode;
         int interval;
-    } modes[] = {{1, 80}, {2, 1000}, {3, 1000}};
+    } modes[] = {{ExerciseGame::FallingWords, 80},
+                 {ExerciseGame::ReshuffledWords, 1000},
+                 {ExerciseGame::HiddenBlocks, 1000}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
-        State.GameType = m.mode;
+        form->Session().SetMode(m.mode);
         click("QUIZ_E1");
         EXPECT_TRUE(shownBlocks().isEmpty());
         EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
@@ -122,12 +126,12 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
         // Each hint row starts right of its caption.
         EXPECT_EQ(TwipsGeometry(form->lblHintU[1]).left(), TwipsGeometry(form->imgHintCap[0]).right() + 50);
 
-        form->picMenus_Click(5);
-        EXPECT_EQ(State.GameState, 1);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
+        EXPECT_EQ(form->Session().playState(), PlayState::Running);
         EXPECT_TRUE(form->tmrFallControl->isActive());
         EXPECT_EQ(form->tmrFallControl->interval(), m.interval);
         EXPECT_TRUE(form->tmrHintFlash->isActive());
-        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("暫停"));
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("暫停"));
         EXPECT_FALSE(form->webGameTypeDesc->isVisibleTo(form));
         EXPECT_EQ(shownWords(), QStringList({"was", "I", "am", "here", "."}));
         for (EventLabel* label : shownBlocks()) {
@@ -135,9 +139,10 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
             QWidget* shape = form->imgSelect[i];
             EXPECT_TRUE(shape->isVisibleTo(form));
             EXPECT_EQ(TwipsGeometry(shape).topLeft(), TwipsGeometry(label).topLeft() - QPointF(50, 50));
-            EXPECT_EQ(textColor(label), m.mode == 3 ? ColorFromBgr(kBlockColor) : QColor(Qt::white));
+            EXPECT_EQ(textColor(label),
+                      m.mode == ExerciseGame::HiddenBlocks ? ColorFromBgr(kBlockColor) : QColor(Qt::white));
         }
-        if (m.mode != 1) {
+        if (m.mode != ExerciseGame::FallingWords) {
             EXPECT_EQ(form->lblTimer->text(), "00:00:25");
         }
         form->StartGameProcess("OFF");
@@ -147,36 +152,36 @@ TEST_F(PlayTest, ThePreviewShowsTheHintRowsAndStartBuildsTheBlocksOfTheMode) {
 
 TEST_F(PlayTest, ADoubleClickChoosesOnce) {
     // Falling words: a wrong word that is the hint word moves the hint on once, not twice.
-    start(1, "QUIZ_E2");
-    ASSERT_EQ(State.HintWord, "cat");
+    start(ExerciseGame::FallingWords, "QUIZ_E2");
+    ASSERT_EQ(form->Session().exercise().HintWord, "cat");
     doubleClick(block("cat"));
-    EXPECT_EQ(State.HintPos, 2);
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().HintPos, 2);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
     EXPECT_EQ(form->txtInput->text(), "");
 
     // Reshuffled words: the right word is chosen by the click; the reshuffle puts another block
     // under the pointer, which the rest of the double click does not choose.
     form->StartGameProcess("OFF");
     click("QUIZ_E1");
-    start(2, "QUIZ_E1");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
     EventLabel* I = block("I");
     EventLabel* am = block("am");
     doubleClick(I, am);
     EXPECT_EQ(form->txtInput->text(), " I");
-    EXPECT_EQ(State.AnswerPos, 2);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 2);
     EXPECT_TRUE(I->isHidden());
     EXPECT_TRUE(am->Tag.isEmpty());
 
     // Hidden blocks: the click shows the word, the double click chooses it.
     form->StartGameProcess("OFF");
     click("QUIZ_E2");
-    start(3, "QUIZ_E1");
+    start(ExerciseGame::HiddenBlocks, "QUIZ_E1");
     EventLabel* revealed = block("was");
     send(revealed, QEvent::MouseButtonPress);
     send(revealed, QEvent::MouseButtonRelease);
     EXPECT_EQ(textColor(revealed), QColor(Qt::white));
     EXPECT_EQ(form->imgSelect[indexOf(revealed)]->Tag, "1");
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
     EventLabel* first = block("I");
     doubleClick(first);
     EXPECT_EQ(form->txtInput->text(), " I");
@@ -191,17 +196,17 @@ TEST_F(PlayTest, ADoubleClickChoosesOnce) {
 }
 
 TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     EventLabel* I = block("I");
     send(I, QEvent::MouseButtonPress, Qt::RightButton);
     send(I, QEvent::MouseButtonRelease, Qt::RightButton);
-    EXPECT_EQ(State.AnswerPos, 1);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 1);
 
-    form->picMenus_Click(5); // pause
-    EXPECT_EQ(State.GameState, 0);
+    form->picMenus_Click(ButtonBarLayout::StartButton); // pause
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_FALSE(I->isEnabled());
-    form->picMenus_Click(5); // resume, without a new build
-    EXPECT_EQ(State.GameState, 1);
+    form->picMenus_Click(ButtonBarLayout::StartButton); // resume, without a new build
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(block("I"), I);
     send(I, QEvent::MouseButtonPress);
     send(I, QEvent::MouseButtonRelease);
@@ -211,7 +216,7 @@ TEST_F(PlayTest, OnlyTheLeftButtonChoosesAndAPausedGameTakesNoClick) {
 TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
     // The Start icon's blink would move its phase on from the one the win sets.
     form->tmrFormMoveControl->stop();
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     for (const char* word : {"I", "am", "here"})
         emit block(word)->Click();
     EXPECT_EQ(visited("E1"), "1");
@@ -230,12 +235,12 @@ TEST_F(PlayTest, TheLastRightWordMarksTheExerciseAndTheNextTickWins) {
         << "counted when the exercise is won";
 
     // The blocks rise to the top line, then the sentence stands in order.
-    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 5000));
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(shownWords(), QStringList({"I", "am", "here", "."}));
     EXPECT_EQ(form->txtInput->text(), " I am here.");
-    EXPECT_EQ(form->imgMenus[5]->Tag, "0");
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, "0");
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
     // The unit's count in the status line takes the exercise in.
     EXPECT_EQ(form->stbStatus->currentMessage().toStdString(),
               "Page unit，題數共 2 題，已完成 2 題，本題目《Ex one》");
@@ -256,7 +261,7 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
     // A settings file may hold 1: the blocks fall as at any speed, and rise only once the sentence
     // is complete.
     State.Settings.FallSpeed = 1;
-    start(1, "QUIZ_E2");
+    start(ExerciseGame::FallingWords, "QUIZ_E2");
     ASSERT_EQ(form->tmrFallControl->interval(), 1);
     form->StartGameProcess("OFF"); // the test ticks itself
     for (int tick = 0; tick < 3; ++tick)
@@ -271,13 +276,13 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
                 emit label->Click();
                 break;
             }
-    ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+    ASSERT_TRUE(platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 5000));
     EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
               QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
 }
 
 TEST_F(PlayTest, TheModeBTickReshufflesThroughGameAddLabelObjects) {
-    start(2, "QUIZ_E2");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
     const int before = draws.count();
     form->tmrFallControl_Timer();
     form->tmrFallControl_Timer();
@@ -296,26 +301,26 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     // Falling words: every block steps down 22 a tick (a step of 17, not turned up: 40 is not over
     // 40) until one passes the bottom.
     platform::Random::replace([] { return 0.8; });
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     const QPointF before = TwipsGeometry(block("am")).topLeft();
-    for (int tick = 0; tick < 1000 && State.GameState == 1; ++tick)
+    for (int tick = 0; tick < 1000 && form->Session().playState() == PlayState::Running; ++tick)
         form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_GT(TwipsGeometry(block("am")).top(), before.y() + 1000);
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
 
     // Reshuffled words: the time runs out.
     platform::Random::replace(draws.source());
-    start(2, "QUIZ_E2");
-    State.TimeLeft = 2;
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
+    form->Session().exercise().TimeLeft = 2;
     form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_EQ(form->lblTimer->text(), "00:00:01");
     EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(),
               TwipsGeometry(form->picTimeProgress).width() / 25);
     form->tmrFallControl_Timer();
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_EQ(form->lblTimer->text(), "00:00:00");
     EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), 0);
     EXPECT_EQ(shownBlocks().size(), 5);
@@ -328,8 +333,8 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
 TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
     SetupSettings& settings = State.Settings;
     settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
-    start(1, "QUIZ_E1");
-    State.HintFlashColor = 0x8000;
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
+    form->Session().exercise().HintFlashColor = 0x8000;
     form->tmrHintFlash_Timer();
     EXPECT_EQ(textColor(form->lblHintU[1]), QColor(0, 0, 255));
     EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
@@ -339,32 +344,32 @@ TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
 
     // Paused: the flash stops where it was.
     form->tmrHintFlash_Timer();
-    form->picMenus_Click(5);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
     form->tmrHintFlash_Timer();
     EXPECT_EQ(textColor(form->lblHintD[1]), QColor(0, 0, 255));
 }
 
 TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
-    form->picMenus_Click(4);
-    EXPECT_EQ(State.GameState, 99);
+    form->picMenus_Click(ButtonBarLayout::RedoButton);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_EQ(form->txtInput->text(), "");
     EXPECT_EQ(shownWords().size(), 5);
 
     // A mode chosen during a game: stopped first, rebuilt in the new mode, waiting.
-    form->picMenus_Click(5);
-    ASSERT_EQ(State.GameState, 1);
+    form->picMenus_Click(ButtonBarLayout::StartButton);
+    ASSERT_EQ(form->Session().playState(), PlayState::Running);
     int ticks = 0;
     QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
     form->tmrFallControl->setInterval(1);
     form->picGameType_Click(1);
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(State.GameType, 2);
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::ReshuffledWords);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
-    EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+    EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
     EXPECT_EQ(form->lblTimer->text(), "00:00:25");
     for (const EventLabel* label : shownBlocks())
         EXPECT_EQ(TwipsGeometry(label).top(), 200); // one centred row of mode B
@@ -372,8 +377,8 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     // A unit node selected: the mode changes, nothing is built.
     click("P1.htm");
     form->picGameType_Click(0);
-    EXPECT_EQ(State.GameType, 1);
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_TRUE(shownBlocks().isEmpty());
 }
 
@@ -421,28 +426,30 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
             ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
                                        {sentence.sentence, sentence.bombs}));
             db.reset();
-            for (const qint16 mode : {1, 2, 3}) {
+            for (const ExerciseGame::Mode mode :
+                 {ExerciseGame::FallingWords, ExerciseGame::ReshuffledWords, ExerciseGame::HiddenBlocks}) {
                 SCOPED_TRACE(testing::Message()
                              << screen.screen << ", mode " << mode << ": " << sentence.sentence);
-                State.GameType = mode;
+                form->Session().SetMode(mode);
                 click("QUIZ_E2");
                 click("QUIZ_E1");
                 ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
-                form->picMenus_Click(5);
-                ASSERT_EQ(State.GameState, 1);
+                form->picMenus_Click(ButtonBarLayout::StartButton);
+                ASSERT_EQ(form->Session().playState(), PlayState::Running);
                 allInside("at the start");
 
                 for (const QString& word : QString(sentence.sentence).split(' ')) {
                     EventLabel* label = unchosen(word);
-                    if (mode == 3)
+                    if (mode == ExerciseGame::HiddenBlocks)
                         emit label->DblClick();
                     else
                         emit label->Click();
-                    if (mode == 2)
+                    if (mode == ExerciseGame::ReshuffledWords)
                         form->GameAddLabelObjects();
                     allInside("in play");
                 }
-                ASSERT_TRUE(platform::pumpUntil([] { return State.GameState == 99; }, 5000));
+                ASSERT_TRUE(platform::pumpUntil(
+                    [this] { return form->Session().playState() == PlayState::None; }, 5000));
                 EXPECT_EQ(shownBlocks().size(), QString(sentence.sentence).split(' ').size());
                 allInside("in the success row");
                 frmCompleteMessage::instance().cmdButtons[3]->click();
@@ -453,8 +460,8 @@ TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
 }
 
 TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {
-    start(2, "QUIZ_E3");
-    EXPECT_EQ(State.GameState, 99);
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E3");
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_FALSE(form->tmrFallControl->isActive());
     EXPECT_TRUE(shownBlocks().isEmpty());
     EXPECT_EQ(visited("E3"), "2");

@@ -10,8 +10,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using mdlCommon::State;
+
+using PlayState = ExerciseSession::PlayState;
 
 namespace {
 
@@ -116,7 +119,7 @@ class WrongWordTest : public ExerciseWindowTest {
 protected:
     // What the learner and the service see while the explanation is open.
     struct Seen {
-        qint16 gameState = -1;
+        std::optional<PlayState> gameState;
         bool tick = true;
         bool mainEnabled = true;
         QString mistakes;
@@ -129,7 +132,7 @@ protected:
 
     ErrorWindowCloser closerLooking() {
         return ErrorWindowCloser([this] {
-            seen.gameState = State.GameState;
+            seen.gameState = form->Session().playState();
             seen.tick = form->tmrFallControl->isActive();
             seen.mainEnabled = form->isEnabled();
             seen.mistakes = mistakes();
@@ -159,15 +162,15 @@ TEST_F(WrongWordTest, RecordsFirstThenTheExplanationOverThePausedGameThenTheUplo
     testsupport::insertRows(userDb, "mistakes", {{"E1A", 4}});
     State.AccountNo = QString::fromUtf8("學員7");
     const ErrorWindowCloser closer = closerLooking();
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
-    ASSERT_EQ(State.AnswerPos, 2);
+    ASSERT_EQ(form->Session().exercise().AnswerPos, 2);
 
     emit block("was")->Click(); // the rule of position 2 holds "was"
 
     EXPECT_EQ(closer.closed(), 1);
     // While the explanation was open: the game paused, the records written, nothing sent.
-    EXPECT_EQ(seen.gameState, 0);
+    EXPECT_EQ(seen.gameState, PlayState::Paused);
     EXPECT_FALSE(seen.tick);
     EXPECT_FALSE(seen.mainEnabled);
     EXPECT_EQ(seen.mistakes, "E1A:5");
@@ -186,10 +189,10 @@ TEST_F(WrongWordTest, RecordsFirstThenTheExplanationOverThePausedGameThenTheUplo
                            "p_qev_proc_seterr.asp key=k&y&pno=學員7&courseId=C1&errstr=E1A:5",
                            "p_getconn.asp key=k&y",
                            "p_qev_setprogress.asp key=k&y&pno=學員7&courseId=C1&unitid=E1&flag=2"}));
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_EQ(State.AnswerPos, 2);
+    EXPECT_EQ(form->Session().exercise().AnswerPos, 2);
     EXPECT_EQ(form->txtInput->text(), " I");
     EXPECT_TRUE(messages().isEmpty());
     for (int i = 0; i <= 10; ++i)
@@ -203,7 +206,7 @@ TEST_F(WrongWordTest, RecordsFirstThenTheExplanationOverThePausedGameThenTheUplo
     EXPECT_EQ(requests().size(), 12);
     EXPECT_EQ(requests()[9],
               QString::fromUtf8("p_qev_proc_seterr.asp key=k&y&pno=學員7&courseId=C1&errstr=990001:1@E1A:6"));
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
 }
 
 TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
@@ -212,8 +215,8 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
     QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, form,
                      [&](const QString&, bool) { tickDuringNotice << form->tmrFallControl->isActive(); });
     const ErrorWindowCloser closer;
-    start(2, "QUIZ_E1");
-    const qint16 timeLeft = State.TimeLeft;
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
+    const qint16 timeLeft = form->Session().exercise().TimeLeft;
 
     emit block("am")->Click();
 
@@ -221,10 +224,10 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
     EXPECT_EQ(messages(), QStringList({"1", "1"}));
     EXPECT_EQ(tickDuringNotice, QList<bool>({false, false}));
     EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y", "p_getconn.asp key=k&y"}));
-    EXPECT_EQ(State.TimeLeft, timeLeft);
+    EXPECT_EQ(form->Session().exercise().TimeLeft, timeLeft);
     // The records stay written; the game runs again once the learner has read both notices.
     EXPECT_EQ(mistakes(), "E1B:1");
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(form->tmrFallControl->isActive());
     EXPECT_TRUE(form->isEnabled());
 }
@@ -234,7 +237,7 @@ TEST_F(WrongWordTest, OfflineTheLearnerIsToldTwiceWhileTheClockStandsStill) {
 TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
     service.hang("p_getconn.asp");
     const ErrorWindowCloser closer;
-    start(2, "QUIZ_E1");
+    start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
     QElapsedTimer clock;
     clock.start();
 
@@ -243,7 +246,7 @@ TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
     EXPECT_LT(clock.elapsed(), 9000);
     EXPECT_EQ(messages(), QStringList({"1", "1"}));
     EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y"}));
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
 
     // The next wrong word asks the service again.
     service.reply("p_getconn.asp", "ONLINE 2012/01/31");
@@ -252,19 +255,19 @@ TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
 }
 
 TEST_F(WrongWordTest, ModesBAndCSummariseWithTheOutline) {
-    for (const qint16 mode : {2, 3}) {
+    for (const ExerciseGame::Mode mode : {ExerciseGame::ReshuffledWords, ExerciseGame::HiddenBlocks}) {
         SCOPED_TRACE(mode);
         const ErrorWindowCloser closer = closerLooking();
         start(mode, "QUIZ_E1");
         for (const char* word : {"I", "was"}) {
-            if (mode == 3)
+            if (mode == ExerciseGame::HiddenBlocks)
                 emit block(word)->DblClick();
             else
                 emit block(word)->Click();
         }
         EXPECT_EQ(closer.closed(), 1);
         EXPECT_TRUE(seen.text.startsWith("Outline of E1A\n")) << seen.text.toStdString();
-        form->picMenus_Click(4);
+        form->picMenus_Click(ButtonBarLayout::RedoButton);
         click("QUIZ_E2");
     }
 }
@@ -284,7 +287,7 @@ TEST_F(WrongWordTest, TheDetailOpensAndClosesWithoutLeavingThePage) {
         }
         states << view->LocationURL();
     });
-    start(1, "QUIZ_E1");
+    start(ExerciseGame::FallingWords, "QUIZ_E1");
     emit block("I")->Click();
     emit block("was")->Click();
     EXPECT_EQ(states,
@@ -294,7 +297,7 @@ TEST_F(WrongWordTest, TheDetailOpensAndClosesWithoutLeavingThePage) {
 
 TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
     click("QUIZ_E1");
-    form->picMenus_Click(8);
+    form->picMenus_Click(ButtonBarLayout::ExplainButton);
     ASSERT_TRUE(fadeDone<frmGeneralForm>());
     struct {
         bool errorWaitGoesOn = false;
@@ -308,7 +311,7 @@ TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
                             form->treMain->isEnabledTo(form), State.GeneralFormOpen};
     });
 
-    form->picMenus_Click(5); // the game starts and the explanation fades out
+    form->picMenus_Click(ButtonBarLayout::StartButton); // the game starts and the explanation fades out
     ASSERT_TRUE(frmGeneralForm::exists());
     ASSERT_LT(frmGeneralForm::instance().step(), 0);
     emit block("was")->Click();
@@ -319,7 +322,7 @@ TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
     EXPECT_TRUE(afterExplanation.treeEnabled);
     EXPECT_FALSE(afterExplanation.generalOpen);
     EXPECT_EQ(mistakes(), "990001:1");
-    EXPECT_EQ(State.GameState, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(State.ErrorFormOpen);
     for (int i = 0; i <= 10; ++i)

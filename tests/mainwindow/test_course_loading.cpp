@@ -26,6 +26,8 @@
 using mdlCommon::State;
 using testsupport::PackageEntry;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 QString lastCourse() {
@@ -101,7 +103,7 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     State.CourseCode = "B2";
     State.CurrentUnitId = "Q1";
     State.CurrentNodeKey = "QUIZ_Q1 of B2";
-    State.GameState = 0;
+    form->Session().SetPlayState(PlayState::Paused);
     // Without the remembered exercise's explanation, which leaves only Start usable until it closes.
     State.Settings.AutoExplain = false;
 
@@ -112,7 +114,7 @@ TEST_F(CourseLoadingTest, LoadsACourseAndRemembersIt) {
     EXPECT_EQ(State.SelectedCourseCode, "A1");
     EXPECT_EQ(State.CourseTitle, "Alpha");
     EXPECT_EQ(lastCourse(), "A1");
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
     EXPECT_EQ(rootText(*form), "Alpha course");
     EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_Q1");
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_Q1") << "the remembered exercise was clicked";
@@ -135,12 +137,11 @@ TEST_F(CourseLoadingTest, TheRememberedExerciseIsPreviewedWhenTheProgramStarts) 
     const QPointer<frmMain> before = form;
     frmMain::unload();
     platform::pumpUntil([&] { return before.isNull(); }, 5000);
-    State.GameType = 0; // as in a fresh process
 
     form = &frmMain::instance();
 
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_Q1");
-    EXPECT_EQ(State.GameType, 1);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
     ASSERT_GE(form->lblHintU.size(), 2);
     EXPECT_TRUE(form->lblHintU[1]->isVisible());
     EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));

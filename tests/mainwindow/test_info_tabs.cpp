@@ -10,9 +10,10 @@ using mdlCommon::State;
 
 namespace {
 
-constexpr qint16 kIdle = 99;
-constexpr qint16 kRunning = 1;
-constexpr qint16 kPaused = 0;
+using PlayState = ExerciseSession::PlayState;
+constexpr PlayState kIdle = PlayState::None;
+constexpr PlayState kRunning = PlayState::Running;
+constexpr PlayState kPaused = PlayState::Paused;
 constexpr qint16 kNone = -1; // no tab drawn as selected
 
 const char* const kManualPath = "/vukWeb/_manuals/qev/index.htm";
@@ -26,14 +27,14 @@ protected:
     }
 
     // A game in the state the game control leaves it in; a node click leaves none.
-    void putGameInto(qint16 state) {
+    void putGameInto(PlayState state) {
         if (state == kIdle)
             return;
-        State.GameState = kPaused;
+        form->Session().SetPlayState(kPaused);
         form->StartGameProcess("");
         if (state == kPaused)
             form->StartGameProcess("");
-        ASSERT_EQ(State.GameState, state);
+        ASSERT_EQ(form->Session().playState(), state);
     }
 
     qint16 selectedTab() const {
@@ -68,9 +69,9 @@ TEST_F(InfoTabTest, TabsActOnTheNodeAndTheGame) {
     const struct {
         const char* what;
         const char* node; // nullptr: no course loaded
-        qint16 gameBefore;
+        PlayState gameBefore;
         std::vector<qint16> tabs;
-        qint16 gameAfter;
+        PlayState gameAfter;
         qint16 selected;
         std::optional<bool> exerciseStyle;
         bool exerciseButtons;
@@ -132,7 +133,7 @@ TEST_F(InfoTabTest, TabsActOnTheNodeAndTheGame) {
         for (const qint16 tab : c.tabs)
             form->picInfoMenu_Click(tab);
 
-        EXPECT_EQ(State.GameState, c.gameAfter);
+        EXPECT_EQ(form->Session().playState(), c.gameAfter);
         EXPECT_EQ(selectedTab(), c.selected);
         // Without a course the other tabs' captions stay grey.
         for (int i = 0; i <= 2; ++i)
@@ -163,7 +164,7 @@ TEST_F(InfoTabTest, ThePracticeTabOnAUnitShowsItsPageAgain) {
         ASSERT_TRUE(platform::pumpUntil(
             [&] { return QUrl(form->webMain->LocationURL()).toLocalFile() != tmpPage(); }, 10000));
 
-        const QUrl shown = addressShownBy([&] { form->picInfoMenu_Click(0); });
+        const QUrl shown = addressShownBy([&] { form->picInfoMenu_Click(MainLayout::PracticeTab); });
         EXPECT_EQ(shown.toLocalFile().toStdString(), tmpPage().toStdString());
         EXPECT_EQ(selectedTab(), 0);
         EXPECT_TRUE(form->webMain->isVisibleTo(form));
@@ -185,7 +186,7 @@ TEST_F(InfoTabTest, TheManualTabOpensNothingButAWebSite) {
         ASSERT_TRUE(platform::pumpUntil([&] { return written; }, 10000));
         QObject::disconnect(connection);
 
-        form->picInfoMenu_Click(3);
+        form->picInfoMenu_Click(MainLayout::ManualTab);
         platform::pumpUntil([] { return false; }, 300);
 
         EXPECT_EQ(form->webMain->LocationURL(), "about:blank");

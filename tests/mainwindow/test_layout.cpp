@@ -19,6 +19,8 @@
 using MainLayout::FramePlan;
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 // ---- The arithmetic, in twips ------------------------------------------------------------------
@@ -306,31 +308,32 @@ TEST_F(MainWindowLayoutTest, ButtonImageModeMovesBothPanels) {
 }
 
 TEST_F(MainWindowLayoutTest, MovingOverTheTreeClearsTheHoverLook) {
-    form->SetMenuButtons(100, 0);
-    form->SetMenuButtons(3, 2);
-    form->HoverMenuIndex = 3;
+    form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
+    form->SetMenuButtons(ButtonBarLayout::SearchButton, ButtonBarLayout::HoverLook);
+    form->HoverMenuIndex = ButtonBarLayout::SearchButton;
     QWidget* viewport = form->treMain->viewport();
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
-    EXPECT_TRUE(samePicture(form->picMenus[3]->pixmap(), form->imgMenusBtn[0]));
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
+    EXPECT_TRUE(samePicture(form->picMenus[ButtonBarLayout::SearchButton]->pixmap(),
+                            form->imgMenusBtn[ButtonBarLayout::RestLook]));
 }
 
 TEST_F(MainWindowLayoutTest, RestoredIsMaximisedAgainAndMinimisingPausesTheGame) {
     form->showNormal();
     EXPECT_TRUE(form->isMaximized());
 
-    State.GameState = 99;
+    form->Session().SetPlayState(PlayState::None);
     form->StartGameProcess("");
-    ASSERT_EQ(State.GameState, 1);
+    ASSERT_EQ(form->Session().playState(), PlayState::Running);
     form->showMinimized();
-    EXPECT_EQ(State.GameState, 0);
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused);
     EXPECT_FALSE(form->tmrFallControl->isActive());
 
     form->showNormal();
     EXPECT_TRUE(form->isMaximized());
-    EXPECT_EQ(State.GameState, 0); // restoring does not resume
+    EXPECT_EQ(form->Session().playState(), PlayState::Paused); // restoring does not resume
 }
 
 // Where the status line lies on the screen each time it is placed.
@@ -380,12 +383,12 @@ TEST_F(MainWindowLayoutTest, RestoringNeverLaysTheStatusLineOutBelowTheScreen) {
 TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
     EXPECT_TRUE(State.MainFormLoaded);
     EXPECT_FALSE(State.StartupBusy);
-    EXPECT_EQ(State.GameState, 99);
-    EXPECT_EQ(State.GameType, 1);
+    EXPECT_EQ(form->Session().playState(), PlayState::None);
+    EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords);
     EXPECT_EQ(form->ButtonImageMode, 1);
-    EXPECT_EQ(form->imgMenus[5]->Tag, "0");
-    EXPECT_EQ(form->CurrentInfoTab, 99);
-    EXPECT_EQ(form->HoverMenuIndex, 99);
+    EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, "0");
+    EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
+    EXPECT_EQ(form->HoverMenuIndex, ButtonBarLayout::NoButton);
     EXPECT_TRUE(form->tmrFormMoveControl->isActive());
     EXPECT_EQ(form->windowFlags() & Qt::WindowCloseButtonHint, 0);
     EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
@@ -401,7 +404,7 @@ TEST_F(MainWindowLayoutTest, SetUpLeavesTheWindowWaitingForACourse) {
         EXPECT_EQ(form->lblInfoMenu[i]->palette().color(QPalette::WindowText),
                   i == 3 ? QColor(255, 255, 255) : QColor(100, 100, 100));
     }
-    form->picInfoMenu_Click(0);
+    form->picInfoMenu_Click(MainLayout::PracticeTab);
     EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOff));
 
     for (QAction* item :
@@ -535,16 +538,16 @@ TEST_F(EarlyMainFormTest, SetUpWaitsForTheStartUpAndRunsOnce) {
     form.show();
     EXPECT_TRUE(State.MainFormLoaded);
     EXPECT_TRUE(form.isMaximized());
-    EXPECT_EQ(State.GameState, 99);
+    EXPECT_EQ(form.Session().playState(), PlayState::None);
     EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::CourseRoot() + "/setup.set"));
 
     // Later resizes only lay the window out.
-    State.GameState = 1;
+    form.Session().SetPlayState(PlayState::Running);
     form.SplitRatio = 0.25f;
     form.showMinimized();
     form.showNormal();
     EXPECT_EQ(form.SplitRatio, 0.25f);
-    EXPECT_EQ(State.GameState, 0); // paused by the minimise, not reset by a set-up
+    EXPECT_EQ(form.Session().playState(), PlayState::Paused); // paused by the minimise, not reset by a set-up
 }
 
 } // namespace

@@ -98,7 +98,8 @@ TEST_F(MenuTest, ButtonImagesWithACourseLoadedBringEveryButtonBack) {
         for (int i = 0; i <= 10; ++i)
             EXPECT_TRUE(form->picMenus[i]->isEnabled()) << "button " << i;
         // The mode buttons take the look of the chosen size.
-        const QPixmap& look = mode == 0 ? form->imgGameTypeOn[0] : form->imgMenusSmallBtn[1];
+        const QPixmap& look =
+            mode == 0 ? form->imgGameTypeOn[0] : form->imgMenusSmallBtn[ButtonBarLayout::PressedLook];
         EXPECT_TRUE(samePicture(form->picGameType[0]->pixmap(), look));
     }
 }

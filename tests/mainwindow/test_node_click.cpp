@@ -21,6 +21,8 @@
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using NodeClickTest = CourseWindowTest;
@@ -49,8 +51,8 @@ TEST_F(NodeClickTest, RecordsTheChosenNode) {
         EXPECT_EQ(State.ParentNodeKey, c.parent);
         EXPECT_EQ(State.QuizNodeSelected, c.quiz);
         EXPECT_EQ(State.CurrentUnitId, c.unitId);
-        EXPECT_EQ(State.GameState, 99);
-        EXPECT_EQ(form->CurrentInfoTab, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
+        EXPECT_EQ(form->CurrentInfoTab, MainLayout::NoTab);
         EXPECT_EQ(form->stbStatus->currentMessage(), QString::fromUtf8(c.status));
         EXPECT_EQ(readBytes(nodeSet()), '"' + QByteArray(c.key) + "\"\r\n");
         // Exercise style with the exercise buttons restored, or page style with them greyed.
@@ -199,7 +201,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
     loadCourse("C1");
     testsupport::insertRows(folder + "/frasewell.mdb", "recompos",
                             {{"E1", "I am here .", "", "", ""}, {"E2", "We go .", "", "", ""}});
-    State.GameType = 2;
+    form->Session().SetMode(ExerciseGame::ReshuffledWords);
     int ticks = 0;
     QObject::connect(form->tmrFallControl, &QTimer::timeout, [&ticks] { ++ticks; });
     const struct {
@@ -214,18 +216,18 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         click("QUIZ_E1");
-        form->picMenus_Click(5);
-        ASSERT_EQ(State.GameState, 1);
+        form->picMenus_Click(ButtonBarLayout::StartButton);
+        ASSERT_EQ(form->Session().playState(), PlayState::Running);
         if (c.paused)
-            form->picMenus_Click(5);
+            form->picMenus_Click(ButtonBarLayout::StartButton);
         form->tmrFallControl->setInterval(1);
         ticks = 0;
 
         click(c.clicked);
         EXPECT_EQ(ticks, 0);
-        EXPECT_EQ(State.GameState, 99);
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_FALSE(form->tmrFallControl->isActive());
-        EXPECT_EQ(form->lblMenus[5]->text(), QString::fromUtf8("開始"));
+        EXPECT_EQ(form->lblMenus[ButtonBarLayout::StartButton]->text(), QString::fromUtf8("開始"));
         EXPECT_TRUE(form->mnuFile->isEnabled());
         platform::pumpUntil([] { return false; }, 20);
         EXPECT_EQ(ticks, 0);
@@ -234,19 +236,19 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
 
     // The exercise in play, from the practice tab and from another tab.
     for (const bool paused : {false, true}) {
-        for (const qint16 tab : {qint16(99), qint16(2)}) {
+        for (const MainLayout::InfoTab tab : {MainLayout::NoTab, MainLayout::ProgressTab}) {
             SCOPED_TRACE(testing::Message() << "paused " << paused << ", tab " << tab);
             click("QUIZ_E1");
-            form->picMenus_Click(5);
+            form->picMenus_Click(ButtonBarLayout::StartButton);
             if (paused)
-                form->picMenus_Click(5);
-            if (tab != 99)
+                form->picMenus_Click(ButtonBarLayout::StartButton);
+            if (tab != MainLayout::NoTab)
                 form->picInfoMenu_Click(tab);
-            const qint16 before = State.GameState;
+            const PlayState before = form->Session().playState();
 
             click("QUIZ_E1");
-            EXPECT_EQ(State.GameState, before);
-            EXPECT_EQ(form->tmrFallControl->isActive(), before == 1);
+            EXPECT_EQ(form->Session().playState(), before);
+            EXPECT_EQ(form->tmrFallControl->isActive(), before == PlayState::Running);
             EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
             click("V");
         }
@@ -256,7 +258,7 @@ TEST_F(NodeClickTest, AClickStopsTheGameFirst) {
 TEST_F(NodeClickTest, ClicksThatHandleNoNode) {
     loadCourse("C1");
     click("QUIZ_E1");
-    form->SetInfoMenu(3, 99, false);
+    form->SetInfoMenu(MainLayout::ManualTab, MainLayout::NoTab, false);
     QFile::remove(nodeSet());
     QFile::remove(tmpPage());
     const QPixmap practiceTabBefore = form->picInfoMenu[0]->pixmap();
@@ -272,7 +274,7 @@ TEST_F(NodeClickTest, ClicksThatHandleNoNode) {
     EXPECT_EQ(State.CurrentNodeKey, "QUIZ_E1");
     EXPECT_TRUE(samePicture(form->picInfoMenu[0]->pixmap(), form->imgInfoMenuOn));
     EXPECT_FALSE(QFile::exists(nodeSet()));
-    form->SetInfoMenu(3, 99, false);
+    form->SetInfoMenu(MainLayout::ManualTab, MainLayout::NoTab, false);
 
     // The node in play only selects the practice tab.
     click("QUIZ_E1");

@@ -20,6 +20,8 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
 
 using mdlCommon::State;
 
+using PlayState = ExerciseSession::PlayState;
+
 namespace {
 
 using TimersTest = MainFormTest;
@@ -71,17 +73,20 @@ TEST_F(TimersTest, StartButtonBlinksOnlyOnAnExerciseWithButtonFiveEnabled) {
             QTreeWidgetItem* node = addNode(*form, c.key);
             form->treMain->setCurrentItem(node);
         }
-        form->SetMenuButtons(5, c.buttonEnabled ? 4 : 3);
+        form->SetMenuButtons(ButtonBarLayout::StartButton,
+                             c.buttonEnabled ? ButtonBarLayout::ActiveLook : ButtonBarLayout::GreyedLook);
         form->setEnabled(c.windowEnabled);
-        form->imgMenus[5]->setPixmap(marker);
-        form->imgMenus[5]->Tag = c.tag;
+        form->imgMenus[ButtonBarLayout::StartButton]->setPixmap(marker);
+        form->imgMenus[ButtonBarLayout::StartButton]->Tag = c.tag;
 
         for (const auto& [tag, icon] : c.ticks) {
             form->tmrFormMoveControl_Timer();
-            EXPECT_EQ(form->imgMenus[5]->Tag, tag);
-            const QPixmap expected[] = {marker, form->imgMenusPicDisable[5], form->imgMenusPic[5],
-                                        form->imgOnGame[0], form->imgOnGame[1]};
-            EXPECT_TRUE(samePicture(form->imgMenus[5]->pixmap(), expected[icon])) << "after tag " << tag;
+            EXPECT_EQ(form->imgMenus[ButtonBarLayout::StartButton]->Tag, tag);
+            const QPixmap expected[] = {marker, form->imgMenusPicDisable[ButtonBarLayout::StartButton],
+                                        form->imgMenusPic[ButtonBarLayout::StartButton], form->imgOnGame[0],
+                                        form->imgOnGame[1]};
+            EXPECT_TRUE(samePicture(form->imgMenus[ButtonBarLayout::StartButton]->pixmap(), expected[icon]))
+                << "after tag " << tag;
         }
         form->setEnabled(true);
     }
@@ -179,7 +184,7 @@ TEST_F(TimersTest, CloseOtherUpFormWithNothingOpen) {
 enum class Game { Running, Paused, Idle };
 
 void startIn(frmMain& form, Game game) {
-    State.GameState = 99;
+    form.Session().SetPlayState(PlayState::None);
     form.StartGameProcess("OFF");
     if (game == Game::Idle)
         return;
@@ -193,36 +198,39 @@ TEST_F(TimersTest, CancellingTheExitGivesTheWindowBack) {
         const char* name;
         Game game;
         bool course;
-        qint16 stateAfter;
+        PlayState stateAfter;
     } cases[] = {
-        {"running, no course", Game::Running, false, 1}, {"paused, no course", Game::Paused, false, 1},
-        {"idle, no course", Game::Idle, false, 99},      {"running, course", Game::Running, true, 1},
-        {"paused, course", Game::Paused, true, 1},       {"idle, course", Game::Idle, true, 99},
+        {"running, no course", Game::Running, false, PlayState::Running},
+        {"paused, no course", Game::Paused, false, PlayState::Running},
+        {"idle, no course", Game::Idle, false, PlayState::None},
+        {"running, course", Game::Running, true, PlayState::Running},
+        {"paused, course", Game::Paused, true, PlayState::Running},
+        {"idle, course", Game::Idle, true, PlayState::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         form->treMain->clear();
         if (c.course)
             addNode(*form, "COURSE");
-        form->SetMenuButtons(100, 0);
+        form->SetMenuButtons(ButtonBarLayout::WholeBar, ButtonBarLayout::RestLook);
         startIn(*form, c.game);
         testsupport::MessageBoxScript script;
         script.answer("40", "CANCEL");
         std::optional<bool> enabledWhileAsking;
-        std::optional<qint16> stateWhileAsking;
+        std::optional<PlayState> stateWhileAsking;
         QObject::connect(&frmMessage::notifier(), &frmMessageNotifier::shown, &script, [&] {
             enabledWhileAsking = form->isEnabled();
-            stateWhileAsking = State.GameState;
+            stateWhileAsking = form->Session().playState();
         });
 
         form->QueryForCloseProc();
 
         EXPECT_EQ(script.shown(), QStringList({"40"}));
         EXPECT_EQ(enabledWhileAsking, false);
-        EXPECT_NE(stateWhileAsking, 1); // a running game waits while the learner answers
+        EXPECT_NE(stateWhileAsking, PlayState::Running); // a running game waits while the learner answers
         EXPECT_TRUE(form->isEnabled());
-        EXPECT_EQ(State.GameState, c.stateAfter);
-        EXPECT_EQ(form->tmrFallControl->isActive(), c.stateAfter == 1);
+        EXPECT_EQ(form->Session().playState(), c.stateAfter);
+        EXPECT_EQ(form->tmrFallControl->isActive(), c.stateAfter == PlayState::Running);
         for (int i = 0; i <= 10; ++i)
             EXPECT_EQ(form->picMenus[i]->isEnabled(), c.course || i == 10) << "button " << i;
     }
