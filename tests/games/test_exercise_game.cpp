@@ -1,14 +1,15 @@
 // The exercise in play without a window: a scripted random source and a measurer whose widths are
-// easy to add up (a word is 10 twips per character per point, 20 twips per point high; a hint part
-// is 100 twips per character).
+// easy to add up.
 #include "ExerciseGame.h"
 #include "ScriptedDraws.h"
 #include "SetupSettings.h"
+#include "SimpleTextMeasure.h"
 
 #include <gtest/gtest.h>
 
 using testsupport::Keep;
 using testsupport::ScriptedDraws;
+using testsupport::simpleTextMeasure;
 using testsupport::Swap;
 using Mode = ExerciseGame::Mode;
 using Outcome = ExerciseGame::Outcome;
@@ -18,15 +19,6 @@ namespace {
 
 constexpr qint32 kBlockColor = 22074;
 constexpr double kLineHeight = 360; // 18 points
-
-ExerciseGame::TextMeasure fakeMeasure() {
-    ExerciseGame::TextMeasure measure;
-    measure.word = [](const QString& text, double points) {
-        return QSizeF(text.size() * points * 10, points * 20);
-    };
-    measure.hint = [](const QString& text) { return text.size() * 100.0; };
-    return measure;
-}
 
 QuestionRecord question(const QString& sentence, const QString& bombs = {},
                         const QVector<QuestionRecord::Hint>& hints = {}, QVector<int> showOrder = {}) {
@@ -71,7 +63,7 @@ protected:
     ExerciseState exercise;
     SetupSettings settings;
     ScriptedDraws draws{{}, Keep};
-    ExerciseGame game{exercise, settings, draws.source(), fakeMeasure()};
+    ExerciseGame game{exercise, settings, draws.source(), simpleTextMeasure()};
     QString answer;
 };
 
@@ -113,7 +105,7 @@ TEST_F(ExerciseGameTest, TheShuffleSwapsNeighboursByTheCoin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDraws coins(c.script, 0.5);
-        ExerciseGame shuffler(exercise, settings, coins.source(), fakeMeasure());
+        ExerciseGame shuffler(exercise, settings, coins.source(), simpleTextMeasure());
         QStringList list = c.list;
         shuffler.Shuffle(list);
         EXPECT_EQ(list, c.shuffled);

@@ -7,26 +7,18 @@
 #include "ScriptedDraws.h"
 #include "SetupSettings.h"
 #include "SharedState.h"
+#include "SimpleTextMeasure.h"
 
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
+using testsupport::simpleTextMeasure;
 using Mode = ExerciseGame::Mode;
 using PlayState = ExerciseSession::PlayState;
 
 namespace {
-
-// Every word is 10 twips per character per point wide and 20 twips per point high.
-ExerciseGame::TextMeasure fakeMeasure() {
-    ExerciseGame::TextMeasure measure;
-    measure.word = [](const QString& text, double points) {
-        return QSizeF(text.size() * points * 10, points * 20);
-    };
-    measure.hint = [](const QString& text) { return text.size() * 100.0; };
-    return measure;
-}
 
 class FakeView : public ExerciseView {
 public:
@@ -126,7 +118,7 @@ protected:
     SetupSettings settings;
     FakeView view;
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
-    ExerciseSession session{view, settings, draws.source(), fakeMeasure()};
+    ExerciseSession session{view, settings, draws.source(), simpleTextMeasure()};
 };
 
 // Each input over a game waiting for Start, running and paused: the state after it, and the controls
