@@ -280,12 +280,7 @@ void BrowserView::startRequest(Request request) {
         return;
     }
     m_request = std::move(request);
-    m_showsForeignPage = m_showsForeignPage || m_request->foreign;
-    // The engine must not be asked to navigate while it is asking us about a navigation.
-    if (m_deciding)
-        startLater();
-    else
-        m_request->start();
+    startCurrent();
 }
 
 void BrowserView::startDeferred() {
@@ -294,7 +289,12 @@ void BrowserView::startDeferred() {
     engine();
     m_request = std::move(m_deferred);
     m_deferred.reset();
+    startCurrent();
+}
+
+void BrowserView::startCurrent() {
     m_showsForeignPage = m_showsForeignPage || m_request->foreign;
+    // The engine must not be asked to navigate while it is asking us about a navigation.
     if (m_deciding)
         startLater();
     else

@@ -108,6 +108,8 @@ private:
     void startRequest(Request request);
     // Starts the request that waited for the view's page.
     void startDeferred();
+    // Starts m_request, at once or, while the engine asks about a navigation, right after.
+    void startCurrent();
     void startLater();
     bool isRequested(const QUrl& url) const;
     bool offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
