@@ -500,9 +500,6 @@ TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse
             return;
         asking = true;
         frmClassDownload::instance().webMain->page()->runJavaScript(
-            "document.documentElement.outerHTML + location.href",
-            [](const QVariant& v) { fprintf(stderr, "DBG html %s\n", qPrintable(v.toString())); });
-        frmClassDownload::instance().webMain->page()->runJavaScript(
             "(function () { var link = document.querySelector(\"a[href^='cmd:']\");"
             " if (!link) return false; link.click(); return true; })()",
             [&](const QVariant& found) {
