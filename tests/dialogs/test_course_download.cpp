@@ -14,6 +14,7 @@
 #include "StandInService.h"
 #include "Twips.h"
 #include "WarningLog.h"
+#include "WindowDriver.h"
 #include "frmClassDownload.h"
 #include "frmMessage.h"
 
@@ -177,18 +178,6 @@ protected:
         return frmClassDownload::ShowTurn();
     }
 
-    // Runs the handler for each window state while the code under test waits.
-    class WindowDriver {
-    public:
-        explicit WindowDriver(std::function<void()> handle) {
-            QObject::connect(&m_poll, &QTimer::timeout, std::move(handle));
-            m_poll.start(10);
-        }
-
-    private:
-        QTimer m_poll;
-    };
-
     int requestsFor(const QString& ending) const {
         int count = 0;
         for (const testsupport::RecordedRequest& request : service.requests())
@@ -338,10 +327,7 @@ TEST_F(DownloadWindowTest, AReinstallationAsksFirst) {
         EXPECT_EQ(requestsFor(".giz"), 0) << "nothing downloaded";
         EXPECT_TRUE(form->isEnabled());
         // The view asks for its page on its own time, possibly after the window was hidden.
-        QElapsedTimer waited;
-        waited.start();
-        while (requestsFor("default.asp") == 0 && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        platform::pumpUntil([this] { return requestsFor("default.asp") > 0; }, 10000);
         EXPECT_EQ(requestsFor("default.asp"), 1) << "the first showing loaded the page";
     }
     {
@@ -499,9 +485,6 @@ TEST_F(DownloadWindowTest, TheLinkOnTheServicesPageDownloadsAndInstallsTheCourse
         if (clicked || asking || !downloadWindowShown())
             return;
         asking = true;
-        frmClassDownload::instance().webMain->page()->runJavaScript(
-            "document.documentElement.outerHTML + location.href",
-            [](const QVariant& v) { fprintf(stderr, "DBG html %s\n", qPrintable(v.toString())); });
         frmClassDownload::instance().webMain->page()->runJavaScript(
             "(function () { var link = document.querySelector(\"a[href^='cmd:']\");"
             " if (!link) return false; link.click(); return true; })()",

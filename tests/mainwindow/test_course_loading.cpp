@@ -8,6 +8,7 @@
 #include "MessageBoxScript.h"
 #include "Packages.h"
 #include "Signature.h"
+#include "WindowDriver.h"
 #include "frmClassSelect.h"
 #include "mdlRegistry.h"
 
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
@@ -45,19 +45,6 @@ QStringList entriesOf(const QListWidget* list) {
         texts << list->item(i)->text();
     return texts;
 }
-
-// Runs the handler for each window the code under test opens, while it waits for that window.
-class WindowDriver : public QObject {
-public:
-    explicit WindowDriver(std::function<void()> handle) : m_handle(std::move(handle)) {
-        connect(&m_poll, &QTimer::timeout, this, [this] { m_handle(); });
-        m_poll.start(20);
-    }
-
-private:
-    std::function<void()> m_handle;
-    QTimer m_poll;
-};
 
 bool chooserShown() {
     return frmClassSelect::exists() && frmClassSelect::instance().isVisible();

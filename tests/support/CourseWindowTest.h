@@ -2,6 +2,7 @@
 
 #include "BrowserView.h"
 #include "Cp950.h"
+#include "Files.h"
 #include "Fixtures.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -27,8 +27,7 @@ protected:
     }
 
     static QByteArray readBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+        return testsupport::readFile(path).value_or("(missing)");
     }
 
     // The course with its tree built; P1.htm shows page.
@@ -58,9 +57,7 @@ protected:
     }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        testsupport::writeFile(path, bytes);
     }
 
     // The local page the view goes to because of the action.
