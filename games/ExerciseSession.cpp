@@ -132,11 +132,7 @@ void ExerciseSession::NodeChosen() {
 }
 
 void ExerciseSession::Tick() {
-    Tick(m_mode);
-}
-
-void ExerciseSession::Tick(Mode mode) {
-    switch (mode) {
+    switch (m_mode) {
     case ExerciseGame::FallingWords: {
         m_game.places = m_view.ExercisePlaces();
         const ExerciseGame::Outcome outcome = m_game.FallTick();

@@ -16,18 +16,6 @@ void frmMain::tmrFallControl_Timer() {
     m_session->Tick();
 }
 
-void frmMain::GameFallControl1() {
-    m_session->Tick(ExerciseGame::FallingWords);
-}
-
-void frmMain::GameFallControl2() {
-    m_session->Tick(ExerciseGame::ReshuffledWords);
-}
-
-void frmMain::GameFallControl3() {
-    m_session->Tick(ExerciseGame::HiddenBlocks);
-}
-
 void frmMain::GameAddLabelObjects() {
     m_session->Reshuffle();
 }
