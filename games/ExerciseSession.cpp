@@ -132,7 +132,11 @@ void ExerciseSession::NodeChosen() {
 }
 
 void ExerciseSession::Tick() {
-    switch (m_mode) {
+    Tick(m_mode);
+}
+
+void ExerciseSession::Tick(Mode mode) {
+    switch (mode) {
     case ExerciseGame::FallingWords: {
         m_game.places = m_view.ExercisePlaces();
         const ExerciseGame::Outcome outcome = m_game.FallTick();

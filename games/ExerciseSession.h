@@ -63,8 +63,9 @@ public:
     // The node chosen is shown: the game ends, the exercise area is cleared and the exercise's hint
     // rows are previewed.
     void NodeChosen();
-    // A tick of the current mode's game.
+    // A tick of the current mode's game, or of the mode given.
     void Tick();
+    void Tick(Mode mode);
     // A click and a double click on word block index: in falling and reshuffled words a click chooses
     // the word, in hidden blocks it shows the word until the next tick and a double click chooses it.
     void ClickWord(int index);

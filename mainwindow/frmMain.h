@@ -333,7 +333,12 @@ public:
     void StartGameProcessInit3(const QString& pCallControl);
     // The question text of the exercise, which nothing shows.
     QString GetQuizHint(const QString& pQuizCode);
+    void ResetHintColor();
+    void ReGamePosition();
     void tmrFallControl_Timer();
+    void GameFallControl1();
+    void GameFallControl2();
+    void GameFallControl3();
     // The mode-B reshuffle: the blocks still in play in a new order, laid out again.
     void GameAddLabelObjects();
     void tmrHintFlash_Timer();

@@ -29,3 +29,11 @@ void frmMain::StartGameProcessInit3(const QString& pCallControl) {
 QString frmMain::GetQuizHint(const QString& pQuizCode) {
     return CourseQuestion::QuizText(State.ConnCourse, pQuizCode);
 }
+
+void frmMain::ResetHintColor() {
+    m_session->ResetHintColor();
+}
+
+void frmMain::ReGamePosition() {
+    m_session->ReGamePosition();
+}
