@@ -151,12 +151,12 @@ void BM_Question(benchmark::State& state) {
 
 // Gets a game of the mode ready for its next tick, outside the measured time: a falling game that
 // was lost starts again, the timed ones get their time back, hidden blocks show two words.
-void prepareTick(Mode mode, ExerciseState& shared, const std::function<void(int)>& reveal,
+void prepareTick(Mode mode, ExerciseState& fields, const std::function<void(int)>& reveal,
                  const std::function<void()>& rebuild, bool lost) {
     if (lost)
         rebuild();
     if (mode != Mode::FallingWords)
-        shared.TimeLeft = shared.TimeTotal = 100;
+        fields.TimeLeft = fields.TimeTotal = 100;
     if (mode == Mode::HiddenBlocks) {
         reveal(1);
         reveal(2);

@@ -242,10 +242,7 @@ void ExerciseSession::FlashHints() {
 void ExerciseSession::ApplySettings() {
     m_game.Recolour(m_mode);
     m_view.DrawBlocks(m_game);
-    if (m_mode == ExerciseGame::FallingWords)
-        m_view.SetTickInterval(m_settings.FallSpeed);
-    else
-        SetGameTime();
+    SetModeTick(m_mode);
 }
 
 // ---- Parts of the game ---------------------------------------------------------------------------
@@ -274,12 +271,7 @@ void ExerciseSession::Build(Mode mode, bool preview) {
         return;
 
     m_view.StartHintFlash();
-    if (mode == ExerciseGame::FallingWords) {
-        m_view.SetTickInterval(m_settings.FallSpeed);
-    } else {
-        m_view.SetTickInterval(kSecondTick);
-        SetGameTime();
-    }
+    SetModeTick(mode);
     Toggle();
 }
 
@@ -294,6 +286,13 @@ void ExerciseSession::Reshuffle() {
     m_game.places = m_view.ExercisePlaces();
     m_game.ReArrabgeObjects();
     m_view.DrawBlocks(m_game);
+}
+
+void ExerciseSession::SetModeTick(Mode mode) {
+    if (mode == ExerciseGame::FallingWords)
+        m_view.SetTickInterval(m_settings.FallSpeed);
+    else
+        SetGameTime();
 }
 
 void ExerciseSession::SetGameTime() {

@@ -104,6 +104,9 @@ public:
 
 private:
     void BuildCurrentMode();
+    // The tick of the mode: the fall speed for falling words, else a second with the time limit
+    // started again.
+    void SetModeTick(Mode mode);
     // The controls show whether the game runs.
     void ShowPlay();
     void EndGame(ExerciseGame::Outcome outcome);

@@ -351,8 +351,9 @@ public:
 private:
     // ---- What the exercise in play asks of this window (ExerciseView), beside the procedures of the
     // concern each serves: frmMain_game.cpp the controls of play, frmMain_draw.cpp and
-    // frmMain_choice.cpp the exercise area, frmMain_gametype.cpp the modes, frmMain_wrongword.cpp,
-    // frmMain_uploads.cpp, frmMain_ticks.cpp and frmMain_buttonactions.cpp the windows and records ---
+    // frmMain_choice.cpp the exercise area, frmMain_gametype.cpp the modes, frmMain_nodeclick.cpp the
+    // practice tab, frmMain_wrongword.cpp, frmMain_uploads.cpp, frmMain_ticks.cpp and
+    // frmMain_buttonactions.cpp the windows and records ---------------------------------------------
     ExerciseGame::Places ExercisePlaces() const override;
     QString AnswerText() const override;
     bool Ticking() const override;

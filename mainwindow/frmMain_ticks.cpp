@@ -12,8 +12,19 @@ const char* const kLostText = "很抱歉，時間已超過，本題失敗，請�
 
 } // namespace
 
+// The tick goes to the game procedure of the mode in play.
 void frmMain::tmrFallControl_Timer() {
-    m_session->Tick();
+    switch (m_session->mode()) {
+    case ExerciseGame::FallingWords:
+        GameFallControl1();
+        break;
+    case ExerciseGame::ReshuffledWords:
+        GameFallControl2();
+        break;
+    case ExerciseGame::HiddenBlocks:
+        GameFallControl3();
+        break;
+    }
 }
 
 void frmMain::GameFallControl1() {
