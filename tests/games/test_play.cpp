@@ -281,20 +281,32 @@ TEST_F(PlayTest, AFallSpeedOfOneIsOnlyTheFastestTick) {
               QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
 }
 
-TEST_F(PlayTest, TheModeBTickReshufflesThroughGameAddLabelObjects) {
+TEST_F(PlayTest, ReshuffledWordsLayTheBlocksOutInANewOrderEveryThirdTickAndOnTheWindowsReshuffle) {
     start(ExerciseGame::ReshuffledWords, "QUIZ_E2");
+    const auto places = [this] {
+        QList<QPointF> at;
+        for (const EventLabel* label : shownBlocks())
+            at << TwipsGeometry(label).topLeft();
+        return at;
+    };
+    const QList<QPointF> dealt = places();
     const int before = draws.count();
     form->tmrFallControl_Timer();
     form->tmrFallControl_Timer();
     EXPECT_EQ(draws.count(), before);
+    EXPECT_EQ(places(), dealt);
+
+    // The third tick deals anew: here the first two change places.
+    draws.add({testsupport::Swap});
     form->tmrFallControl_Timer();
     EXPECT_EQ(draws.count() - before, 5 * 4 / 2);
+    EXPECT_EQ(TwipsGeometry(form->lblSelect[2]).topLeft(), dealt[0]);
+    EXPECT_NE(places(), dealt);
 
-    // On its own it lays the blocks out again in a new order: here the first two change places.
-    const QPointF first = TwipsGeometry(form->lblSelect[1]).topLeft();
-    draws.add({testsupport::Swap});
+    // The window's reshuffle on its own deals anew too: with every coin kept, the list's order again.
     form->GameAddLabelObjects();
-    EXPECT_EQ(TwipsGeometry(form->lblSelect[2]).topLeft(), first);
+    EXPECT_EQ(draws.count() - before, 2 * (5 * 4 / 2));
+    EXPECT_EQ(places(), dealt);
 }
 
 TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QWindow>
@@ -303,9 +304,15 @@ TEST_F(TimersTest, ExitShortcutWinsOverTheTextBoxAndThePage) {
 
         EXPECT_EQ(script.shown(), QStringList({"40"}));
         EXPECT_EQ(form->txtInput->text(), "a few words");
-        // The box keeps its other keys: Tab moves on from it.
+        // The box keeps its other keys: Ctrl+C copies the selection, Tab moves on from it.
         activate(*form);
         form->txtInput->setFocus();
+        form->txtInput->selectAll();
+        QGuiApplication::clipboard()->setText("before");
+        press(*form, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "a few words");
+        EXPECT_EQ(form->txtInput->text(), "a few words");
+        EXPECT_EQ(script.shown(), QStringList({"40"}));
         press(*form, Qt::Key_Tab, Qt::NoModifier);
         EXPECT_FALSE(form->txtInput->hasFocus());
         EXPECT_EQ(script.shown(), QStringList({"40"}));
