@@ -9,6 +9,7 @@
 #include "CourseQuestion.h"
 #include "ExerciseGame.h"
 #include "FontMeasure.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "Random.h"
 #include "SharedState.h"
@@ -230,7 +231,7 @@ frmMain& mainWindow() {
         window.GetListTree();
         for (int i = 1; i <= window.TreeNodeCount(); ++i)
             if (QTreeWidgetItem* node = window.TreeNode(i);
-                node->data(0, frmMain::NodeKeyRole).toString().startsWith(QLatin1String("QUIZ_"))) {
+                NodeKey::isExercise(node->data(0, frmMain::NodeKeyRole).toString())) {
                 window.treMain->setCurrentItem(node);
                 window.treMain_NodeClick(node);
                 break;

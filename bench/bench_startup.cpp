@@ -20,6 +20,7 @@
 // idle fails the benchmark: the reason is printed and the program's log kept.
 #include "ArchiveUnpacker.h"
 #include "Database.h"
+#include "NodeKey.h"
 #include "SharedState.h"
 #include "StartupProbe.h"
 #include "mdlCommon.h"
@@ -83,7 +84,8 @@ private:
             "SELECT UNITID FROM unittree WHERE TRIM(EXERCISE) <> 'F' ORDER BY UNITID COLLATE NOCASE");
         if (!exercise.isOpen() || exercise.eof())
             return fail("the demonstration course has no exercise");
-        return mdlCommon::WriteTextLines(folder + "/node.set", {"\"QUIZ_" + exercise.field(0) + '"'}) ||
+        return mdlCommon::WriteTextLines(folder + "/node.set",
+                                         {'"' + NodeKey::exerciseKeyOf(exercise.field(0)) + '"'}) ||
                fail("node.set could not be written");
     }
 

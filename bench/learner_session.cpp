@@ -6,6 +6,7 @@
 // named on standard error.
 #include "BrowserView.h"
 #include "IdleReport.h"
+#include "NodeKey.h"
 #include "frmClassDownload.h"
 #include "frmClassSelect.h"
 #include "frmColorPicker.h"
@@ -77,7 +78,7 @@ QList<Step> Session() {
         tab("progress overview", MainLayout::ProgressTab),
         tab("manual", MainLayout::ManualTab),
         {"a unit's page", [] { ClickNode(QStringLiteral("B")); }, always, {}},
-        {"an exercise", [] { ClickNode(QStringLiteral("QUIZ_")); }, always, {}},
+        {"an exercise", [] { ClickNode(QLatin1String(NodeKey::kExercisePrefix)); }, always, {}},
         {"the answer", [] { Main().picMenus_Click(ButtonBarLayout::AnswerButton); }, Showing<frmGeneralForm>,
          CloseImage<frmGeneralForm>()},
         {"the explanation", [] { Main().picMenus_Click(ButtonBarLayout::ExplainButton); },

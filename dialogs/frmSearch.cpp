@@ -197,7 +197,7 @@ void frmSearch::cmdSearch_Click() {
         const std::optional<QString> key = main->NodeKeyAt(i);
         if (i < 1 || !key)
             break;
-        if (!key->startsWith(QLatin1String("QUIZ")))
+        if (!NodeKey::isExercise(*key))
             continue;
         platform::pumpPending();
         if (IsHit(course.get(), NodeKey::unitIdOf(*key), text)) {

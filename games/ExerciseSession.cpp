@@ -21,10 +21,6 @@ constexpr int kEndingTick = 1;
 const QString kAttempted = QStringLiteral("2");
 const QString kCompleted = QStringLiteral("3");
 
-bool isExerciseKey(const QString& key) {
-    return key.contains(QLatin1String("QUIZ"));
-}
-
 } // namespace
 
 ExerciseSession::ExerciseSession(ExerciseView& view, const SetupSettings& settings,
@@ -253,7 +249,7 @@ void ExerciseSession::BuildCurrentMode() {
 
 void ExerciseSession::Build(Mode mode, bool preview) {
     const QString key = m_view.SelectedNodeKey();
-    if (!isExerciseKey(key))
+    if (!NodeKey::isExercise(key))
         return;
     m_view.ClearAnswer();
     HideAll(false);

@@ -11,8 +11,7 @@
 namespace {
 
 const QByteArray kRootParent = QByteArrayLiteral("NONE");
-const QByteArray kQuizPrefix = QByteArrayLiteral("QUIZ_");
-const QString kQuizPrefixText = QStringLiteral("QUIZ_");
+constexpr QByteArrayView kQuizPrefix(NodeKey::kExercisePrefix);
 
 // Leading and trailing blanks removed; other white space stays, as SQL's TRIM leaves it.
 QByteArrayView withoutBlanks(QByteArrayView text) {
@@ -133,7 +132,7 @@ private:
         const QByteArrayView id = m_tree.bytes(row(r).unitId);
         const Entry& entry = *m_ids.constFind(id);
         if (entry.occurrences > 1 || (exercise ? entry.quizTwin : id.startsWith(kQuizPrefix))) {
-            const QByteArray key = exercise ? kQuizPrefix + id.toByteArray() : id.toByteArray();
+            const QByteArray key = exercise ? kQuizPrefix.toByteArray().append(id) : id.toByteArray();
             if (m_keys.contains(key))
                 return -1;
             m_keys.insert(key);
@@ -205,7 +204,7 @@ std::optional<CourseTree> CourseTree::load(const QString& connectionString) {
 QString CourseTree::key(int index) const {
     const StoredNode& node = m_nodes[index];
     const QString id = string(m_rows[node.row].unitId);
-    return node.exercise ? kQuizPrefixText + id : id;
+    return node.exercise ? NodeKey::exerciseKeyOf(id) : id;
 }
 
 CourseTree::Node CourseTree::node(int index) const {

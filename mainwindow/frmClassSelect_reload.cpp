@@ -1,6 +1,7 @@
 // Loading a course: the chooser's ReloadClass, which makes an installed course the loaded one.
 #include "BrowserView.h"
 #include "InstalledCourses.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmClassSelect.h"
@@ -58,7 +59,7 @@ void frmClassSelect::ReloadClass(const QString& pCourseId) {
     main.Session().Abandon();
     main.InvisableAllObject("HOLD_HINT");
     main.picInfoMenu_Click(MainLayout::PracticeTab);
-    if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == "QUIZ") {
+    if (State.Settings.AutoExplain && NodeKey::isExercise(State.CurrentNodeKey)) {
         main.picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }

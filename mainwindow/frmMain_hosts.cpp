@@ -12,12 +12,6 @@
 
 using mdlCommon::State;
 
-namespace {
-
-const QString kQuizPrefix = QStringLiteral("QUIZ_");
-
-} // namespace
-
 void frmMain::RegisterAsHost(bool pOpen) {
     if (pOpen) {
         CompletionHost::Register(this);
@@ -45,7 +39,7 @@ void frmMain::NextExercise() {
     // played stays.
     QTreeWidgetItem* next = nullptr;
     for (int i = SelectedNodeIndex() + 1; QTreeWidgetItem* node = TreeNode(i); ++i) {
-        if (node->data(0, NodeKeyRole).toString().contains(kQuizPrefix)) {
+        if (NodeKey::isExercise(node->data(0, NodeKeyRole).toString())) {
             next = node;
             break;
         }
@@ -61,7 +55,7 @@ void frmMain::NextExercise() {
     State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
     SetStatusString(true, parentKey);
     picMenus_Click(ButtonBarLayout::RedoButton);
-    if (State.Settings.AutoExplain && State.CurrentNodeKey.left(4) == QLatin1String("QUIZ")) {
+    if (State.Settings.AutoExplain && NodeKey::isExercise(State.CurrentNodeKey)) {
         picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
     }

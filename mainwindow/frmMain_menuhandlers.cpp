@@ -1,6 +1,7 @@
 // Menu handlers and the info tabs.
 #include "BrowserView.h"
 #include "InstallSettings.h"
+#include "NodeKey.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMenu.h"
@@ -116,7 +117,7 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
         SetInfoMenu(tab, CurrentInfoTab, false);
         if (tab == MainLayout::PracticeTab) {
             m_session->ToggleInProgress();
-            if (State.CurrentNodeKey.startsWith("QUIZ") && !TreeLoading)
+            if (NodeKey::isExercise(State.CurrentNodeKey) && !TreeLoading)
                 for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
                     SetMenuButtons(button, ButtonBarLayout::ActiveLook);
         } else {
@@ -128,7 +129,7 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
 
     switch (tab) {
     case MainLayout::PracticeTab: {
-        const bool exercise = SelectedNodeKey().contains("QUIZ");
+        const bool exercise = NodeKey::isExercise(SelectedNodeKey());
         SetRightAreaStyle(exercise, false);
         if (!exercise)
             ShowSelectedUnitPage();

@@ -20,10 +20,6 @@ using mdlCommon::State;
 
 namespace {
 
-bool IsQuizKey(const QString& key) {
-    return key.startsWith(QLatin1String("QUIZ"));
-}
-
 // The page's name comes from the course data: only a plain name of a file in the course folder.
 bool IsPlainFileName(const QString& name) {
     return !name.isEmpty() && !name.contains('/') && !name.contains('\\') &&
@@ -67,7 +63,7 @@ void frmMain::treMain_NodeClick(QTreeWidgetItem* Node) {
     // Without a selected node there is nothing to show, nor for the node in play, which is shown.
     if (!m_session->NodeClicked(selected != nullptr, inPlay))
         return;
-    const bool quiz = IsQuizKey(selectedKey);
+    const bool quiz = NodeKey::isExercise(selectedKey);
 
     treMain->setEnabled(false);
     {

@@ -1,4 +1,5 @@
 #include "ButtonBarLayout.h"
+#include "NodeKey.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -54,7 +55,7 @@ void frmMain::CreateTimers() {
 }
 
 void frmMain::tmrFormMoveControl_Timer() {
-    const bool blink = treMain->topLevelItemCount() > 0 && SelectedNodeKey().contains("QUIZ") &&
+    const bool blink = treMain->topLevelItemCount() > 0 && NodeKey::isExercise(SelectedNodeKey()) &&
                        ownEnabled(picMenus[StartButton]);
     if (blink) {
         EventLabel* icon = imgMenus[StartButton];

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 #include "CourseTree.h"
+#include "NodeKey.h"
 #include "PumpUntil.h"
 #include "ScheduleFile.h"
 #include "SharedState.h"
@@ -111,7 +112,7 @@ void frmMain::GetListTree() {
     treMain->setCurrentItem(node);
     // The click lets events through: nothing of the tree is touched after it.
     treMain_NodeClick(node);
-    State.QuizNodeSelected = remembered.startsWith(QLatin1String("QUIZ"));
+    State.QuizNodeSelected = NodeKey::isExercise(remembered);
 }
 
 // The view gets the root and the units below it; every other node is made when its parent is

@@ -4,6 +4,7 @@
 #include "InstalledCourseFiles.h"
 #include "KeyPress.h"
 #include "MessageBoxScript.h"
+#include "NodeKey.h"
 #include "frmSearch.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ TEST_F(SearchTest, AWalkFindsTheNextExerciseHoldingTheTextOneWayWithoutWrapping)
                   c.hit ? QColor(0, 0, 255) : QColor(255, 0, 0));
         EXPECT_EQ(window.cmdLocate->isVisible(), c.hit != nullptr);
         if (c.hit) {
-            EXPECT_EQ(State.CurrentUnitId, QString(c.hit).remove("QUIZ_")) << "the hit is previewed";
+            EXPECT_EQ(State.CurrentUnitId, NodeKey::unitIdOf(c.hit)) << "the hit is previewed";
         }
         EXPECT_FALSE(form->isEnabled());
         closeAndWait(window);

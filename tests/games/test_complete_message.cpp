@@ -129,6 +129,9 @@ TEST_F(CompletionTest, AHungServiceCostsALossOneShortWait) {
 }
 
 TEST_F(CompletionTest, NextPassesOverUnitsToTheNextExerciseAndBuildsItToWaitForStart) {
+    // A unit between the two exercises whose id holds an exercise key's beginning is a unit still.
+    testsupport::insertRows(courseDb, "unittree", {{"PQUIZ_X", "R", "look-alike", "F", QVariant(), 8}});
+    form->GetListTree();
     for (const bool autoExplain : {false, true}) {
         SCOPED_TRACE(autoExplain);
         State.Settings.AutoExplain = false;

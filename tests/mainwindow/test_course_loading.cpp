@@ -10,6 +10,7 @@
 #include "Signature.h"
 #include "WindowDriver.h"
 #include "frmClassSelect.h"
+#include "frmGeneralForm.h"
 #include "mdlRegistry.h"
 
 #include <QAction>
@@ -132,6 +133,37 @@ TEST_F(CourseLoadingTest, TheRememberedExerciseIsPreviewedWhenTheProgramStarts) 
     ASSERT_GE(form->lblHintU.size(), 2);
     EXPECT_TRUE(form->lblHintU[1]->isVisible());
     EXPECT_EQ(form->lblHintU[1]->text(), QString::fromUtf8("我"));
+}
+
+// The remembered node's explanation opens with the course when the learner wants it: an exercise's
+// only, whatever "QUIZ" a unit's id holds.
+TEST_F(CourseLoadingTest, TheRememberedNodesExplanationOpensForAnExerciseOnly) {
+    const testsupport::CourseFixture a1 = coursefiles::install("A1", "Alpha",
+                                                               {{"R", "NONE", "Alpha course", "F", "", 0},
+                                                                {"QUIZ1", "R", "Unit one", "F", "", 1},
+                                                                {"Q1", "QUIZ1", "first", "T", "1", 2}});
+    State.Settings.AutoExplain = true;
+    const struct {
+        const char* remembered;
+        bool exercise;
+    } cases[] = {{"QUIZ1", false}, {"QUIZ_Q1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        mdlCommon::WriteTextLines(a1.folder + "/node.set", {CourseTree::nodeSetLine(c.remembered)});
+        State.CurrentUnitId.clear();
+        testsupport::MessageBoxScript script;
+
+        frmClassSelect::ReloadClass("A1");
+
+        EXPECT_EQ(State.CurrentNodeKey, c.remembered);
+        EXPECT_EQ(frmGeneralForm::exists(), c.exercise);
+        EXPECT_EQ(form->picQuizArea->isVisibleTo(form), c.exercise);
+        EXPECT_TRUE(script.shown().isEmpty());
+        if (frmGeneralForm::exists()) {
+            frmGeneralForm::instance().imgClose_Click();
+            ASSERT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, 5000));
+        }
+    }
 }
 
 TEST_F(CourseLoadingTest, ACourseWithoutATreeKeepsTheButtonsAndMenusGreyed) {

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "MainFormTest.h"
 #include "MessageBoxScript.h"
+#include "NodeKey.h"
 #include "ScheduleFile.h"
 
 #include <QFile>
@@ -139,6 +140,40 @@ TEST(CourseTree, NodesCarryTextsAndTags) {
     EXPECT_EQ(nodes.join(';').toStdString(), "R|課程|;U|Unit|U;QUIZ_E||E;QUIZ_xQUIZ_y||xy");
     EXPECT_EQ(tree->indexOf("QUIZ_E"), 2);
     EXPECT_EQ(tree->indexOf("E"), -1);
+}
+
+// Unit ids are course data and may hold "QUIZ" anywhere: the key of every node the tree makes reads
+// as an exercise's exactly when the tree made an exercise of its row, and gives back the unit id.
+TEST(CourseTree, AKeyIsAnExercisesExactlyWhenTheTreeMadeAnExerciseOfItsRow) {
+    const std::optional<CourseTree> tree = CourseTree::build({{"R", "NONE", "", Unit, 0},
+                                                              {"QUIZ1", "R", "", Unit, 0},
+                                                              {"QUIZ", "R", "", Unit, 0},
+                                                              {"AQUIZ", "R", "", Unit, 0},
+                                                              {"BQUIZ_C", "R", "", Unit, 0},
+                                                              {"QUIZA", "QUIZ1", "", Unit, 0},
+                                                              {"quiz_d", "QUIZ1", "", Unit, 0},
+                                                              {"E", "QUIZ1", "", Exercise, 1},
+                                                              {"QUIZ2", "AQUIZ", "", Exercise, 2},
+                                                              {"QUIZ3", "QUIZA", "", Exercise, 3}});
+    ASSERT_TRUE(tree);
+    const struct {
+        const char* key;
+        bool exercise;
+    } made[] = {
+        {"R", false},     {"QUIZ1", false}, {"QUIZA", false}, {"QUIZ_QUIZ3", true}, {"quiz_d", false},
+        {"QUIZ_E", true}, {"QUIZ", false},  {"AQUIZ", false}, {"QUIZ_QUIZ2", true}, {"BQUIZ_C", false},
+    };
+    ASSERT_EQ(tree->size(), std::size(made));
+    for (int i = 0; i < tree->size(); ++i) {
+        const CourseTree::Node node = tree->node(i);
+        SCOPED_TRACE(node.key.toStdString());
+        EXPECT_EQ(node.key, made[i].key);
+        EXPECT_EQ(NodeKey::isExercise(node.key), made[i].exercise);
+        EXPECT_EQ(node.selectedImage != CourseTree::kNoPicture, made[i].exercise) << "the tree's own mark";
+        if (made[i].exercise) {
+            EXPECT_EQ(NodeKey::exerciseKeyOf(NodeKey::unitIdOf(node.key)), node.key);
+        }
+    }
 }
 
 class CourseTreeDatabaseTest : public testsupport::SandboxTest {

@@ -118,6 +118,48 @@ TEST_F(NodeClickTest, AnExerciseEmptiesTheAnswerBox) {
     EXPECT_EQ(form->txtInput->text(), "");
 }
 
+// Unit ids are course data and may hold "QUIZ" anywhere. Such a unit is a unit to the click, the
+// exercise's preview, the practice tab and the node remembered, and an exercise whose id holds it is
+// an exercise to them all.
+TEST_F(NodeClickTest, OnlyAnExercisesKeyMakesTheNodeAnExercise) {
+    loadCourse("C1");
+    testsupport::insertRows(folder + "/frasewell.mdb", "unittree",
+                            {{"QUIZ1", "R", "begins with it", "F", QVariant(), 8},
+                             {"AQUIZ", "R", "holds it", "F", QVariant(), 9},
+                             {"QUIZ", "R", "is it", "F", QVariant(), 10},
+                             {"QUIZA", "QUIZ1", "a unit below", "F", QVariant(), 11},
+                             {"QUIZ2", "QUIZ1", "an exercise that holds it", "T", "1", 12}});
+    form->GetListTree();
+    const struct {
+        const char* key;
+        bool exercise;
+    } cases[] = {{"QUIZ1", false}, {"AQUIZ", false},     {"QUIZ", false},  {"QUIZA", false},
+                 {"V", false},     {"QUIZ_QUIZ2", true}, {"QUIZ_E1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto expectShown = [this, &c](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(State.QuizNodeSelected, c.exercise);
+            EXPECT_EQ(form->picQuizArea->isVisibleTo(form), c.exercise);
+            for (const ButtonBarLayout::Button button : ButtonBarLayout::ExerciseButtons)
+                EXPECT_EQ(form->picMenus[button]->isEnabledTo(form->picMenu), c.exercise) << button;
+        };
+        form->txtInput->setText("typed");
+        click(c.key);
+        expectShown("clicked");
+        EXPECT_EQ(form->txtInput->text(), c.exercise ? "" : "typed") << "only an exercise is previewed";
+
+        form->picInfoMenu_Click(MainLayout::ProgressTab);
+        form->picInfoMenu_Click(MainLayout::PracticeTab);
+        expectShown("back on the practice tab");
+
+        State.QuizNodeSelected = !c.exercise;
+        form->GetListTree();
+        EXPECT_EQ(form->SelectedNodeKey(), c.key);
+        EXPECT_EQ(State.QuizNodeSelected, c.exercise) << "remembered and chosen again";
+    }
+}
+
 TEST_F(NodeClickTest, ShowsTheDecodedUnitPage) {
     // Draws that differ from one token to the next.
     double draw = 0;

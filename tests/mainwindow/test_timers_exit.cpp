@@ -60,6 +60,8 @@ TEST_F(TimersTest, StartButtonBlinksOnlyOnAnExerciseWithButtonFiveEnabled) {
         {"running game from its pause icon", "QUIZ_A0101", true, true, "11", {{"10", Pause0}}},
         {"while a message box waits", "QUIZ_A0101", true, false, "0", {{"1", Start}}},
         {"unit node", "A0101", true, true, "0", {{"0", Keep}, {"0", Keep}}},
+        {"unit whose id begins with QUIZ", "QUIZ1", true, true, "0", {{"0", Keep}}},
+        {"unit whose id holds QUIZ", "AQUIZ", true, true, "0", {{"0", Keep}}},
         {"no node selected", nullptr, true, true, "0", {{"0", Keep}}},
         {"button 5 greyed", "QUIZ_A0101", false, true, "10", {{"10", Keep}}},
         {"tag that is no number", "QUIZ_A0101", true, true, "x", {{"x", Keep}}},
