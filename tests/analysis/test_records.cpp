@@ -339,10 +339,12 @@ TEST_F(RecordsTest, AClearThatCannotWriteBothDatabasesChangesNeither) {
     EXPECT_FALSE(QFile::exists(userDb())); // attaching it did not create it
 }
 
-TEST_F(RecordsTest, ASyncBringsBackEveryCodeTheUploadSent) {
+TEST_F(RecordsTest, ASyncOfWhatWasUploadedKeepsEveryCount) {
     // Codes that a rule without a code or the analysis program can count, as the service echoes
-    // the upload.
-    testsupport::insertRows(userDb(), "mistakes", {{"", 1}, {"E 1", 3}, {"E:1", 4}});
+    // the upload; the counts that the upload cannot carry (a code holding "@", a count below 0)
+    // never reached the service and stay as they are.
+    testsupport::insertRows(userDb(), "mistakes",
+                            {{"", 1}, {"E 1", 3}, {"E:1", 4}, {"13@02", 3}, {"E7", -2}});
     const QString rows = errorRows();
     service.reply("p_qev_getprogress.asp", "E11:3");
     service.reply("p_qev_proc_geterr.asp", platform::cp950Encode(form->QEVCreateErrorRecByMDB()));
@@ -351,6 +353,13 @@ TEST_F(RecordsTest, ASyncBringsBackEveryCodeTheUploadSent) {
     ASSERT_TRUE(resultShown("50"));
     EXPECT_EQ(messages(), (QStringList{"51", "50"}));
     EXPECT_EQ(errorRows(), rows);
+
+    // A count that the service holds for such a code, from another computer, takes its place.
+    service.reply("p_qev_proc_geterr.asp", "e7:5");
+    shownAtStart = answers.shown().size();
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    EXPECT_EQ(errorRows(), "13@02:3@e7:5");
 }
 
 TEST_F(RecordsTest, AChangeThatFailsMidwayLeavesBothDatabasesAndTheScheduleAsTheyWere) {
