@@ -21,19 +21,19 @@ std::optional<qint32> countOf(QStringView text) {
     return ok ? std::optional<qint32>(count) : std::nullopt;
 }
 
+} // namespace
+
 // An "@" in a code would split its item in two, and a count below 0 has no digits-only form: such
 // an item could never be read back, and one unreadable item makes the whole reply unreadable.
-bool isWritable(const ErrorRecordString::Item& item) {
+bool ErrorRecordString::carries(const Item& item) {
     return item.count >= 0 && !item.code.contains(kItemSeparator);
 }
-
-} // namespace
 
 QString ErrorRecordString::build(const QList<Item>& items) {
     QStringList parts;
     parts.reserve(items.size());
     for (const Item& item : items)
-        if (isWritable(item))
+        if (carries(item))
             parts << item.code.trimmed() + kCountSeparator + QString::number(item.count);
     return parts.join(kItemSeparator);
 }

@@ -16,8 +16,12 @@ public:
     };
 
     // Codes without their surrounding blanks, counts in decimal, no "@" at the end; no items give "".
-    // An item that could not be read back (a code holding "@", a count below 0) is left out.
+    // Only the items it carries are written.
     static QString build(const QList<Item>& items);
+
+    // Whether the text carries the item: one that could not be read back (a code holding "@", a
+    // count below 0) is left out, so that the rest still reads.
+    static bool carries(const Item& item);
 
     // The items of a service reply, so that whatever build wrote reads back. The list ends at its
     // end or at its first empty item; an empty reply is an empty list. An item is a code (any text

@@ -28,13 +28,20 @@ bool Raise(const QString& userConnection, const QString& code) {
 }
 
 QList<ErrorRecordString::Item> Read(const QString& userConnection) {
+    const std::unique_ptr<platform::Database> db = platform::Database::open(userConnection);
+    return db ? Read(*db, QStringLiteral("mistakes")).value_or(QList<ErrorRecordString::Item>())
+              : QList<ErrorRecordString::Item>();
+}
+
+std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table) {
+    platform::Recordset rs(db, QStringLiteral("SELECT errcode, times FROM %1 ORDER BY errcode").arg(table));
+    if (!rs.isOpen())
+        return std::nullopt;
     QList<ErrorRecordString::Item> items;
-    for (platform::Recordset rs(userConnection,
-                                QStringLiteral("SELECT errcode, times FROM mistakes ORDER BY errcode"));
-         rs.isOpen() && !rs.eof(); rs.moveNext())
+    for (; !rs.eof(); rs.moveNext())
         items << ErrorRecordString::Item{rs.field(0).trimmed(),
                                          static_cast<qint32>(rs.value(1).toLongLong())};
-    return items;
+    return rs.isOpen() ? std::optional(items) : std::nullopt;
 }
 
 } // namespace Mistakes

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace platform {
 class Database;
@@ -20,5 +21,8 @@ bool Raise(const QString& userConnection, const QString& code);
 // Every row in code order (the database's order of text), codes without their surrounding blanks,
 // counts 32-bit; no rows when the database cannot be read.
 QList<ErrorRecordString::Item> Read(const QString& userConnection);
+// The same rows from an open database in which the table goes by `table` ("mistakes", or
+// "userdata.mistakes" where the user database is attached); nullopt when they cannot be read.
+std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table);
 
 } // namespace Mistakes

@@ -61,7 +61,7 @@ ProgressPage::Course ProgressPage::Load(const QString& courseConnection) {
     if (!db)
         return course;
 
-    // One pass over the table in tree order: the course's counts, the units, and the exercises of
+    // One pass over the table in tree order: the units, and the exercises of the course and of
     // every parent by progress code.
     QHash<QString, Unit> byParent;
     QStringList unitIds;
@@ -72,10 +72,8 @@ ProgressPage::Course ProgressPage::Load(const QString& courseConnection) {
         const QString parent = rows.field(1);
         const QString exercise = rows.field(3).trimmed().toUpper();
         const QChar code = ProgressCode(rows.field(4));
-        Count(code, course.rowsNotDone, course.rowsAttempted, course.rowsCompleted);
         if (exercise == QLatin1String("T")) {
-            ++course.exercises;
-            course.exercisesCompleted += code == QLatin1Char('3');
+            Count(code, course.notDone, course.attempted, course.completed);
             Unit& unit = byParent[parent.trimmed().toUpper()];
             Count(code, unit.notDone, unit.attempted, unit.completed);
         } else if (exercise == QLatin1String("F") && !parent.contains(QLatin1String("NONE"))) {
@@ -102,7 +100,7 @@ qint32 ProgressPage::ScheduleLag(const Course& course, const QDate& start, qint1
         double(start.daysTo(now.date())) * kSecondsPerDay + now.time().msecsSinceStartOfDay() / 1000.0;
     const double span = double(std::max<qint16>(days, 0) + 1) * kSecondsPerDay;
     const double share = std::clamp(gone / span, 0.0, 1.0);
-    return static_cast<qint32>(platform::roundHalfEven(course.exercises * share)) - course.exercisesCompleted;
+    return static_cast<qint32>(platform::roundHalfEven(course.exercises() * share)) - course.completed;
 }
 
 QString ProgressPage::UnitRows(const QList<Unit>& units) {
@@ -149,13 +147,13 @@ QString ProgressPage::UnitRows(const QList<Unit>& units) {
 
 QString ProgressPage::Fill(const QString& pageTemplate, const Course& course, const QDate& today,
                            qint32 lag) {
-    const qint32 all = course.rowsNotDone + course.rowsAttempted + course.rowsCompleted;
+    const qint32 all = course.exercises();
     QString page = pageTemplate;
     page.replace(QStringLiteral("進度落後 ##rec_lost## 題"), QStringLiteral("##rec_lost##"));
     page.replace(QStringLiteral("##today##"), mdlCommon::FormatDateYMD(today, QStringLiteral("/")));
     page.replace(QStringLiteral("##rec_all##"), Wrapped("#008800", all));
-    page.replace(QStringLiteral("##rec_finish##"), Wrapped("#0000FF", course.rowsCompleted));
-    page.replace(QStringLiteral("##rec_not##"), Wrapped("#A00000", all - course.rowsCompleted));
+    page.replace(QStringLiteral("##rec_finish##"), Wrapped("#0000FF", course.completed));
+    page.replace(QStringLiteral("##rec_not##"), Wrapped("#A00000", all - course.completed));
     page.replace(QStringLiteral("##rec_lost##"), Phrase(lag));
     page.replace(QStringLiteral("##elements##"), UnitRows(course.units));
     return page;

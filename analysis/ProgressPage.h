@@ -18,14 +18,14 @@ public:
     };
 
     struct Course {
-        // Rows of the unit table by progress code, over every row (units, root and exercises).
-        qint32 rowsNotDone = 0;
-        qint32 rowsAttempted = 0;
-        qint32 rowsCompleted = 0;
-        // Exercises alone, for the schedule.
-        qint32 exercises = 0;
-        qint32 exercisesCompleted = 0;
+        // The course's exercises by progress code, as the unit rows count theirs: the root and the
+        // units are no exercises, whatever code they hold.
+        qint32 notDone = 0;
+        qint32 attempted = 0;
+        qint32 completed = 0;
         QList<Unit> units; // every unit but the root, in tree order
+
+        qint32 exercises() const { return notDone + attempted + completed; }
     };
 
     // The course database's counts; an unreadable database reads as an empty course.

@@ -2,7 +2,9 @@
 
 #include "CourseWithUserData.h"
 #include "Database.h"
+#include "Mistakes.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -15,6 +17,24 @@ struct PendingBatch {
     RecordSync::Batch batch;
     int measure = kBatchStart;
 };
+
+// The service's counts, and the local ones that the error upload leaves out: those never reached
+// the service, so its reply cannot hold them, unless it names their code for a count of its own.
+std::optional<QList<ErrorRecordString::Item>> countsAfterSync(platform::Database& db,
+                                                              const QList<ErrorRecordString::Item>& service) {
+    const std::optional<QList<ErrorRecordString::Item>> local =
+        Mistakes::Read(db, QStringLiteral("userdata.mistakes"));
+    if (!local)
+        return std::nullopt;
+    QList<ErrorRecordString::Item> counts = service;
+    for (const ErrorRecordString::Item& item : *local)
+        if (!ErrorRecordString::carries(item) &&
+            std::none_of(service.begin(), service.end(), [&](const ErrorRecordString::Item& named) {
+                return named.code.compare(item.code, Qt::CaseInsensitive) == 0;
+            }))
+            counts << item;
+    return counts;
+}
 
 } // namespace
 
@@ -61,9 +81,10 @@ bool RecordSync::Apply(const QString& courseConnection, const QString& userConne
         if (!db->exec(sql, params))
             return false;
     }
-    if (!db->exec(QStringLiteral("DELETE FROM userdata.mistakes")))
+    const std::optional<QList<ErrorRecordString::Item>> counts = countsAfterSync(*db, errors);
+    if (!counts || !db->exec(QStringLiteral("DELETE FROM userdata.mistakes")))
         return false;
-    for (const ErrorRecordString::Item& item : errors)
+    for (const ErrorRecordString::Item& item : *counts)
         if (!db->exec(QStringLiteral("INSERT INTO userdata.mistakes (errcode, times) VALUES (?, ?)"),
                       {item.code, item.count}))
             return false;

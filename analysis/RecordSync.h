@@ -24,8 +24,10 @@ public:
     // follow, '2' before '3'. Other codes leave their unit not done.
     static QList<Batch> planBatches(const QList<ProgressReply::Item>& items);
 
-    // Every unit of the course back to not done ('1'), then the batches; every error count replaced
-    // by the error items. False when the databases could not be changed; they are then as they were.
+    // Every unit of the course back to not done ('1'), then the batches; the error counts replaced by
+    // the error items, but for the counts the error upload leaves out (ErrorRecordString::carries),
+    // which stay unless an item names their code. False when the databases could not be changed;
+    // they are then as they were.
     static bool Apply(const QString& courseConnection, const QString& userConnection,
                       const QList<ProgressReply::Item>& progress,
                       const QList<ErrorRecordString::Item>& errors);

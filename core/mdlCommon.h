@@ -78,10 +78,13 @@ std::optional<QString> PostServiceForm(const QString& page, const ServiceFields&
                                        FieldPlace place = FieldPlace::InBody);
 // The calls of one step of the learner's, such as the uploads after a wrong word: while an object
 // lives, a call that got no answer makes the calls after it fail at once, as offline, instead of
-// waiting again. Steps may nest; the outermost one counts.
+// waiting again. A step of several calls that the learner waits for, such as the sync, may share
+// one call's wait among them (OneWaitInAll): once it is spent, the call in progress ends and the
+// calls after it fail as offline. Steps may nest; the outermost one counts.
 class ServiceCallSequence {
 public:
-    ServiceCallSequence();
+    enum class Wait { EachCall, OneWaitInAll };
+    explicit ServiceCallSequence(Wait wait = Wait::EachCall);
     ~ServiceCallSequence();
     ServiceCallSequence(const ServiceCallSequence&) = delete;
     ServiceCallSequence& operator=(const ServiceCallSequence&) = delete;

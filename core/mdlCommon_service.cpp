@@ -7,6 +7,7 @@
 #include "mdlCommon.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTime>
@@ -21,6 +22,17 @@ const QString kConnectFailed = QStringLiteral("ERR_CONNECT_FAILED");
 // Every call is a small request answered by a few lines (a course's progress at most): a service
 // that has not answered one in this time keeps the learner waiting for nothing.
 constexpr int kServiceTimeoutMs = 5000;
+
+// When the calls of the outermost open ServiceCallSequence must have ended by; forever when each
+// call has its own wait.
+QDeadlineTimer sequenceDeadline(QDeadlineTimer::Forever);
+
+// How long the next call may wait for its answer; 0 once its sequence's wait is spent.
+int callTimeoutMs() {
+    if (sequenceDeadline.isForever())
+        return kServiceTimeoutMs;
+    return static_cast<int>(std::clamp<qint64>(sequenceDeadline.remainingTime(), 0, kServiceTimeoutMs));
+}
 
 // The date the service's host writes after "ONLINE": year/month/day with "/" or "-", then maybe a
 // time, 24-hour or 12-hour with 上午/下午 (AM/PM) before or AM/PM after it:
@@ -66,7 +78,8 @@ bool isPlainCode(const QString& code) {
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted,
                                        FieldPlace place) {
     const bool inSequence = State.StartupServiceCalls || State.ServiceCallSequences > 0;
-    if (inSequence && State.ServiceOffline)
+    const int timeoutMs = callTimeoutMs();
+    if (inSequence && (State.ServiceOffline || timeoutMs == 0))
         return std::nullopt;
     platform::FormFields body{{QStringLiteral("key"), platform::InstallSettings::load().accessKey()}};
     body += fields;
@@ -76,8 +89,7 @@ std::optional<QString> PostServiceForm(const QString& page, const ServiceFields&
         body.clear();
     }
     platform::HttpReply reply;
-    platform::runWhilePainting(
-        [&] { reply = platform::httpPostForm(address, body, kServiceTimeoutMs, kServiceTimeoutMs); });
+    platform::runWhilePainting([&] { reply = platform::httpPostForm(address, body, timeoutMs, timeoutMs); });
     if (!reply.ok) {
         State.ServiceOffline = inSequence;
         return std::nullopt;
@@ -87,14 +99,21 @@ std::optional<QString> PostServiceForm(const QString& page, const ServiceFields&
     return BytesToBstr(reply.body);
 }
 
-ServiceCallSequence::ServiceCallSequence() {
-    if (State.ServiceCallSequences++ == 0 && !State.StartupServiceCalls)
+ServiceCallSequence::ServiceCallSequence(Wait wait) {
+    if (State.ServiceCallSequences++ > 0)
+        return;
+    if (!State.StartupServiceCalls)
         State.ServiceOffline = false;
+    sequenceDeadline = wait == Wait::OneWaitInAll ? QDeadlineTimer(kServiceTimeoutMs)
+                                                  : QDeadlineTimer(QDeadlineTimer::Forever);
 }
 
 ServiceCallSequence::~ServiceCallSequence() {
-    if (--State.ServiceCallSequences == 0 && !State.StartupServiceCalls)
+    if (--State.ServiceCallSequences > 0)
+        return;
+    if (!State.StartupServiceCalls)
         State.ServiceOffline = false;
+    sequenceDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
 }
 
 bool CheckConnection() {

@@ -72,6 +72,9 @@ void frmMain::mnuSync_Click() {
     if (m_recordsBusy || frmMessage::Ask("51", 2, "OK_CANCEL", "4") != "OK")
         return;
     picMenus_Click(ButtonBarLayout::RedoButton);
+    // The learner waits for the sync as one step: its calls, the reload's among them, take no
+    // longer in all than one call may.
+    const mdlCommon::ServiceCallSequence calls(mdlCommon::ServiceCallSequence::Wait::OneWaitInAll);
     if (!mdlCommon::CheckConnection()) {
         frmMessage::Ask("1", 1, "OK", "1");
         return;

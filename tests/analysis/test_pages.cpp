@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Cp950.h"
 #include "DataRoot.h"
+#include "Database.h"
 #include "ErrorStatisticsPage.h"
 #include "Files.h"
 #include "ProgressPage.h"
@@ -193,8 +194,8 @@ TEST(ProgressPage, UnitRowsShowTheirShareAndAlternateThroughHeadings) {
 TEST(ProgressPage, ScheduleLagSpreadsTheExercisesOverEveryDayOfThePlan) {
     // 16 exercises, 3 completed. A plan of n days runs from day 0 at 00:00:00 to day n at 23:59:59.
     ProgressPage::Course course;
-    course.exercises = 16;
-    course.exercisesCompleted = 3;
+    course.notDone = 13;
+    course.completed = 3;
     const QDate start(2024, 1, 1);
     const QTime first(0, 0, 0);
     const QTime last(23, 59, 59);
@@ -218,17 +219,17 @@ TEST(ProgressPage, ScheduleLagSpreadsTheExercisesOverEveryDayOfThePlan) {
 
     // Without a start there is no lag; half an exercise rounds to even (4 of 8 days: 0.5, 1.5).
     EXPECT_EQ(ProgressPage::ScheduleLag(course, QDate(), 7, QDateTime(start, first)), 0);
-    course.exercises = 4;
-    course.exercisesCompleted = 0;
+    course.notDone = 4;
+    course.completed = 0;
     EXPECT_EQ(ProgressPage::ScheduleLag(course, start, 7, QDateTime(start.addDays(1), first)), 0);
     EXPECT_EQ(ProgressPage::ScheduleLag(course, start, 7, QDateTime(start.addDays(3), first)), 2);
 }
 
 TEST(ProgressPage, FillReplacesEveryMarkerAndThePhraseAroundTheLag) {
     ProgressPage::Course course;
-    course.rowsNotDone = 1500;
-    course.rowsAttempted = 2;
-    course.rowsCompleted = 3;
+    course.notDone = 1500;
+    course.attempted = 2;
+    course.completed = 3;
     const QString page = ProgressPage::Fill(sourceTemplate() + "##today##", course, QDate(2024, 2, 9), 5);
     EXPECT_FALSE(page.contains("##")) << page.toStdString();
     EXPECT_EQ(page.count("2024/2/9"), 2);
@@ -243,6 +244,9 @@ TEST(ProgressPage, FillReplacesEveryMarkerAndThePhraseAroundTheLag) {
 
 TEST_F(PageTest, ProgressPageIsSavedInBig5AndShownWithTheCourseCounts) {
     platform::Clock::fix(QDateTime(QDate(2024, 1, 16), QTime(9, 0)));
+    // A sync writes whatever code the service holds for an id, the root's and a unit's too.
+    ASSERT_TRUE(platform::Database::openFile(courseDb())
+                    ->exec("UPDATE unittree SET VISITED = '3' WHERE UNITID IN ('R', 'U1', 'H')"));
     form->picMenus_Click(ButtonBarLayout::ProgressButton);
     ASSERT_TRUE(showsText(form->webMain, "Unit three"));
     EXPECT_TRUE(QUrl(form->webMain->LocationURL()).path().endsWith("/manual/study.htm"));
@@ -253,10 +257,11 @@ TEST_F(PageTest, ProgressPageIsSavedInBig5AndShownWithTheCourseCounts) {
     EXPECT_EQ(platform::cp950Encode(page), bytes);
     EXPECT_TRUE(page.contains(QString::fromUtf8("進度總覽")));
     EXPECT_FALSE(page.contains("##"));
-    // Over every row: 14 not done, 1 attempted, 4 completed; of the 14 exercises 7 are due.
-    EXPECT_TRUE(page.contains("#008800; font-weight: bold'>19</font>"));
+    // The course's 14 exercises, whatever the root and the units hold: 9 not done, 1 attempted and
+    // 4 completed; 7 are due.
+    EXPECT_TRUE(page.contains("#008800; font-weight: bold'>14</font>"));
     EXPECT_TRUE(page.contains("#0000FF; font-weight: bold'>4</font>"));
-    EXPECT_TRUE(page.contains("#A00000; font-weight: bold'>15</font>"));
+    EXPECT_TRUE(page.contains("#A00000; font-weight: bold'>10</font>"));
     EXPECT_TRUE(page.contains(QString::fromUtf8("進度落後 3 題")));
     EXPECT_TRUE(page.contains("2024/1/16"));
     // Units in tree order, the heading unit across its row.

@@ -99,6 +99,35 @@ protected:
     QList<bool> usableDuringWork;
 };
 
+// The longest time a widget went unpainted while it was asked to paint every 50 ms.
+class PaintGaps : public QObject {
+public:
+    explicit PaintGaps(QWidget* widget) {
+        widget->installEventFilter(this);
+        QObject::connect(&m_ask, &QTimer::timeout, widget, qOverload<>(&QWidget::update));
+    }
+    void start() {
+        m_longest = 0;
+        m_since.start();
+        m_ask.start(50);
+    }
+    qint64 stop() {
+        m_ask.stop();
+        return std::max(m_longest, m_since.elapsed());
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_ask.isActive())
+            m_longest = std::max(m_longest, m_since.restart());
+        return false;
+    }
+
+    QTimer m_ask;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
 const QString kProgressBefore =
     "R1,U11,E113,E121,E132,H1,U21,E213,E221,E231,E241,E251,E261,E271,E281,U31,E313,E323,E331";
 const QString kErrorsBefore = "1302:2@990001:1";
@@ -223,27 +252,57 @@ TEST_F(RecordsTest, ACancelledSyncAsksNothingOfTheService) {
     EXPECT_EQ(errorRows(), kErrorsBefore);
 }
 
-// A service that takes a request and never answers costs the sync one short wait; the records stay.
+// A service that takes a request and never answers, after slow answers or none, costs the sync
+// one short wait in all, while the windows keep painting; the records stay.
 TEST_F(RecordsTest, ASyncWithAHungServiceEndsAfterOneShortWait) {
-    const std::pair<const char*, int> cases[] = {
-        {"p_getconn.asp", 1}, {"p_qev_getprogress.asp", 2}, {"p_qev_proc_geterr.asp", 3}};
-    for (const auto& [page, asked] : cases) {
-        SCOPED_TRACE(page);
+    // Bodies that a trickle of 10 bytes a second brings in 2 and 3 seconds.
+    const QByteArray onlineIn3s = "ONLINE 2012/01/31             ";
+    const QByteArray onlineIn2s = "ONLINE 2012/01/31   ";
+    const QByteArray progressIn2s = "E12:3,E12:3,E12:3,E1";
+    const struct {
+        const char* name;
+        std::function<void(FakeWebService&)> script;
+        int asked;
+    } cases[] = {
+        {"the check hangs", [](FakeWebService& s) { s.hang("p_getconn.asp"); }, 1},
+        {"the progress request hangs", [](FakeWebService& s) { s.hang("p_qev_getprogress.asp"); }, 2},
+        {"the error request hangs", [](FakeWebService& s) { s.hang("p_qev_proc_geterr.asp"); }, 3},
+        {"a slow check, then the progress request hangs",
+         [&](FakeWebService& s) {
+             s.trickle("p_getconn.asp", onlineIn3s, 10);
+             s.hang("p_qev_getprogress.asp");
+         },
+         2},
+        {"a slow check and progress, then the error request hangs",
+         [&](FakeWebService& s) {
+             s.trickle("p_getconn.asp", onlineIn2s, 10);
+             s.trickle("p_qev_getprogress.asp", progressIn2s, 10);
+             s.hang("p_qev_proc_geterr.asp");
+         },
+         3},
+    };
+    PaintGaps tree(form->treMain->viewport());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         service.reply("p_getconn.asp", "ONLINE 2012/01/31");
         service.reply("p_qev_getprogress.asp", "E12:3");
         service.reply("p_qev_proc_geterr.asp", "1101:1");
-        service.hang(page);
+        c.script(service);
         shownAtStart = answers.shown().size();
         requestsAtStart = service.requests().size();
         QElapsedTimer clock;
         clock.start();
+        tree.start();
 
         form->mnuSync_Click();
+        const qint64 told = clock.elapsed();
+        const qint64 unpainted = tree.stop();
         platform::pumpUntil([] { return !frmMessage::exists(); }, kWaitMs);
 
-        EXPECT_LT(clock.elapsed(), 9000);
+        EXPECT_LT(told, 6500);
+        EXPECT_LT(unpainted, 1000);
         EXPECT_EQ(messages(), QStringList({"51", "1"}));
-        EXPECT_EQ(requests().size(), asked);
+        EXPECT_EQ(requests().size(), c.asked);
         EXPECT_EQ(progressCodes(), kProgressBefore);
         EXPECT_EQ(errorRows(), kErrorsBefore);
         EXPECT_TRUE(form->isEnabled());
@@ -339,10 +398,12 @@ TEST_F(RecordsTest, AClearThatCannotWriteBothDatabasesChangesNeither) {
     EXPECT_FALSE(QFile::exists(userDb())); // attaching it did not create it
 }
 
-TEST_F(RecordsTest, ASyncBringsBackEveryCodeTheUploadSent) {
+TEST_F(RecordsTest, ASyncOfWhatWasUploadedKeepsEveryCount) {
     // Codes that a rule without a code or the analysis program can count, as the service echoes
-    // the upload.
-    testsupport::insertRows(userDb(), "mistakes", {{"", 1}, {"E 1", 3}, {"E:1", 4}});
+    // the upload; the counts that the upload cannot carry (a code holding "@", a count below 0)
+    // never reached the service and stay as they are.
+    testsupport::insertRows(userDb(), "mistakes",
+                            {{"", 1}, {"E 1", 3}, {"E:1", 4}, {"13@02", 3}, {"E7", -2}});
     const QString rows = errorRows();
     service.reply("p_qev_getprogress.asp", "E11:3");
     service.reply("p_qev_proc_geterr.asp", platform::cp950Encode(form->QEVCreateErrorRecByMDB()));
@@ -351,6 +412,13 @@ TEST_F(RecordsTest, ASyncBringsBackEveryCodeTheUploadSent) {
     ASSERT_TRUE(resultShown("50"));
     EXPECT_EQ(messages(), (QStringList{"51", "50"}));
     EXPECT_EQ(errorRows(), rows);
+
+    // A count that the service holds for such a code, from another computer, takes its place.
+    service.reply("p_qev_proc_geterr.asp", "e7:5");
+    shownAtStart = answers.shown().size();
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    EXPECT_EQ(errorRows(), "13@02:3@e7:5");
 }
 
 TEST_F(RecordsTest, AChangeThatFailsMidwayLeavesBothDatabasesAndTheScheduleAsTheyWere) {
