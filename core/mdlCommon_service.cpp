@@ -65,6 +65,8 @@ bool isPlainCode(const QString& code) {
 
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted,
                                        FieldPlace place) {
+    if (!CourseServiceSet())
+        return std::nullopt;
     const bool inSequence = State.StartupServiceCalls || State.ServiceCallSequences > 0;
     if (inSequence && State.ServiceOffline)
         return std::nullopt;
@@ -95,6 +97,17 @@ ServiceCallSequence::ServiceCallSequence() {
 ServiceCallSequence::~ServiceCallSequence() {
     if (--State.ServiceCallSequences == 0 && !State.StartupServiceCalls)
         State.ServiceOffline = false;
+}
+
+bool CourseServiceSet() {
+    return !State.ServerBaseUrl.isEmpty();
+}
+
+bool CheckCourseService() {
+    if (CourseServiceSet())
+        return true;
+    frmMessage::Ask(QStringLiteral("2978"), 1, QStringLiteral("OK"), QStringLiteral("1"));
+    return false;
 }
 
 bool CheckConnection() {
