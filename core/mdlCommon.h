@@ -90,7 +90,8 @@ public:
 };
 // Settings that name no course service make an installation that works offline by choice: no
 // request is made at all, and only what the learner asks of the service (the sync, the course
-// download) says so. CheckCourseService tells the learner once (message "2978") and is false.
+// download) says so: without a service, CheckCourseService tells the learner (message "2978") and
+// is false.
 bool CourseServiceSet();
 bool CheckCourseService();
 bool CheckConnection();
