@@ -60,7 +60,9 @@ bool WriteTextLines(const QString& path, const QStringList& lines);
 // The bytes WriteTextLines writes; nullopt without the CP950 converter.
 std::optional<QByteArray> TextLinesBytes(const QStringList& lines);
 
-// Data folder and updater files.
+// Data folder and updater files. The program's own package lies in the install folder's giz/,
+// beside the course packages that an installation carries.
+QString OwnPackagePath();
 void PrepareDataFolder();
 void InstallUpdater();
 QString GetVersionFlagDigit(const QString& version);
@@ -89,6 +91,12 @@ public:
     ServiceCallSequence(const ServiceCallSequence&) = delete;
     ServiceCallSequence& operator=(const ServiceCallSequence&) = delete;
 };
+// Settings that name no course service make an installation that works offline by choice: no
+// request is made at all, and only what the learner asks of the service (the sync, the course
+// download) says so: without a service, CheckCourseService tells the learner (message "2978") and
+// is false.
+bool CourseServiceSet();
+bool CheckCourseService();
 bool CheckConnection();
 QString GetServerVersion(const QString& type);
 QString GetCourseVersion(const QString& courseCode);

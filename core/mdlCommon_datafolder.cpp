@@ -64,8 +64,7 @@ void UnpackOwnPackage(const QString& root) {
     const QString manual = root + "/manual";
     if (FolderExists(manual) && FileExists(manual + "/tempdb.mdb"))
         return;
-    const platform::UnpackResult result =
-        platform::unpackArchive(platform::appPath() + "/giz/Frasewell.giz", root);
+    const platform::UnpackResult result = platform::unpackArchive(OwnPackagePath(), root);
     if (result.complete)
         return;
     qWarning("The program's own package did not unpack: %s", qPrintable(result.error));
@@ -90,6 +89,10 @@ void WriteSetupFile(const QString& path, const QString& installFolder) {
 }
 
 } // namespace
+
+QString OwnPackagePath() {
+    return platform::appPath() + "/giz/Frasewell.giz";
+}
 
 void PrepareDataFolder() {
     ShowProgress();

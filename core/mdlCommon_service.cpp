@@ -77,6 +77,8 @@ bool isPlainCode(const QString& code) {
 
 std::optional<QString> PostServiceForm(const QString& page, const ServiceFields& fields, ReplyStatus accepted,
                                        FieldPlace place) {
+    if (!CourseServiceSet())
+        return std::nullopt;
     const bool inSequence = State.StartupServiceCalls || State.ServiceCallSequences > 0;
     const int timeoutMs = callTimeoutMs();
     if (inSequence && (State.ServiceOffline || timeoutMs == 0))
@@ -114,6 +116,17 @@ ServiceCallSequence::~ServiceCallSequence() {
     if (!State.StartupServiceCalls)
         State.ServiceOffline = false;
     sequenceDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+bool CourseServiceSet() {
+    return !State.ServerBaseUrl.isEmpty();
+}
+
+bool CheckCourseService() {
+    if (CourseServiceSet())
+        return true;
+    frmMessage::Ask(QStringLiteral("2978"), 1, QStringLiteral("OK"), QStringLiteral("1"));
+    return false;
 }
 
 bool CheckConnection() {

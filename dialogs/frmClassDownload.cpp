@@ -270,6 +270,9 @@ void frmClassDownload::FadeOutEnded() {
 
 bool frmClassDownload::ShowTurn() {
     s_chooserNext = false;
+    // Without a course service there is no page to show: the learner is told, and the chooser follows.
+    if (!mdlCommon::CheckCourseService())
+        return true;
     frmClassDownload& form = instance();
     const QPointer<frmClassDownload> shown(&form);
     form.setWindowModality(Qt::ApplicationModal);

@@ -48,7 +48,7 @@ public:
 
     // The window's turn: shown modally (loaded first when needed; a window that was only hidden
     // comes back as it was left) until it hands over to the chooser or goes away. True when the
-    // chooser is to follow.
+    // chooser is to follow. An installation without a course service only tells the learner so.
     static bool ShowTurn();
     // A download failed and the chooser was shown over this window, which waits behind it.
     static bool IsOpen();

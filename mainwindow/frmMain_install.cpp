@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 using mdlCommon::State;
@@ -45,6 +46,25 @@ bool InstallPackage(const QString& package) {
     }
     InstalledCourses::normalizeAll(root);
     return true;
+}
+
+// The course packages that the installation carries beside the program's own package, each
+// installed as a downloaded package is. The code of the course the chooser lists first afterwards,
+// "" when there is none.
+QString InstallCarriedCourses() {
+    const QFileInfo own(mdlCommon::OwnPackagePath());
+    QFileInfoList packages = own.dir().entryInfoList({QStringLiteral("*.giz")}, QDir::Files, QDir::Name);
+    packages.removeIf([&own](const QFileInfo& package) {
+        return package.fileName().compare(own.fileName(), Qt::CaseInsensitive) == 0;
+    });
+    if (!packages.isEmpty()) {
+        frmMessage::instance().ProgressMsgBox("4000", 0, "", "0");
+        for (const QFileInfo& package : packages)
+            InstallPackage(package.filePath());
+        if (frmMessage::exists())
+            frmMessage::instance().closeForm();
+    }
+    return InstalledCourses::list(mdlCommon::CourseRoot()).value(0).code;
 }
 
 } // namespace
@@ -92,12 +112,16 @@ void frmMain::mnuFileOpen_Click() {
 }
 
 // With a code that course is loaded; without one, or when it cannot be loaded, the learner
-// chooses in the course chooser.
+// chooses in the course chooser. A data root without any course (an installation's first start)
+// first gets the courses the installation carries, and the first of them is loaded.
 void frmMain::StartWithCourse(const QString& code) {
-    if (code.isEmpty())
+    QString start = code;
+    if (start.isEmpty() && InstalledCourses::list(mdlCommon::CourseRoot()).isEmpty())
+        start = InstallCarriedCourses();
+    if (start.isEmpty())
         frmClassSelect::ShowChooser();
     else
-        frmClassSelect::LoadCourse(code);
+        frmClassSelect::LoadCourse(start);
 }
 
 void frmMain::ReloadCourse(const QString& code) {

@@ -69,6 +69,8 @@ void frmMain::ChangeRecords(const QString& pProgressId, const QString& pResultTa
 }
 
 void frmMain::mnuSync_Click() {
+    if (!mdlCommon::CheckCourseService())
+        return;
     if (m_recordsBusy || frmMessage::Ask("51", 2, "OK_CANCEL", "4") != "OK")
         return;
     picMenus_Click(ButtonBarLayout::RedoButton);

@@ -12,8 +12,11 @@ using mdlCommon::State;
 namespace {
 
 // Posts one record when the service answers. Without an answer, to the reachability check or to
-// the post itself, the learner is told and nothing is kept for later.
+// the post itself, the learner is told and nothing is kept for later. An installation without a
+// course service keeps its records on this computer and says nothing.
 QString PostRecord(const QString& page, const mdlCommon::ServiceFields& fields) {
+    if (!mdlCommon::CourseServiceSet())
+        return QStringLiteral("ERR_CONNECT_FAILED");
     if (mdlCommon::CheckConnection() && mdlCommon::PostServiceForm(page, fields))
         return QStringLiteral("OK_FINISH");
     frmMessage::Ask(QStringLiteral("1"), 1, QStringLiteral("OK"), QStringLiteral("1"));

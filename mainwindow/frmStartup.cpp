@@ -108,6 +108,9 @@ void frmStartup::Form_Activate() {
 }
 
 bool frmStartup::CheckVersion() {
+    // An installation without a course service is offline by choice: nothing to check, nothing to tell.
+    if (!mdlCommon::CourseServiceSet())
+        return false;
     const QString versionReply = mdlCommon::GetServerVersion("qev");
     if (versionReply == kConnectFailed) {
         ShowNotConnected();

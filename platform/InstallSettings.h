@@ -22,7 +22,8 @@ struct InstallSettings {
     QString DefaultUpdateServerBase;
 
     // The key that leads every web-service request. Kept out of the struct's printable fields: it
-    // is only ever placed into request bodies.
+    // is only ever sent to the web service, in a request's body or, for a request the service
+    // reads from its address, in that address.
     QString accessKey() const { return m_accessKey; }
 
     static InstallSettings load();

@@ -243,6 +243,21 @@ TEST_F(RecordsTest, ASyncThatCannotReadOrReachTheServiceChangesNothingAndSaysSo)
     }
 }
 
+// An installation whose settings name no course service keeps its records on this computer: the
+// sync says so, once, and changes nothing.
+TEST_F(RecordsTest, WithoutACourseServiceTheSyncSaysSoOnceAndChangesNothing) {
+    State.ServerBaseUrl.clear();
+    form->mnuSync_Click();
+    platform::pumpUntil([] { return !frmMessage::exists(); }, kWaitMs);
+    EXPECT_EQ(messages(), QStringList{"2978"});
+    EXPECT_TRUE(answers.shownTexts().value(shownAtStart).contains(QString::fromUtf8("沒有設定課程服務")));
+    EXPECT_TRUE(progressBoxes().isEmpty());
+    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_EQ(progressCodes(), kProgressBefore);
+    EXPECT_EQ(errorRows(), kErrorsBefore);
+    EXPECT_TRUE(form->isEnabled());
+}
+
 TEST_F(RecordsTest, ACancelledSyncAsksNothingOfTheService) {
     answers.answer("51", "CANCEL");
     form->mnuSync_Click();

@@ -192,6 +192,34 @@ protected:
     QByteArray package;
 };
 
+// An installation whose settings name no course service has no page to show: the download button
+// tells the learner so, once, and the chooser follows.
+TEST_F(DownloadWindowTest, WithoutACourseServiceTheLearnerIsToldOnceAndTheChooserFollows) {
+    State.ServerBaseUrl.clear();
+    testsupport::MessageBoxScript script;
+    int windowsShown = 0;
+    int choosersShown = 0;
+    WindowDriver driver([&] {
+        if (downloadWindowShown()) {
+            ++windowsShown;
+            CloseDownloadWindow();
+        }
+        if (frmClassSelect::exists() && frmClassSelect::instance().isVisible()) {
+            ++choosersShown;
+            frmClassSelect::unload();
+        }
+    });
+
+    frmClassSelect::instance().cmdDownload_Click();
+    frmClassSelect::ShowChooser();
+
+    EXPECT_EQ(script.shown(), QStringList{"2978"});
+    EXPECT_TRUE(script.shownTexts().value(0).contains(QString::fromUtf8("沒有設定課程服務")));
+    EXPECT_EQ(windowsShown, 0);
+    EXPECT_EQ(choosersShown, 1);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
 TEST_F(DownloadWindowTest, ADownloadIsCheckedInstalledAndRemoved) {
     for (const Framing framing : {Framing::ContentLength, Framing::UntilClose}) {
         SCOPED_TRACE(framing == Framing::ContentLength ? "with a length" : "without a length");

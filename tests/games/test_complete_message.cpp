@@ -101,6 +101,34 @@ TEST_F(CompletionTest, OfflineTheNoticesComeWhereTheirUploadsAre) {
     EXPECT_FALSE(form->isEnabled());
 }
 
+// An installation whose settings name no course service keeps the records on this computer and
+// says nothing of a network, at a wrong word or at either end of an exercise.
+TEST_F(CompletionTest, WithoutACourseServiceTheRecordsStayHereAndNothingIsSaid) {
+    State.ServerBaseUrl.clear();
+    {
+        const ErrorWindowCloser closer;
+        start(ExerciseGame::ReshuffledWords, "QUIZ_E1");
+        emit block("am")->Click();
+        EXPECT_EQ(closer.closed(), 1);
+    }
+    EXPECT_EQ(mistakes(), "E1B:1");
+    EXPECT_EQ(visited("E1"), "2");
+    EXPECT_EQ(form->Session().playState(), PlayState::Running);
+
+    loseE2();
+    frmCompleteMessage::instance().cmdButtons[3]->click();
+    ASSERT_TRUE(closedAndBack());
+    winE1();
+    EXPECT_EQ(visited("E1"), "3");
+    EXPECT_EQ(visited("E2"), "3");
+    EXPECT_EQ(mistakes(), "E1B:1");
+    frmCompleteMessage::instance().cmdButtons[3]->click();
+    ASSERT_TRUE(closedAndBack());
+
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(requests().isEmpty());
+}
+
 // A service that takes a request and never answers costs a lost exercise one short wait: the
 // uploads after it count as offline at once.
 TEST_F(CompletionTest, AHungServiceCostsALossOneShortWait) {

@@ -1,4 +1,5 @@
 #include "DownloadWindowCloser.h"
+#include "FakeWebService.h"
 #include "InstalledCourseFiles.h"
 #include "KeyPress.h"
 #include "MessageBoxScript.h"
@@ -203,6 +204,7 @@ TEST_F(ClassSelectTest, EscClosesTheChooserAsItsCloseImageDoes) {
 
 TEST_F(ClassSelectTest, DownloadButtonUnloadsTheChooserAndAsksForTheDownloadWindow) {
     coursefiles::install("A1", "Alpha", {});
+    State.ServerBaseUrl = testsupport::FakeWebService::refusedUrl();
     frmClassSelect::instance().cmdDownload_Click();
     EXPECT_FALSE(frmClassSelect::exists());
     EXPECT_TRUE(frmClassSelect::DownloadRequested());

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
@@ -226,6 +227,8 @@ TEST_F(CourseLoadingTest, ARefusedCourseChangesNothing) {
 
 TEST_F(CourseLoadingTest, ACourseThatCannotBeLoadedLeadsToTheChooser) {
     course("B2", "Beta", "Beta course");
+    // The download window comes between, which an installation with a course service shows.
+    State.ServerBaseUrl = testsupport::FakeWebService::refusedUrl();
     testsupport::MessageBoxScript script;
     const QStringList listed = chooserListingsDuring([] { frmClassSelect::LoadCourse("A1"); });
 
@@ -626,6 +629,67 @@ TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
         EXPECT_FALSE(done);
         EXPECT_EQ(script.shown(), QStringList({"2987"}));
         EXPECT_EQ(testsupport::filesWithDigests(mdlCommon::CourseRoot()), before);
+    }
+}
+
+// An installation's first start: a data root without a course gets the signed course packages of
+// the install folder's giz/ (the program's own package is no course), and the first of them is
+// loaded without a word to the learner. A data root that holds a course keeps to the chooser.
+TEST_F(CourseInstallTest, TheFirstStartInstallsTheCarriedCoursesAndLoadsTheFirst) {
+    const QString install = sandbox.root() + "/install";
+    qputenv("FRASEWELL_APP_PATH", QFile::encodeName(install));
+    const auto appPathBack = qScopeGuard([] { qunsetenv("FRASEWELL_APP_PATH"); });
+    const QString scratch = sandbox.root() + "/carried.db";
+    testsupport::createDatabase(scratch, testsupport::Schema::Course);
+    testsupport::insertRows(scratch, "unittree",
+                            {{"R", "NONE", "Carried course", "F", "", 0},
+                             {"U1", "R", "Unit one", "F", "", 1},
+                             {"Q1", "U1", "first", "T", "1", 2}});
+    courseDb = *testsupport::readFile(scratch);
+    const auto carry = [&](const QString& file, const QString& code, const platform::SigningKey& signer) {
+        const QString path = install + "/giz/" + file;
+        QDir().mkpath(install + "/giz");
+        ASSERT_TRUE(testsupport::writePackage(path, courseEntries(code)));
+        ASSERT_TRUE(platform::signFile(path, signer.privateKey));
+    };
+    carry("B1.giz", "B1", trusted);
+    carry("A9.giz", "A9", other);
+    carry("Frasewell.giz", "A0", trusted);
+
+    const struct {
+        const char* name;
+        bool courseThere;
+        QString loaded;
+        QStringList chooserListed;
+        QStringList courses;
+    } cases[] = {
+        {"an empty data root", false, "B1", {}, {"B1.wox"}},
+        {"a data root holding a course", true, "", {"(C2)Gamma"}, {"C2.wox"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mdlCommon::CourseRoot()).removeRecursively();
+        QDir().mkpath(mdlCommon::CourseRoot());
+        if (c.courseThere)
+            course("C2", "Gamma", "Gamma course");
+        State.CourseCode.clear();
+        const QPointer<frmMain> before = form;
+        frmMain::unload();
+        platform::pumpUntil([&] { return before.isNull(); }, 5000);
+
+        testsupport::MessageBoxScript script;
+        const QStringList listed = chooserListingsDuring([&] { form = &frmMain::instance(); });
+
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(listed, c.chooserListed);
+        EXPECT_EQ(QDir(mdlCommon::CourseRoot()).entryList({"*.wox"}, QDir::Files), c.courses);
+        EXPECT_EQ(State.CourseCode, c.loaded);
+        EXPECT_EQ(rootText(*form), c.loaded.isEmpty() ? "" : "Carried course");
+        if (!c.loaded.isEmpty()) {
+            EXPECT_EQ(lastCourse(), c.loaded);
+            EXPECT_EQ(script.progressShown().value(0), "4000");
+            EXPECT_TRUE(form->isEnabled());
+        }
     }
 }
 

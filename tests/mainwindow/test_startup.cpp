@@ -217,6 +217,26 @@ TEST_F(StartupSequenceTest, TheVersionCheckOffersAndHandsOverOrShowsTheMainWindo
     }
 }
 
+// Settings that name no course service make an installation that is offline by choice: it starts
+// without a version check and without a word of the network.
+TEST_F(StartupSequenceTest, SettingsThatNameNoServiceStartWithoutANetworkMessage) {
+    testsupport::Sandbox sandbox;
+    const InstallFolder install(sandbox);
+    sandbox.writeSettings({{"AccessKey", "k"}, {"UpdateHost", kHost}});
+    const QString report = sandbox.root() + "/updater-report";
+    installFakeUpdater(sandbox, report);
+    testsupport::MessageBoxScript script;
+    int mainFormShown = 0;
+    frmStartup::SetMainFormOpener([&] { ++mainFormShown; });
+
+    frmStartup::instance();
+
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(mainFormShown, 1);
+    EXPECT_FALSE(frmStartup::EndRequested());
+    EXPECT_FALSE(QFile::exists(report));
+}
+
 TEST_F(StartupSequenceTest, AHungServiceCostsTheStartUpOneShortWait) {
     testsupport::Sandbox sandbox;
     const InstallFolder install(sandbox);

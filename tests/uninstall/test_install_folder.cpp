@@ -76,6 +76,28 @@ protected:
         return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // Starts the installed program as its desktop entry does, offscreen, and waits until it stands
+    // idle: its start-up over, and no message box of the start-up waiting for an answer. False when
+    // it did not get there.
+    bool startUntilIdle(QProcess& trainer) const {
+        QProcessEnvironment environment = learnerEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("FRASEWELL_BENCH_REPORT_IDLE", "1");
+        trainer.setProcessEnvironment(environment);
+        trainer.setWorkingDirectory("/");
+        trainer.start(installFolder() + "/Frasewell", {});
+        QByteArray said;
+        while (!said.contains("FRASEWELL_IDLE") && trainer.waitForReadyRead(60000))
+            said += trainer.readAllStandardOutput();
+        return said.contains("FRASEWELL_IDLE");
+    }
+
+    // Ends a program that stands idle; its exit code.
+    static int endIdle(QProcess& trainer) {
+        trainer.closeWriteChannel();
+        return trainer.waitForFinished(30000) ? trainer.exitCode() : -1;
+    }
+
     // The demonstration course installed from the installed package into the data root, and
     // remembered as the learner's last course, as the chooser leaves it.
     void installCourse() {
@@ -124,19 +146,8 @@ TEST_F(InstallTest, TheInstalledProgramStartsAndItsRemoverLeavesNothingButTheDat
     file.close();
 
     QProcess trainer;
-    QProcessEnvironment environment = learnerEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("FRASEWELL_BENCH_REPORT_IDLE", "1");
-    trainer.setProcessEnvironment(environment);
-    trainer.setWorkingDirectory("/");
-    trainer.start(installFolder() + "/Frasewell", {});
-    QByteArray said;
-    while (!said.contains("FRASEWELL_IDLE") && trainer.waitForReadyRead(60000))
-        said += trainer.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("FRASEWELL_IDLE")) << trainer.readAllStandardError().toStdString();
-    trainer.closeWriteChannel();
-    ASSERT_TRUE(trainer.waitForFinished(30000));
-    EXPECT_EQ(trainer.exitCode(), 0);
+    ASSERT_TRUE(startUntilIdle(trainer)) << trainer.readAllStandardError().toStdString();
+    EXPECT_EQ(endIdle(trainer), 0);
     // It knew its install folder: the updater it placed in the data root will find it.
     EXPECT_EQ(readFile(dataRoot() + "/Varmidor/setup.txt"), QFile::encodeName(installFolder()) + "\r\n");
     EXPECT_TRUE(QFileInfo(dataRoot() + "/Varmidor/updater").isExecutable());
@@ -148,6 +159,28 @@ TEST_F(InstallTest, TheInstalledProgramStartsAndItsRemoverLeavesNothingButTheDat
 
     EXPECT_FALSE(QFileInfo::exists(installFolder()));
     EXPECT_EQ(filesUnder(dataHome()), learnersFiles) << "nothing left but the data root, whole";
+}
+
+// A learner's first start of a new installation, with the settings it was installed with (which
+// name no course service) on an empty data root: the program installs the demonstration course it
+// carries and shows its tree, and no message box waits.
+TEST_F(InstallTest, TheFirstStartOnAnEmptyDataRootMeetsTheDemonstrationCourse) {
+    QString output;
+    ASSERT_EQ(run(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", installFolder()}, &output), 0)
+        << output.toStdString();
+
+    QProcess trainer;
+    ASSERT_TRUE(startUntilIdle(trainer)) << trainer.readAllStandardError().toStdString();
+    EXPECT_EQ(endIdle(trainer), 0);
+
+    const QString course = dataRoot() + "/Frasewell/B1";
+    EXPECT_TRUE(QFileInfo(course + "/frasewell.mdb").isFile());
+    EXPECT_TRUE(QFileInfo(course + "/userData.mdb").isFile());
+    State.ProductRegKey = "software\\Varmidor\\Frasewell";
+    EXPECT_EQ(mdlRegistry::RegGetValue(mdlRegistry::HKEY_LOCAL_MACHINE, State.ProductRegKey, "lastCourse"),
+              "B1");
+    // The tree was built and its first unit chosen, which the course remembers.
+    EXPECT_TRUE(QFileInfo(course + "/node.set").isFile());
 }
 
 // Besides a whole installation: what the remover leaves, and where it removes nothing.
