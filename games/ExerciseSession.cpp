@@ -127,8 +127,15 @@ void ExerciseSession::NodeChosen() {
     m_playState = PlayState::None;
     HideAll(false);
     // Modes B and C preview alike.
-    Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords : ExerciseGame::ReshuffledWords,
-          true);
+    const bool previewed = Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords
+                                                                      : ExerciseGame::ReshuffledWords,
+                                 true);
+    // Nothing of the last game stays on the timer of the timed modes: it shows the time the chosen
+    // exercise starts with, or none for a node that is no exercise.
+    if (m_mode == ExerciseGame::FallingWords)
+        return;
+    const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount);
+    m_view.ShowTimeLimit(!previewed ? 0 : limit.value_or(m_exercise.TimeLeft));
 }
 
 void ExerciseSession::Tick() {
@@ -242,6 +249,8 @@ void ExerciseSession::FlashHints() {
 void ExerciseSession::ApplySettings() {
     m_game.Recolour(m_mode);
     m_view.DrawBlocks(m_game);
+    m_game.HideSwitchedOffHints();
+    m_view.DrawHints(m_game);
     SetModeTick(m_mode);
 }
 
@@ -251,16 +260,16 @@ void ExerciseSession::BuildCurrentMode() {
     Build(m_mode, false);
 }
 
-void ExerciseSession::Build(Mode mode, bool preview) {
+bool ExerciseSession::Build(Mode mode, bool preview) {
     const QString key = m_view.SelectedNodeKey();
     if (!isExerciseKey(key))
-        return;
+        return false;
     m_view.ClearAnswer();
     HideAll(false);
     const std::optional<QuestionRecord> question =
         CourseQuestion::Read(State.ConnCourse, NodeKey::unitIdOf(key));
     if (!question)
-        return;
+        return false;
 
     m_game.places = m_view.ExercisePlaces();
     const bool playable = m_game.Build(mode, preview, *question);
@@ -268,11 +277,12 @@ void ExerciseSession::Build(Mode mode, bool preview) {
     m_view.DrawHints(m_game);
     // A sentence without words gives nothing to play: the exercise waits as it is.
     if (preview || !playable)
-        return;
+        return true;
 
     m_view.StartHintFlash();
     SetModeTick(mode);
     Toggle();
+    return true;
 }
 
 void ExerciseSession::HideAll(bool holdHints) {

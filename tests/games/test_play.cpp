@@ -330,6 +330,32 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     EXPECT_EQ(node("QUIZ_E1")->data(0, frmMain::NodeImageRole).toInt(), 3);
 }
 
+TEST_F(PlayTest, ChoosingAnotherNodeLeavesNothingOfTheLastGameOnTheTimer) {
+    const struct {
+        const char* name;
+        ExerciseGame::Mode mode;
+        const char* chosen;
+        const char* timer; // the chosen exercise's limit: five blocks at five seconds each
+    } cases[] = {
+        {"reshuffled words, another exercise", ExerciseGame::ReshuffledWords, "QUIZ_E1", "00:00:25"},
+        {"hidden blocks, another exercise", ExerciseGame::HiddenBlocks, "QUIZ_E1", "00:00:25"},
+        {"reshuffled words, a unit", ExerciseGame::ReshuffledWords, "P1.htm", "00:00:00"},
+    };
+    const double fullBar = TwipsGeometry(form->picTimeProgress).width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.mode, "QUIZ_E2");
+        for (int tick = 0; tick < 3; ++tick)
+            form->tmrFallControl_Timer();
+        ASSERT_EQ(form->lblTimer->text(), "00:00:22");
+        ASSERT_LT(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
+
+        click(c.chosen);
+        EXPECT_EQ(form->lblTimer->text(), c.timer);
+        EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
+    }
+}
+
 TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
     SetupSettings& settings = State.Settings;
     settings.ShowTranslation = settings.DynamicOrderHint = settings.ShowHint = settings.HintFlash = true;
