@@ -130,12 +130,7 @@ void ExerciseSession::NodeChosen() {
     const bool previewed = Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords
                                                                       : ExerciseGame::ReshuffledWords,
                                  true);
-    // Nothing of the last game stays on the timer of the timed modes: it shows the time the chosen
-    // exercise starts with, or none for a node that is no exercise.
-    if (m_mode == ExerciseGame::FallingWords)
-        return;
-    const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount);
-    m_view.ShowTimeLimit(!previewed ? 0 : limit.value_or(m_exercise.TimeLeft));
+    ShowStartingTime(previewed);
 }
 
 void ExerciseSession::Tick() {
@@ -237,6 +232,7 @@ void ExerciseSession::ApplyMode() {
         return;
     m_view.ShowMode(m_mode);
     m_playState = PlayState::None;
+    ShowStartingTime(isExerciseKey(m_view.SelectedNodeKey()));
 }
 
 void ExerciseSession::FlashHints() {
@@ -303,6 +299,13 @@ void ExerciseSession::SetModeTick(Mode mode) {
         m_view.SetTickInterval(m_settings.FallSpeed);
     else
         SetGameTime();
+}
+
+void ExerciseSession::ShowStartingTime(bool exerciseShown) {
+    if (m_mode == ExerciseGame::FallingWords)
+        return;
+    const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount);
+    m_view.ShowTimeLimit(exerciseShown ? limit.value_or(m_exercise.TimeLeft) : 0);
 }
 
 void ExerciseSession::SetGameTime() {

@@ -108,6 +108,9 @@ private:
     // The tick of the mode: the fall speed for falling words, else a second with the time limit
     // started again.
     void SetModeTick(Mode mode);
+    // No game in progress: the timer of the timed modes keeps nothing of the last game and shows the
+    // time the exercise shown starts with, its bar full; no time when no exercise is shown.
+    void ShowStartingTime(bool exerciseShown);
     // The controls show whether the game runs.
     void ShowPlay();
     void EndGame(ExerciseGame::Outcome outcome);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
@@ -334,12 +335,16 @@ TEST_F(PlayTest, ChoosingAnotherNodeLeavesNothingOfTheLastGameOnTheTimer) {
     const struct {
         const char* name;
         ExerciseGame::Mode mode;
-        const char* chosen;
-        const char* timer; // the chosen exercise's limit: five blocks at five seconds each
+        std::function<void()> choose;
+        const char* timer; // the limit of the exercise shown: five blocks at five seconds each
     } cases[] = {
-        {"reshuffled words, another exercise", ExerciseGame::ReshuffledWords, "QUIZ_E1", "00:00:25"},
-        {"hidden blocks, another exercise", ExerciseGame::HiddenBlocks, "QUIZ_E1", "00:00:25"},
-        {"reshuffled words, a unit", ExerciseGame::ReshuffledWords, "P1.htm", "00:00:00"},
+        {"reshuffled words, another exercise", ExerciseGame::ReshuffledWords, [this] { click("QUIZ_E1"); },
+         "00:00:25"},
+        {"hidden blocks, another exercise", ExerciseGame::HiddenBlocks, [this] { click("QUIZ_E1"); },
+         "00:00:25"},
+        {"reshuffled words, a unit", ExerciseGame::ReshuffledWords, [this] { click("P1.htm"); }, "00:00:00"},
+        {"hidden blocks, the course loaded again", ExerciseGame::HiddenBlocks,
+         [] { frmClassSelect::ReloadClass("C1"); }, "00:00:25"},
     };
     const double fullBar = TwipsGeometry(form->picTimeProgress).width();
     for (const auto& c : cases) {
@@ -350,7 +355,8 @@ TEST_F(PlayTest, ChoosingAnotherNodeLeavesNothingOfTheLastGameOnTheTimer) {
         ASSERT_EQ(form->lblTimer->text(), "00:00:22");
         ASSERT_LT(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
 
-        click(c.chosen);
+        c.choose();
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
         EXPECT_EQ(form->lblTimer->text(), c.timer);
         EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
     }
