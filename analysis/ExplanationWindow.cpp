@@ -36,6 +36,10 @@ void ExplanationWindow::LoadWindow() {
     SetDefaultValue();
 }
 
+void ExplanationWindow::DefaultPressed() {
+    imgClose_Click();
+}
+
 QString ExplanationWindow::Page(const QString& style, const QString& body, int plainPixels) {
     const QString division =
         style == QLatin1String("1")
@@ -51,7 +55,7 @@ QString ExplanationWindow::Page(const QString& style, const QString& body, int p
 
 void ExplanationWindow::ShowPage(const QString& caption, const QString& page) {
     webMain->hide();
-    lblCaption->setText(caption);
+    setWindowTitle(caption);
     platform::pumpPending();
     webMain->WriteDocument(page);
     webMain->show();

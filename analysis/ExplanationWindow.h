@@ -32,4 +32,6 @@ protected:
     explicit ExplanationWindow(const QString& background);
     // The load step: on top, shown, fading in.
     void LoadWindow();
+    // Enter with no button focused closes the window.
+    void DefaultPressed() override;
 };

@@ -42,7 +42,7 @@ void frmErrSentence::Form_Load() {
 }
 
 void frmErrSentence::SetDefaultValue() {
-    lblCaption->setText(QString::fromUtf8("犯錯句子"));
+    setWindowTitle(QString::fromUtf8("犯錯句子"));
 }
 
 QPoint frmErrSentence::PlaceOnScreen(const QRect& screen) {
@@ -53,6 +53,10 @@ QPoint frmErrSentence::PlaceOnScreen(const QRect& screen) {
 void frmErrSentence::PlaceWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(PlaceOnScreen(screen->geometry()));
+}
+
+void frmErrSentence::DefaultPressed() {
+    imgClose_Click();
 }
 
 void frmErrSentence::ShowErrSentence(const QString& pErrCode) {

@@ -31,4 +31,6 @@ public:
 
 protected:
     void PlaceWindow() override;
+    // Enter with no button focused closes the window.
+    void DefaultPressed() override;
 };

@@ -4,6 +4,7 @@
 #include "BrowserView.h"
 #include "Controls.h"
 #include "LayeredWindow.h"
+#include "WindowKeys.h"
 #include "mdlCommon.h"
 #include "mdlSkin.h"
 
@@ -67,6 +68,7 @@ SkinnedDialogBase::CaptionBar SkinnedDialogBase::CreateCaptionBar(const QRect& b
     made.lblCaption->setGeometry(caption);
     made.lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
     made.lblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(this, &QWidget::windowTitleChanged, made.lblCaption, &QLabel::setText);
     return made;
 }
 
@@ -174,8 +176,8 @@ void SkinnedDialogBase::EscapePressed() {
 
 void SkinnedDialogBase::keyPressEvent(QKeyEvent* event) {
     // An Enter that the focused control leaves alone (a button, a list) arrives here.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        EnterPressed();
+    if (WindowKeys::IsEnter(event)) {
+        WindowKeys::PressEnter(this, [this] { DefaultPressed(); });
         return;
     }
     QWidget::keyPressEvent(event);

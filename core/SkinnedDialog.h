@@ -64,7 +64,8 @@ protected:
     explicit SkinnedDialogBase(const Options& options);
 
     // The title bar over the background, placed by the window: it lets presses through to the
-    // background, which drags the window, and shows the window's caption in white.
+    // background, which drags the window, and shows the window's title (setWindowTitle) in white, so
+    // that a task switcher names the window as its title bar does.
     struct CaptionBar {
         EventLabel* picCaption = nullptr;
         QLabel* lblCaption = nullptr;
@@ -83,9 +84,10 @@ protected:
     virtual void FadeOutEnded();
 
     // The keys every skinned window answers, wherever its focus is: Esc does what the window's
-    // close image does, Enter nothing unless the window says so.
+    // close image does; Enter presses the focused button, and with no button focused does the
+    // window's default, nothing unless the window says so.
     virtual void EscapePressed();
-    virtual void EnterPressed() {}
+    virtual void DefaultPressed() {}
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,9 +5,11 @@
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "Twips.h"
+#include "WindowKeys.h"
 #include "mdlCommon.h"
 #include "mdlSkin.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,9 +55,12 @@ frmMessage::frmMessage()
     setObjectName("frmMessage");
     picBG = pictureLabel(this, "picBG", "message_bg", QRect(QPoint(0, 0), Artwork("message_bg").size()));
 
+    // The caption on the title band is the window's title, which a task switcher shows.
     lblCaption = new QLabel(this);
+    lblCaption->setObjectName("lblCaption");
     lblCaption->setGeometry(TwipsRect(270, 150, 885, 255));
     lblCaption->setStyleSheet("color: #FFFFFF; font-weight: bold;");
+    connect(this, &QWidget::windowTitleChanged, lblCaption, &QLabel::setText);
 
     lblMessage = new QLabel(this);
     lblMessage->setGeometry(TwipsRect(240, 810, 5835, 1125));
@@ -96,6 +101,9 @@ void frmMessage::Form_Load() {
     setFixedSize(picBG->size());
     mdlSkin::SetFormAlpha(this, 250);
     mdlCommon::CenterForm(this);
+    // Every window of the program that comes up while the box is open is watched (the box stops
+    // watching when it is destroyed).
+    qApp->installEventFilter(this);
 }
 
 frmMessageNotifier& frmMessage::notifier() {
@@ -131,7 +139,7 @@ void frmMessage::MessageBox(const QString& pMessageId, qint16 pIcon, const QStri
     prepare(pMessageId, pIcon);
     picProgress->hide();
     tmrProgressFlash->stop();
-    lblCaption->setText(CaptionText(pCaptionId));
+    setWindowTitle(CaptionText(pCaptionId));
     lblMessage->setText(WithLeadingBreak(MessageText(pMessageId), 30));
 
     const ButtonPlacement place = PlaceButtons(pFormType);
@@ -158,7 +166,7 @@ void frmMessage::ProgressMsgBox(const QString& pMessageId, qint16 pIcon, const Q
                                 const QString& pCaptionId) {
     prepare(pMessageId, pIcon);
     picProgress->show();
-    lblCaption->setText(pCaptionId == "0" ? QString::fromUtf8("請稍候") : QString());
+    setWindowTitle(pCaptionId == "0" ? QString::fromUtf8("請稍候") : QString());
     lblMessage->setText(WithLeadingBreak(ProgressText(pMessageId), 20));
     platform::pumpPending();
     showOnTop();
@@ -229,23 +237,45 @@ void frmMessage::keyPressEvent(QKeyEvent* event) {
     // Enter presses the button the learner has moved the focus to, else the first one; Esc
     // declines, as in any question box. A notice has only its OK, which both close. A progress
     // notice shows no button and takes no key.
-    QPushButton* pressed = nullptr;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pressed = qobject_cast<QPushButton*>(focusWidget());
-        if (!pressed || pressed->isHidden())
-            pressed = cmdOK->isHidden() ? cmdYes : cmdOK;
-        break;
-    case Qt::Key_Escape:
-        pressed = !cmdCancel->isHidden() ? cmdCancel : !cmdNo->isHidden() ? cmdNo : cmdOK;
-        break;
-    default:
+    if (WindowKeys::IsEnter(event)) {
+        WindowKeys::PressEnter(this, [this] {
+            QPushButton* first = cmdOK->isHidden() ? cmdYes : cmdOK;
+            if (!first->isHidden())
+                first->click();
+        });
+        return;
+    }
+    if (event->key() != Qt::Key_Escape) {
         SingleForm::keyPressEvent(event);
         return;
     }
-    if (!pressed->isHidden())
-        pressed->click();
+    QPushButton* declines = !cmdCancel->isHidden() ? cmdCancel : !cmdNo->isHidden() ? cmdNo : cmdOK;
+    if (!declines->isHidden())
+        declines->click();
+}
+
+bool frmMessage::eventFilter(QObject* watched, QEvent* event) {
+    // Another window of the program that is shown or activated (clicked) while the box is open
+    // would lie over it, and the learner could no longer see what the program waits for: the box
+    // comes back above it once that window is up.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowActivate) && watched != this &&
+        watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType kind = window->windowType();
+        if (window->isWindow() && kind != Qt::Popup && kind != Qt::ToolTip)
+            QTimer::singleShot(0, this, &frmMessage::keepAbove);
+    }
+    return SingleForm::eventFilter(watched, event);
+}
+
+void frmMessage::keepAbove() {
+    if (!isVisible())
+        return;
+    raise();
+    // A question keeps the keyboard as well, so that Enter and Esc answer it.
+    if (!picProgress->isVisibleTo(this))
+        activateWindow();
 }
 
 void frmMessage::closeEvent(QCloseEvent* event) {

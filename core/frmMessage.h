@@ -81,10 +81,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void prepare(const QString& pMessageId, qint16 pIcon);
     void showOnTop();
+    // The box stays above every other window of the program until it is answered or closed.
+    void keepAbove();
     void answer(const QString& word);
 
     QString m_messageId;

@@ -6,9 +6,11 @@
 #include "PumpUntil.h"
 #include "SharedState.h"
 #include "Twips.h"
+#include "WindowKeys.h"
 #include "mdlCommon.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -23,6 +25,7 @@ frmPublisher::frmPublisher() : SingleForm(nullptr, Qt::Window | Qt::FramelessWin
     webMain->setGeometry(TwipsRect(90, 270, 5955, 3315));
 
     chkNoShow = new QCheckBox(this);
+    chkNoShow->setObjectName("chkNoShow");
     chkNoShow->setGeometry(TwipsRect(90, 3690, 195, 195));
 
     lblNoshow = new QLabel(QString::fromUtf8("下次不要再顯示此訊息"), this);
@@ -30,6 +33,7 @@ frmPublisher::frmPublisher() : SingleForm(nullptr, Qt::Window | Qt::FramelessWin
     lblNoshow->installEventFilter(this);
 
     cmdOK = new QPushButton(QString::fromUtf8("確定"), this);
+    cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(TwipsRect(2370, 3840, 1275, 405));
     connect(cmdOK, &QPushButton::clicked, this, &frmPublisher::cmdOK_Click);
 }
@@ -57,6 +61,14 @@ void frmPublisher::cmdOK_Click() {
 
 void frmPublisher::picBG_MouseDown(QMouseEvent* event) {
     platform::beginWindowDrag(this, event);
+}
+
+void frmPublisher::keyPressEvent(QKeyEvent* event) {
+    if (WindowKeys::IsEnter(event)) {
+        WindowKeys::PressEnter(this, [this] { cmdOK->click(); });
+        return;
+    }
+    SingleForm::keyPressEvent(event);
 }
 
 bool frmPublisher::eventFilter(QObject* watched, QEvent* event) {

@@ -28,4 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter with no button focused presses 確定.
+    void keyPressEvent(QKeyEvent* event) override;
 };

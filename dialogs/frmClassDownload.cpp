@@ -83,7 +83,7 @@ void frmClassDownload::Form_Load() {
 }
 
 void frmClassDownload::SetDefaultValue() {
-    lblCaption->setText(QString::fromUtf8("請選取您所購買的課程"));
+    setWindowTitle(QString::fromUtf8("請選取您所購買的課程"));
     picProgressPanel->hide();
     webMain->Navigate(CourseDownload::PageUrl(State.ServerBaseUrl, State.InstalledCourseCodes,
                                               mdlCommon::MakeRequestToken()));

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "LayeredWindow.h"
 #include "Twips.h"
+#include "WindowKeys.h"
 #include "frmSetup.h"
 
 #include <QApplication>
@@ -282,6 +283,11 @@ void frmColorPicker::Command2_Click() {
 void frmColorPicker::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Command2_Click();
+        return;
+    }
+    // Enter with no button focused takes the colour.
+    if (WindowKeys::IsEnter(event)) {
+        WindowKeys::PressEnter(this, [this] { Command1->click(); });
         return;
     }
     SingleForm::keyPressEvent(event);

@@ -8,6 +8,7 @@
 #include "SearchHost.h"
 #include "SharedState.h"
 #include "ShineProgress.h"
+#include "WindowKeys.h"
 #include "mdlCommon.h"
 
 #include <QKeyEvent>
@@ -91,7 +92,7 @@ void frmSearch::Form_Load() {
 }
 
 void frmSearch::SetDefaultValue() {
-    lblCaption->setText(u("題目搜尋"));
+    setWindowTitle(u("題目搜尋"));
     cmdSearch->setText(u("搜尋"));
     cmdClear->setText(u("清除"));
     cmdCancel->setText(u("取消"));
@@ -125,11 +126,18 @@ void frmSearch::changeEvent(QEvent* event) {
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtSearch && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = WindowKeys::IsEnter(key);
         if (enter || !key->text().isEmpty())
             txtSearch_KeyPress(enter ? 13 : key->text().at(0).unicode());
+        // The text box's Enter has searched: the window's own Enter would search once more.
+        if (enter)
+            return true;
     }
     return SkinnedDialog::eventFilter(watched, event);
+}
+
+void frmSearch::DefaultPressed() {
+    cmdSearch->click();
 }
 
 void frmSearch::txtSearch_KeyPress(int KeyAscii) {

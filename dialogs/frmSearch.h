@@ -62,6 +62,8 @@ protected:
     void FadeOutEnded() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter with no button focused searches.
+    void DefaultPressed() override;
 
 private:
     void SetBusy(bool busy);

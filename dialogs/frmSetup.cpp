@@ -94,7 +94,7 @@ void frmSetup::Form_Load() {
 }
 
 void frmSetup::SetDefaultValue() {
-    lblCaption->setText(u("系統設定"));
+    setWindowTitle(u("系統設定"));
     cmdButtons[0]->setText(u("儲存設定"));
     cmdButtons[1]->setText(u("取消"));
 
@@ -162,18 +162,23 @@ void frmSetup::Save() {
     const int selected = cboFallSpeed->currentIndex();
     if (selected >= 0 && selected < static_cast<int>(kFallSpeeds.size()))
         settings.FallSpeed = kFallSpeeds[selected].fallSpeed;
-    SetupHost* main = SetupHost::current();
-    if (main)
-        main->ApplySetupToGame();
     settings.ShowTranslation = chkHintU[0]->isChecked();
     settings.DynamicOrderHint = chkHintU[1]->isChecked();
     settings.ShowHint = chkHintD[0]->isChecked();
     settings.HintFlash = chkHintD[1]->isChecked();
     settings.AutoSound = chkAutoSound->isChecked();
     settings.AutoExplain = chkAutoDesc->isChecked();
+    // The exercise area takes every setting saved, the hint switches too.
+    SetupHost* main = SetupHost::current();
+    if (main)
+        main->ApplySetupToGame();
     // The settings hold for this run even when they cannot be kept for the next.
     if (main && !main->WriteSetupFile())
         frmMessage::Ask("2998", 1, "OK", "1");
+}
+
+void frmSetup::DefaultPressed() {
+    cmdButtons[0]->click();
 }
 
 void frmSetup::FadeOutEnded() {

@@ -46,6 +46,8 @@ public:
 
 protected:
     void FadeOutEnded() override;
+    // Enter with no button focused saves.
+    void DefaultPressed() override;
 
 private:
     static void PairHintBoxes(const QVector<QCheckBox*>& pair);

@@ -278,14 +278,15 @@ void ExerciseGame::BuildHints(const QuestionRecord& question) {
     for (int k = 1; k <= question.hints.size(); ++k) {
         const QuestionRecord::Hint& hint = question.hints[k - 1];
         // Each label starts where the one before it ends, the first right of the row's caption.
+        // A row switched off in the settings stays hidden, also between games.
         HintLabel& upper = LoadHint(upperHints, k);
         upper.left = k == 1 ? places.upperHintLeft : upperHints[k - 1].left + upperHints[k - 1].width;
-        upper.shown = true;
+        upper.shown = m_settings.ShowTranslation;
         SetHintCaption(upper, hint.group);
         upper.tag = hint.last;
         HintLabel& lower = LoadHint(lowerHints, k);
         lower.left = k == 1 ? places.lowerHintLeft : lowerHints[k - 1].left + lowerHints[k - 1].width;
-        lower.shown = true;
+        lower.shown = m_settings.ShowHint;
         SetHintCaption(lower, hint.part.value_or(QString()));
         lower.tag = hint.order;
     }
@@ -570,15 +571,24 @@ void ExerciseGame::ResetHintColor() {
             label.color = HintGreen;
 }
 
+std::array<ExerciseGame::HintRow, 2> ExerciseGame::HintRows() {
+    return {HintRow{&upperHints, m_settings.ShowTranslation}, HintRow{&lowerHints, m_settings.ShowHint}};
+}
+
+void ExerciseGame::HideSwitchedOffHints() {
+    for (const HintRow& row : HintRows())
+        if (!row.shown)
+            for (HintLabel& label : *row.labels)
+                label.shown = false;
+}
+
 void ExerciseGame::FlashHints() {
     if (!m_exercise.HintFlashOn)
         return;
-    const std::pair<QVector<HintLabel>*, bool> rows[] = {{&upperHints, m_settings.ShowTranslation},
-                                                         {&lowerHints, m_settings.ShowHint}};
-    for (const auto& [row, shown] : rows) {
-        for (HintLabel& label : *row)
-            label.shown = shown;
-        (*row)[0].shown = false;
+    for (const HintRow& row : HintRows()) {
+        for (HintLabel& label : *row.labels)
+            label.shown = row.shown;
+        (*row.labels)[0].shown = false;
     }
     m_exercise.HintFlashColor = m_exercise.HintFlashColor == HintGreen ? HintBlue : HintGreen;
     const QString step = QString::number(m_exercise.HintPos);

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <functional>
 
 struct SetupSettings;
@@ -123,6 +124,8 @@ public:
     void Recolour(Mode mode);
     // One flash of the current hint step, as the settings ask.
     void FlashHints();
+    // A hint row whose setting is off is hidden at once, not only at the next flash.
+    void HideSwitchedOffHints();
 
     // The fields of the exercise, which the steps above keep.
     const ExerciseState& exercise() const { return m_exercise; }
@@ -130,6 +133,12 @@ public:
 private:
     Block& LoadBlock(int index);
     HintLabel& LoadHint(QVector<HintLabel>& row, int index);
+    // The two hint rows, each with the setting that shows it.
+    struct HintRow {
+        QVector<HintLabel>* labels;
+        bool shown;
+    };
+    std::array<HintRow, 2> HintRows();
     void SetCaption(Block& block, const QString& caption);
     void SetFontSize(Block& block, double points);
     void SetHintCaption(HintLabel& label, const QString& caption);

@@ -123,8 +123,10 @@ void ExerciseSession::NodeChosen() {
     m_playState = PlayState::None;
     HideAll(false);
     // Modes B and C preview alike.
-    Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords : ExerciseGame::ReshuffledWords,
-          true);
+    const bool previewed = Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords
+                                                                      : ExerciseGame::ReshuffledWords,
+                                 true);
+    ShowStartingTime(previewed);
 }
 
 void ExerciseSession::Tick() {
@@ -226,6 +228,7 @@ void ExerciseSession::ApplyMode() {
         return;
     m_view.ShowMode(m_mode);
     m_playState = PlayState::None;
+    ShowStartingTime(isExerciseKey(m_view.SelectedNodeKey()));
 }
 
 void ExerciseSession::FlashHints() {
@@ -238,6 +241,8 @@ void ExerciseSession::FlashHints() {
 void ExerciseSession::ApplySettings() {
     m_game.Recolour(m_mode);
     m_view.DrawBlocks(m_game);
+    m_game.HideSwitchedOffHints();
+    m_view.DrawHints(m_game);
     SetModeTick(m_mode);
 }
 
@@ -247,16 +252,16 @@ void ExerciseSession::BuildCurrentMode() {
     Build(m_mode, false);
 }
 
-void ExerciseSession::Build(Mode mode, bool preview) {
+bool ExerciseSession::Build(Mode mode, bool preview) {
     const QString key = m_view.SelectedNodeKey();
     if (!NodeKey::isExercise(key))
-        return;
+        return false;
     m_view.ClearAnswer();
     HideAll(false);
     const std::optional<QuestionRecord> question =
         CourseQuestion::Read(State.ConnCourse, NodeKey::unitIdOf(key));
     if (!question)
-        return;
+        return false;
 
     m_game.places = m_view.ExercisePlaces();
     const bool playable = m_game.Build(mode, preview, *question);
@@ -264,11 +269,12 @@ void ExerciseSession::Build(Mode mode, bool preview) {
     m_view.DrawHints(m_game);
     // A sentence without words gives nothing to play: the exercise waits as it is.
     if (preview || !playable)
-        return;
+        return true;
 
     m_view.StartHintFlash();
     SetModeTick(mode);
     Toggle();
+    return true;
 }
 
 void ExerciseSession::HideAll(bool holdHints) {
@@ -289,6 +295,13 @@ void ExerciseSession::SetModeTick(Mode mode) {
         m_view.SetTickInterval(m_settings.FallSpeed);
     else
         SetGameTime();
+}
+
+void ExerciseSession::ShowStartingTime(bool exerciseShown) {
+    if (m_mode == ExerciseGame::FallingWords)
+        return;
+    const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount);
+    m_view.ShowTimeLimit(exerciseShown ? limit.value_or(m_exercise.TimeLeft) : 0);
 }
 
 void ExerciseSession::SetGameTime() {

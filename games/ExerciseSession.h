@@ -83,13 +83,14 @@ public:
     // The hint flash's tick: the current hint step flashes while the game ticks.
     void FlashHints();
     // Settings just saved: the blocks in play take the block colour, the tick of falling words the
-    // speed, and the timed modes start their time limit again.
+    // speed, the timed modes start their time limit again, and a hint row switched off goes.
     void ApplySettings();
 
     // ---- Parts of the game the window also calls on their own --------------------------------------
     // Builds the selected exercise in the mode: a preview shows its hint rows only; a game also makes
-    // the word blocks, sets the tick and the time limit and starts.
-    void Build(Mode mode, bool preview);
+    // the word blocks, sets the tick and the time limit and starts. False when the node selected is
+    // no exercise that the course holds: nothing was built.
+    bool Build(Mode mode, bool preview);
     // Hides every block, and the hint rows unless they are held.
     void HideAll(bool holdHints);
     // Mode B's reshuffle: the blocks still in play in a new order, laid out again.
@@ -107,6 +108,9 @@ private:
     // The tick of the mode: the fall speed for falling words, else a second with the time limit
     // started again.
     void SetModeTick(Mode mode);
+    // No game in progress: the timer of the timed modes keeps nothing of the last game and shows the
+    // time the exercise shown starts with, its bar full; no time when no exercise is shown.
+    void ShowStartingTime(bool exerciseShown);
     // The controls show whether the game runs.
     void ShowPlay();
     void EndGame(ExerciseGame::Outcome outcome);

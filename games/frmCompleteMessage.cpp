@@ -75,13 +75,14 @@ void frmCompleteMessage::Form_Load() {
     LoadSkin();
     show();
     SetDefaultValue();
-    cmdButtons[Next]->setFocus();
+    // The focus starts on the window's default, so that Enter confirms until the learner moves it.
+    cmdButtons[Confirm]->setFocus();
     if (QWidget* mainForm = mdlCommon::MainForm())
         mainForm->setEnabled(false);
 }
 
 void frmCompleteMessage::SetDefaultValue() {
-    lblCaption->setText(QString::fromUtf8("訊息"));
+    setWindowTitle(QString::fromUtf8("訊息"));
     for (qint16 i = 0; i < cmdButtons.size(); ++i)
         cmdButtons[i]->setText(QString::fromUtf8(kButtonCaptions[i]));
 }
@@ -106,8 +107,8 @@ void frmCompleteMessage::EscapePressed() {
     cmdButtons_Click(Confirm);
 }
 
-void frmCompleteMessage::EnterPressed() {
-    cmdButtons_Click(Confirm);
+void frmCompleteMessage::DefaultPressed() {
+    cmdButtons[Confirm]->click();
 }
 
 void frmCompleteMessage::cmdButtons_Click(qint16 Index) {

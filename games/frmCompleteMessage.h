@@ -32,7 +32,7 @@ public:
 protected:
     void PlaceWindow() override;
     void FadeOutEnded() override;
-    // Esc and Enter confirm, whichever button has the focus.
+    // Esc confirms, whichever button has the focus; so does Enter when no button has it.
     void EscapePressed() override;
-    void EnterPressed() override;
+    void DefaultPressed() override;
 };

@@ -90,7 +90,7 @@ void frmClassSelect::changeEvent(QEvent* event) {
 }
 
 void frmClassSelect::SetDefaultValue() {
-    lblCaption->setText(QString::fromUtf8("載入已安裝的課程"));
+    setWindowTitle(QString::fromUtf8("載入已安裝的課程"));
     lblMessage->setText(QString::fromUtf8("以下是您目前已安裝的課程，請您選擇要載入的課程"));
     cmdLoad->setText(QString::fromUtf8("載入所選擇的課程"));
     cmdDownload->setText(QString::fromUtf8("下載其他課程"));
@@ -113,6 +113,10 @@ void frmClassSelect::SetDefaultValue() {
     if (cmdLoad->isEnabled())
         frmMessage::Ask("2982", 1, "OK", "1");
     cmdLoad->setEnabled(false);
+}
+
+void frmClassSelect::DefaultPressed() {
+    cmdLoad->click();
 }
 
 void frmClassSelect::cmdLoad_Click() {

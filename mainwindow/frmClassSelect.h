@@ -49,6 +49,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Enter with no button focused loads the selected course.
+    void DefaultPressed() override;
 
 private:
     // The code of the entry selected in the chooser, "" when there is no chooser or no selection.

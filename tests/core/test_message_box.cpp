@@ -177,6 +177,47 @@ TEST_F(MessageBoxTest, AClickOnTheDisabledMainWindowGivesTheKeyboardBackToTheBox
     EXPECT_TRUE(main.isActiveWindow());
 }
 
+TEST_F(MessageBoxTest, AQuestionStaysAboveAnotherWindowOfTheProgramUntilItIsAnswered) {
+    // Another window of the program, enabled while the box asks (an explanation reopened by a
+    // course reload): the window system activates it when it opens and when it is clicked.
+    const struct {
+        const char* name;
+        bool openedWhileAsking;
+    } cases[] = {
+        {"opened while the box asks", true},
+        {"clicked while the box asks", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        other.setWindowTitle(QString::fromUtf8("本題解說"));
+        if (!c.openedWhileAsking)
+            other.show();
+        frmMessage& box = frmMessage::instance();
+        box.MessageBox("50", 1, "OK", "4");
+        ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, 2000));
+
+        if (c.openedWhileAsking)
+            other.show();
+        other.activateWindow();
+        platform::pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(box.isActiveWindow());
+        EXPECT_FALSE(other.isActiveWindow());
+
+        // The learner's Enter goes where the window system sends it: to the box.
+        QWidget* receiver = QApplication::focusWidget();
+        ASSERT_TRUE(receiver);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(receiver, &enter);
+        EXPECT_EQ(State.MessageResult, "OK");
+        ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+
+        // Answered, the box is gone and the other window keeps the activation it is given.
+        other.activateWindow();
+        EXPECT_TRUE(platform::pumpUntil([&] { return other.isActiveWindow(); }, 2000));
+    }
+}
+
 TEST_F(MessageBoxTest, AProgressNoticeLeavesOkAndTheMainWindowAlone) {
     QWidget main;
     main.setEnabled(true);

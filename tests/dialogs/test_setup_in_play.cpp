@@ -9,6 +9,7 @@
 #include "Twips.h"
 #include "frmSetup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -74,6 +75,14 @@ protected:
         ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
     }
 
+    // Whether any label of the hint row shows a text.
+    bool rowShown(const QVector<EventLabel*>& row) const {
+        for (int i = 1; i < row.size(); ++i)
+            if (!row[i]->text().isEmpty() && row[i]->isVisibleTo(form))
+                return true;
+        return false;
+    }
+
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
 };
 
@@ -132,6 +141,58 @@ TEST_F(SetupInPlayTest, CancelLeavesTheGameAsItWas) {
     EXPECT_EQ(form->Session().exercise().TimeLeft, timeLeft);
     EXPECT_EQ(shape("am"), ColorFromBgr(kOldColor));
     EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(SetupInPlayTest, AHintRowSwitchedOffStaysHiddenInEveryGameUntilSwitchedOn) {
+    const QString db = folder + "/frasewell.mdb";
+    testsupport::insertRows(db, "recompos", {{"E2", "we go .", "", "", ""}});
+    testsupport::insertRows(db, "recostru",
+                            {{"E1", "我", "I", "主詞", 1, 1}, {"E2", "我們", "we", "主詞", 1, 1}});
+    const struct {
+        const char* name; // the switch: the first box of the row's pair in the dialog
+        bool upper;
+        QVector<EventLabel*> frmMain::*row;
+    } rows[] = {
+        {"顯示中譯", true, &frmMain::lblHintU},
+        {"顯示提示", false, &frmMain::lblHintD},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        State.Settings.ShowTranslation = State.Settings.ShowHint = true;
+        form->Session().SetMode(ExerciseGame::ReshuffledWords);
+        click("QUIZ_E1");
+        ASSERT_TRUE(rowShown(form->*r.row));
+
+        // The learner switches the row off and saves: the row goes at once.
+        const auto switchRow = [&] {
+            form->mnuSysSetup->trigger();
+            frmSetup& setup = frmSetup::instance();
+            (r.upper ? setup.chkHintU : setup.chkHintD)[0]->click();
+            const QPointer<frmSetup> closing(&setup);
+            setup.cmdButtons[0]->click();
+            ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+        };
+        switchRow();
+        ASSERT_FALSE(r.upper ? State.Settings.ShowTranslation : State.Settings.ShowHint);
+        EXPECT_FALSE(rowShown(form->*r.row)) << "after the save";
+
+        // It stays away between games and in every game.
+        click("QUIZ_E2");
+        EXPECT_FALSE(rowShown(form->*r.row)) << "another exercise chosen";
+        form->picMenus_Click(ButtonBarLayout::StartButton);
+        EXPECT_FALSE(rowShown(form->*r.row)) << "the game started";
+        form->tmrHintFlash_Timer();
+        EXPECT_FALSE(rowShown(form->*r.row)) << "the game's hint flash";
+        form->picMenus_Click(ButtonBarLayout::RedoButton);
+        EXPECT_FALSE(rowShown(form->*r.row)) << "redo";
+        click("QUIZ_E1");
+        EXPECT_FALSE(rowShown(form->*r.row)) << "back to the first exercise";
+
+        // Switched on again, it comes back with the next exercise shown.
+        switchRow();
+        click("QUIZ_E2");
+        EXPECT_TRUE(rowShown(form->*r.row));
+    }
 }
 
 } // namespace

@@ -255,28 +255,41 @@ TEST_F(CompletionTest, TheWindowManagersCloseDoesWhatConfirmDoes) {
     EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1");
 }
 
-TEST_F(CompletionTest, EscAndEnterConfirmWhicheverButtonHasTheFocus) {
+TEST_F(CompletionTest, EnterPressesTheFocusedButtonAndEscConfirms) {
     const struct {
         const char* name;
-        int tabs; // the focus starts on "下題"; each Tab moves it one button on
+        int tabs; // the focus starts on 確認; Tab goes round to 下題, then 朗讀, 重做
         Qt::Key key;
+        const char* selectedAfter;
+        PlayState playAfter;
+        bool readAloud;
     } cases[] = {
-        {"Esc", 0, Qt::Key_Escape},
-        {"Enter on 下題", 0, Qt::Key_Return},
-        {"Enter on 重做", 2, Qt::Key_Enter},
+        {"Enter as the window opens", 0, Qt::Key_Return, "QUIZ_E1", PlayState::None, false},
+        {"Enter on 下題", 1, Qt::Key_Return, "QUIZ_E2", PlayState::None, false},
+        {"Enter on 朗讀", 2, Qt::Key_Return, "QUIZ_E1", PlayState::None, true},
+        {"keypad Enter on 重做", 3, Qt::Key_Enter, "QUIZ_E1", PlayState::Running, false},
+        {"Esc", 0, Qt::Key_Escape, "QUIZ_E1", PlayState::None, false},
+        {"Esc on 重做", 3, Qt::Key_Escape, "QUIZ_E1", PlayState::None, false},
     };
     State.Settings.AutoSound = false;
+    State.Settings.AutoExplain = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        FakeMediaPlayer::played().clear();
         frmCompleteMessage& window = openOver("QUIZ_E1");
         for (int i = 0; i < c.tabs; ++i)
             testsupport::pressKey(&window, Qt::Key_Tab);
         testsupport::pressKey(&window, c.key);
 
+        EXPECT_EQ(form->SelectedNodeKey(), c.selectedAfter);
+        EXPECT_EQ(form->Session().playState(), c.playAfter);
+        EXPECT_EQ(!FakeMediaPlayer::played().isEmpty(), c.readAloud);
+        if (c.readAloud) {
+            EXPECT_TRUE(frmCompleteMessage::exists()) << "read aloud leaves the window open";
+            frmCompleteMessage::instance().cmdButtons[3]->click();
+        }
         EXPECT_TRUE(closedAndBack());
-        EXPECT_EQ(form->SelectedNodeKey(), "QUIZ_E1") << "not the next exercise";
-        EXPECT_EQ(form->Session().playState(), PlayState::None) << "not played again";
-        EXPECT_TRUE(FakeMediaPlayer::played().isEmpty());
+        form->picMenus_Click(ButtonBarLayout::RedoButton);
     }
 }
 

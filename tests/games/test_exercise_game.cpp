@@ -382,9 +382,10 @@ TEST_F(ExerciseGameTest, TheReshuffleLeavesEverythingWhenItCannotLayOut) {
 class HintTest : public ExerciseGameTest {
 protected:
     // Rows in priority order: two with step 1 (the first without a hint word) sharing the part "P1",
-    // and one whose part is Null.
+    // and one whose part is Null. Both rows are switched on.
     void SetUp() override {
         ExerciseGameTest::SetUp();
+        settings.ShowTranslation = settings.ShowHint = true;
         const QVector<QuestionRecord::Hint> hints = {
             {"A", "", QString("P1"), "1"},
             {"BB", "x", QString("P22"), "3"},

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
@@ -340,6 +341,37 @@ TEST_F(PlayTest, LosingLeavesTheCourseAsItWas) {
     EXPECT_EQ(visited("E1"), "1");
     EXPECT_EQ(visited("E2"), "3");
     EXPECT_EQ(node("QUIZ_E1")->data(0, frmMain::NodeImageRole).toInt(), 3);
+}
+
+TEST_F(PlayTest, ChoosingAnotherNodeLeavesNothingOfTheLastGameOnTheTimer) {
+    const struct {
+        const char* name;
+        ExerciseGame::Mode mode;
+        std::function<void()> choose;
+        const char* timer; // the limit of the exercise shown: five blocks at five seconds each
+    } cases[] = {
+        {"reshuffled words, another exercise", ExerciseGame::ReshuffledWords, [this] { click("QUIZ_E1"); },
+         "00:00:25"},
+        {"hidden blocks, another exercise", ExerciseGame::HiddenBlocks, [this] { click("QUIZ_E1"); },
+         "00:00:25"},
+        {"reshuffled words, a unit", ExerciseGame::ReshuffledWords, [this] { click("P1.htm"); }, "00:00:00"},
+        {"hidden blocks, the course loaded again", ExerciseGame::HiddenBlocks,
+         [] { frmClassSelect::ReloadClass("C1"); }, "00:00:25"},
+    };
+    const double fullBar = TwipsGeometry(form->picTimeProgress).width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.mode, "QUIZ_E2");
+        for (int tick = 0; tick < 3; ++tick)
+            form->tmrFallControl_Timer();
+        ASSERT_EQ(form->lblTimer->text(), "00:00:22");
+        ASSERT_LT(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
+
+        c.choose();
+        EXPECT_EQ(form->Session().playState(), PlayState::None);
+        EXPECT_EQ(form->lblTimer->text(), c.timer);
+        EXPECT_EQ(TwipsGeometry(form->imgTimeProgressInner).width(), fullBar);
+    }
 }
 
 TEST_F(PlayTest, TheCurrentHintFlashesWhileTheGameRuns) {
