@@ -228,7 +228,7 @@ void ExerciseSession::ApplyMode() {
         return;
     m_view.ShowMode(m_mode);
     m_playState = PlayState::None;
-    ShowStartingTime(isExerciseKey(m_view.SelectedNodeKey()));
+    ShowStartingTime(NodeKey::isExercise(m_view.SelectedNodeKey()));
 }
 
 void ExerciseSession::FlashHints() {
