@@ -3,12 +3,12 @@
 #include "Cp950.h"
 #include "MoveIntoPlace.h"
 #include "PumpUntil.h"
+#include "Staging.h"
 #include "Utf8Ctype.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
@@ -181,8 +181,10 @@ UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QStrin
                                     const std::function<bool(const QString&)>& beforeMove) {
     if (!QDir().mkpath(folder))
         return {false, "cannot create the folder " + folder};
+    // What an unpacking killed before its end left here would otherwise stay for good.
+    UnpackingFolder::removeLeftovers(folder);
     // Inside the folder, so that moving entries into place and aside is a rename on the same disk.
-    const QTemporaryDir staging(folder + "/.unpacking-XXXXXX");
+    const UnpackingFolder staging(folder);
     if (!staging.isValid())
         return {false, "cannot create a staging folder in " + folder};
     const QString unpacked = staging.path() + "/unpacked";

@@ -26,7 +26,8 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
 // whole, in one step that puts everything back when any entry cannot be moved. A refused or broken
 // archive, or a disk that fills up, leaves folder as it was. beforeMove, when given, runs on the
 // staging folder once the archive has unpacked whole: it may change what is to be moved, and false
-// from it fails the unpacking with nothing moved.
+// from it fails the unpacking with nothing moved. Staging folders that earlier unpackings into
+// folder left when they were killed are removed first.
 UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder,
                                     const std::function<bool(const QString& staged)>& beforeMove = {});
 

@@ -3,6 +3,7 @@
 #include "FakeWebService.h"
 #include "Files.h"
 #include "FullDisk.h"
+#include "KilledStaging.h"
 #include "Packages.h"
 #include "PumpUntil.h"
 #include "RequestStamp.h"
@@ -290,6 +291,22 @@ TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTr
     EXPECT_EQ(Leftovers(), QStringList{});
     EXPECT_EQ(frmDownload::ExitCode(), 0);
     EXPECT_FALSE(frmStarter::exists());
+}
+
+// An update killed while it unpacked left its staging folder, as large as the update, in the install
+// folder: the next update removes it, and nothing that merely looks like it.
+TEST_F(UpdaterRunTest, TheNextUpdateRemovesWhatAKilledUpdateStaged) {
+    testsupport::writeFile(m_installDir + "/.unpacking-old/kept", "the learner's");
+    ASSERT_TRUE(testsupport::leaveKilledUnpacking(m_installDir));
+    const QByteArray package = ProgramPackage();
+    Serve("updater", package, Sign(package));
+    SystemBoxes boxes;
+    Run({"qev_updater", host()});
+
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kDone)});
+    EXPECT_EQ(testsupport::entryNames(m_installDir),
+              QStringList({".unpacking-old", "Frasewell", "giz", "updater"}));
+    EXPECT_EQ(testsupport::readFile(m_installDir + "/.unpacking-old/kept"), "the learner's");
 }
 
 // Whatever failed, the learner is not left without the trainer: the one installed starts again.
