@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <memory>
 
 namespace platform {
@@ -97,7 +98,9 @@ void takeUtf8Names(archive_entry* entry) {
 
 UnpackResult failure(archive* a) {
     const char* text = archive_error_string(a);
-    return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed")};
+    const int error = archive_errno(a);
+    return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed"),
+            error == ENOSPC || error == EDQUOT};
 }
 
 // The side that failed, or nullptr when the entry's data was copied whole. Writing counts only when

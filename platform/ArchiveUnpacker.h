@@ -10,6 +10,8 @@ struct UnpackResult {
     // True only when every entry of the archive was written.
     bool complete = false;
     QString error;
+    // The disk had no room for a write (it is full, or the learner's quota is used up).
+    bool diskFull = false;
 };
 
 // Unpacks a zip or 7z archive into folder (created when missing), also when a program stub precedes
