@@ -60,9 +60,11 @@ bool WriteTextLines(const QString& path, const QStringList& lines);
 // The bytes WriteTextLines writes; nullopt without the CP950 converter.
 std::optional<QByteArray> TextLinesBytes(const QStringList& lines);
 
-// Data folder and updater files. The program's own package lies in the install folder's giz/,
-// beside the course packages that an installation carries.
+// The program's own package: it lies in the install folder's giz/, beside the course packages that
+// an installation carries.
 QString OwnPackagePath();
+// Data folder and updater files. Each also removes what the program's own staging left in its
+// folder (the product folder, the install folder) when a run was killed in the middle.
 void PrepareDataFolder();
 void InstallUpdater();
 QString GetVersionFlagDigit(const QString& version);

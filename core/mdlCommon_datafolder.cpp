@@ -1,13 +1,14 @@
 #include "ArchiveUnpacker.h"
 #include "DataRoot.h"
+#include "RemoveTree.h"
 #include "ReplaceFile.h"
+#include "Staging.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
 #include "mdlFileVersion.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace mdlCommon {
@@ -34,27 +35,11 @@ bool NeedsRebuild(const QString& stampFile) {
     return QString::fromLatin1(kLayoutStamp).remove('-') > QString(lines->first()).remove('-');
 }
 
-// Removes a file or a folder with everything in it, read-only folders included. Links are removed
-// as links: nothing outside the folder is touched.
-bool RemoveTree(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        return QFile::remove(path);
-    if (!info.exists())
-        return true;
-    QFile::setPermissions(path, info.permissions() | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    bool removed = true;
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo& entry : QDir(path).entryInfoList(all))
-        removed = RemoveTree(entry.filePath()) && removed;
-    return QDir().rmdir(path) && removed;
-}
-
 // The rebuild clears only the program's own content; the learner's courses, schedule files and
 // settings stay. The stamp is written once the old content is gone, so a folder that could not be
 // cleared is tried again at the next start.
 void Rebuild(const QString& root) {
-    if (RemoveTree(root + "/manual"))
+    if (platform::removeTree(root + "/manual"))
         WriteTextLines(root + "/verify.set", {QString::fromLatin1(kLayoutStamp)});
 }
 
@@ -98,6 +83,7 @@ void PrepareDataFolder() {
     ShowProgress();
     const QString root = CourseRoot();
     QDir().mkpath(root);
+    platform::removeStagingLeftovers(root);
     if (NeedsRebuild(root + "/verify.set"))
         Rebuild(root);
     UnpackOwnPackage(root);
@@ -110,6 +96,8 @@ void InstallUpdater() {
     const QString updaterFolder = State.DataRoot + "/Varmidor";
     const QString installed = updaterFolder + "/updater";
     QDir().mkpath(updaterFolder);
+    // An update killed while it unpacked leaves its staging folder in the install folder.
+    platform::UnpackingFolder::removeLeftovers(installFolder);
 
     const QString installedVersion = mdlFileVersion::GetFileVersion(installed);
     const QString deliveredVersion = mdlFileVersion::GetFileVersion(installFolder + "/updater");

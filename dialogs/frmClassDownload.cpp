@@ -129,6 +129,7 @@ void frmClassDownload::FollowLink(const QString& code, bool reinstall) {
 
 void frmClassDownload::StartDownloadProc(const QString& url, const QString& localFile) {
     const QPointer<frmClassDownload> self(this);
+    m_closeRequested = false;
     // Neither the page nor the close image takes input meanwhile; the window itself is not
     // disabled, so that its background is not drawn greyed.
     SetDownloading(true);
@@ -144,7 +145,10 @@ void frmClassDownload::StartDownloadProc(const QString& url, const QString& loca
         return;
     if (!checked) {
         mdlSkin::SetFormAlpha(this, alpha());
-        if (!failureMessage.isEmpty())
+        // The learner closed the window during the download: it goes as its close image makes it go.
+        if (m_closeRequested)
+            SkinnedDialog::imgClose_Click();
+        else if (!failureMessage.isEmpty())
             TellFailure(failureMessage);
         return;
     }
@@ -238,10 +242,12 @@ void frmClassDownload::TellFailure(const QString& messageId) {
 }
 
 void frmClassDownload::imgClose_Click() {
-    if (tmpDownloadClass)
+    if (tmpDownloadClass) {
+        m_closeRequested = true;
         tmpDownloadClass->CancelDownload();
-    else if (!m_followingLink)
+    } else if (!m_followingLink) {
         SkinnedDialog::imgClose_Click();
+    }
 }
 
 void frmClassDownload::EscapePressed() {

@@ -41,7 +41,8 @@ public:
 
     void webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel);
     // The close image and the window manager's close end a running download, which then counts as
-    // failed; otherwise they do nothing while a link is followed.
+    // failed, and the window goes once it has ended; otherwise they do nothing while a link is
+    // followed.
     void imgClose_Click() override;
     void tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
     void tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr, bool Cancelled);
@@ -70,7 +71,8 @@ private:
     void TellFailure(const QString& messageId);
 
     bool m_followingLink = false;
-    qint32 m_endStatus = 0; // of the last download that failed
+    bool m_closeRequested = false; // during the download that runs
+    qint32 m_endStatus = 0;        // of the last download that failed
     static inline bool s_chooserNext = false;
     static inline bool s_enableMainAfterChooser = false;
 };

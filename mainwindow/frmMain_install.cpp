@@ -23,18 +23,20 @@ using mdlCommon::State;
 
 namespace {
 
+enum class Installation { Done, Refused, NoRoom };
+
 // Only a package signed with a trusted key is unpacked, and only when it unpacks whole does it
 // reach the product folder: a refused or broken archive leaves nothing there. A course installed
 // again keeps the learner's records.
-bool InstallPackage(const QString& package) {
+Installation InstallPackage(const QString& package) {
     const QString root = mdlCommon::CourseRoot();
     if (!QDir().mkpath(root))
-        return false;
+        return Installation::Refused;
     const std::optional<QByteArray> signedPackage =
         platform::readSignedFile(package, platform::InstallSettings::load().TrustedKeys);
     if (!signedPackage) {
         qWarning("course package refused: no valid signature of a trusted key");
-        return false;
+        return Installation::Refused;
     }
     const platform::UnpackResult unpacked =
         platform::unpackArchiveDataWhole(*signedPackage, root, [&root](const QString& staged) {
@@ -42,10 +44,10 @@ bool InstallPackage(const QString& package) {
         });
     if (!unpacked.complete) {
         qWarning("course package not installed: %s", qPrintable(unpacked.error));
-        return false;
+        return unpacked.diskFull ? Installation::NoRoom : Installation::Refused;
     }
     InstalledCourses::normalizeAll(root);
-    return true;
+    return Installation::Done;
 }
 
 // The course packages that the installation carries beside the program's own package, each
@@ -76,14 +78,22 @@ void frmMain::ConnectCourseMenus() {
 
 bool frmMain::InstallCourseProc(const QString& pCourseFile) {
     frmMessage::instance().ProgressMsgBox("4000", 0, "", "0");
-    const bool installed = InstallPackage(pCourseFile);
+    const Installation installation = InstallPackage(pCourseFile);
     if (frmMessage::exists())
         frmMessage::instance().closeForm();
-    if (installed)
+    switch (installation) {
+    case Installation::Done:
         frmMessage::Ask("2986", 0, "OK", "0");
-    else
+        break;
+    case Installation::Refused:
         frmMessage::Ask("2987", 1, "OK", "1");
-    return installed;
+        break;
+    case Installation::NoRoom:
+        // Not the package's fault: the learner needs room on the disk, not another package.
+        frmMessage::Ask("2990", 1, "OK", "1");
+        break;
+    }
+    return installation == Installation::Done;
 }
 
 void frmMain::mnuFileInstall_Click() {

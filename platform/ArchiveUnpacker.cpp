@@ -3,14 +3,15 @@
 #include "Cp950.h"
 #include "MoveIntoPlace.h"
 #include "PumpUntil.h"
+#include "Staging.h"
 #include "Utf8Ctype.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <memory>
 
 namespace platform {
@@ -97,7 +98,9 @@ void takeUtf8Names(archive_entry* entry) {
 
 UnpackResult failure(archive* a) {
     const char* text = archive_error_string(a);
-    return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed")};
+    const int error = archive_errno(a);
+    return {false, text ? QString::fromLocal8Bit(text) : QStringLiteral("unpacking failed"),
+            error == ENOSPC || error == EDQUOT};
 }
 
 // The side that failed, or nullptr when the entry's data was copied whole. Writing counts only when
@@ -181,8 +184,10 @@ UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QStrin
                                     const std::function<bool(const QString&)>& beforeMove) {
     if (!QDir().mkpath(folder))
         return {false, "cannot create the folder " + folder};
+    // What an unpacking killed before its end left here would otherwise stay for good.
+    UnpackingFolder::removeLeftovers(folder);
     // Inside the folder, so that moving entries into place and aside is a rename on the same disk.
-    const QTemporaryDir staging(folder + "/.unpacking-XXXXXX");
+    const UnpackingFolder staging(folder);
     if (!staging.isValid())
         return {false, "cannot create a staging folder in " + folder};
     const QString unpacked = staging.path() + "/unpacked";

@@ -10,6 +10,8 @@ struct UnpackResult {
     // True only when every entry of the archive was written.
     bool complete = false;
     QString error;
+    // The disk had no room for a write (it is full, or the learner's quota is used up).
+    bool diskFull = false;
 };
 
 // Unpacks a zip or 7z archive into folder (created when missing), also when a program stub precedes
@@ -26,7 +28,8 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
 // whole, in one step that puts everything back when any entry cannot be moved. A refused or broken
 // archive, or a disk that fills up, leaves folder as it was. beforeMove, when given, runs on the
 // staging folder once the archive has unpacked whole: it may change what is to be moved, and false
-// from it fails the unpacking with nothing moved.
+// from it fails the unpacking with nothing moved. Staging folders that earlier unpackings into
+// folder left when they were killed are removed first.
 UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder,
                                     const std::function<bool(const QString& staged)>& beforeMove = {});
 

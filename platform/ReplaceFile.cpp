@@ -1,5 +1,7 @@
 #include "ReplaceFile.h"
 
+#include "Staging.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -20,7 +22,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
 }
 
 PreparedFile::PreparedFile(const QString& path, const QByteArray& bytes) : m_path(path) {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(preparedFileTemplate(path));
     file.setAutoRemove(false);
     if (!file.open())
         return;

@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "KilledStaging.h"
 #include "MessageBoxScript.h"
 #include "Packages.h"
 #include "PumpUntil.h"
@@ -227,6 +228,38 @@ TEST_F(DataFolderTest, SetupTxtNamesTheInstallFolderAtEveryStart) {
     EXPECT_FALSE(QFile::exists(updaterFolder() + "/updater"));
     EXPECT_EQ(script.progressShown(), QStringList{"3001"});
     EXPECT_FALSE(frmMessage::exists());
+}
+
+// Runs killed in the middle left their staging: a clear, the new schedule prepared beside the old
+// one; a course installation in the product folder and an update in the install folder, both
+// unpacked and not yet moved into place. The next start removes that and nothing else.
+TEST_F(DataFolderTest, TheStartRemovesWhatKilledRunsLeftInTheMiddleOfStaging) {
+    testsupport::MessageBoxScript script;
+    installPackage("scratch");
+    mdlCommon::PrepareDataFolder();
+    fillProductFolder(courseRoot());
+    for (const QString& folder : {courseRoot(), installFolder()}) {
+        writeFile(folder + "/A1.wox.bak", "the learner's");
+        writeFile(folder + "/.unpacking/kept", "the learner's");
+    }
+    const QStringList product = testsupport::filesWithDigests(courseRoot());
+    const QStringList productNames = testsupport::entryNames(courseRoot());
+    const QStringList install = testsupport::filesWithDigests(installFolder());
+    const QStringList installNames = testsupport::entryNames(installFolder());
+
+    ASSERT_TRUE(testsupport::leaveKilledPreparing(courseRoot() + "/A1.wox"));
+    ASSERT_TRUE(testsupport::leaveKilledUnpacking(courseRoot()));
+    ASSERT_TRUE(testsupport::leaveKilledUnpacking(installFolder()));
+    ASSERT_EQ(testsupport::entryNames(courseRoot()).size(), productNames.size() + 2);
+    ASSERT_EQ(testsupport::entryNames(installFolder()).size(), installNames.size() + 1);
+
+    mdlCommon::PrepareDataFolder();
+    mdlCommon::InstallUpdater();
+
+    EXPECT_EQ(testsupport::entryNames(courseRoot()), productNames);
+    EXPECT_EQ(testsupport::filesWithDigests(courseRoot()), product);
+    EXPECT_EQ(testsupport::entryNames(installFolder()), installNames);
+    EXPECT_EQ(testsupport::filesWithDigests(installFolder()), install);
 }
 
 TEST(FileVersionText, FourNumbersJoinedByDotsOrEmpty) {

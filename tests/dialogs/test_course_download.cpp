@@ -18,11 +18,13 @@
 #include "frmClassDownload.h"
 #include "frmMessage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMap>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -623,33 +625,77 @@ TEST_F(DownloadWindowTest, TheBarGrowsWithASlowDownload) {
     EXPECT_EQ(dataRootFiles(), QStringList());
 }
 
-// A package that trickles in: the close image (which the window manager's close also presses) ends
-// the download at once; nothing of it stays, nothing is told, and the chooser follows as after a
-// failed download.
-TEST_F(DownloadWindowTest, TheCloseImageEndsARunningDownload) {
+// A package that trickles in: the learner clicks the close image (which the window manager's
+// close also presses). The download ends at once, nothing of it stays, nothing is told, and the
+// window goes: the chooser follows alone, with no download window left behind it.
+TEST_F(DownloadWindowTest, TheCloseImageEndsARunningDownloadAndTheWindowGoes) {
     service.trickle("qev_download/A1.giz", package, 200);
     service.reply("qev_download/A1.giz.sig", platform::signData(package, trusted.privateKey));
-    bool closed = false;
-    WindowDriver closing([&] {
-        if (closed || !frmClassDownload::exists() ||
-            !frmClassDownload::instance().picProgressPanel->isVisible() || requestsFor(".giz") == 0)
-            return;
-        closed = true;
-        frmClassDownload::instance().imgClose_Click();
-    });
     testsupport::MessageBoxScript script;
+    QStringList turns;
     QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer chooserShown;
+    WindowDriver driver([&] {
+        const bool chooser = frmClassSelect::exists() && frmClassSelect::instance().isVisible();
+        switch (turns.size()) {
+        case 0:
+            if (chooser) {
+                turns << "chooser";
+                frmClassSelect::instance().cmdDownload_Click();
+            }
+            break;
+        case 1:
+            if (downloadWindowShown() && !chooser) {
+                turns << "download";
+                bool cancel = false;
+                frmClassDownload::instance().webMain_BeforeNavigate2(QUrl("cmd:A1"), cancel);
+            }
+            break;
+        case 2:
+            if (frmClassDownload::exists() && frmClassDownload::instance().picProgressPanel->isVisible() &&
+                requestsFor(".giz") > 0) {
+                turns << "closed while downloading";
+                clock.start();
+                // Where the learner's pointer lands on the close image.
+                frmClassDownload& window = frmClassDownload::instance();
+                const QPoint spot = window.imgClose->geometry().center();
+                QWidget* under = window.childAt(spot);
+                ASSERT_EQ(under, window.imgClose);
+                const QPointF at = under->mapFrom(&window, QPointF(spot));
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent event(type, at, under->mapToGlobal(at), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(under, &event);
+                }
+            }
+            break;
+        default:
+            if (chooser) {
+                if (!chooserShown.isValid())
+                    chooserShown.start();
+                if (!frmClassDownload::exists()) {
+                    turns << "chooser alone";
+                    frmClassSelect::unload();
+                } else if (chooserShown.elapsed() > 3000) {
+                    turns << "chooser over the download window";
+                    frmClassSelect::unload();
+                }
+            } else if (downloadWindowShown() &&
+                       frmClassDownload::instance().step() != SkinnedDialogBase::kFadeOutStep &&
+                       !frmClassDownload::instance().picProgressPanel->isVisible()) {
+                // Back at the course page, its download over.
+                turns << "download window again";
+                frmClassDownload::instance().imgClose_Click();
+            }
+            break;
+        }
+    });
+    frmClassSelect::ShowChooser();
 
-    EXPECT_TRUE(turnFollowing("cmd:A1")) << "the chooser follows";
-
-    EXPECT_TRUE(closed);
+    EXPECT_EQ(turns, QStringList({"chooser", "download", "closed while downloading", "chooser alone"}));
     EXPECT_LT(clock.elapsed(), 5000) << "the download did not run on";
-    ASSERT_TRUE(frmClassDownload::IsOpen());
-    const frmClassDownload& window = frmClassDownload::instance();
-    EXPECT_NE(window.step(), SkinnedDialogBase::kFadeOutStep);
-    EXPECT_TRUE(window.webMain->isEnabled());
-    EXPECT_FALSE(window.picProgressPanel->isVisible());
+    EXPECT_FALSE(frmClassDownload::exists());
     EXPECT_EQ(script.shown(), QStringList());
     EXPECT_EQ(dataRootFiles(), QStringList());
     EXPECT_FALSE(coursefiles::listing().contains("A1.wox"));

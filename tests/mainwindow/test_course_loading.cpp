@@ -587,15 +587,15 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
 
 // The disk fills up while a new version of an installed course is unpacked, at its first byte, in
 // the middle and at its last byte: nothing of it is put in place, the product folder is byte for
-// byte as it was, and the learner is told that the installation failed.
-TEST(FullDiskTest, ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure) {
+// byte as it was, and the learner is told that the disk is full, not that the package is bad.
+TEST(FullDiskTest, ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFullDisk) {
     testsupport::FullDisk::expectPassesInChild("CourseInstallTest.OnAFullDiskInAChild");
 }
 
 TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
     if (!testsupport::FullDisk::inChild())
-        GTEST_SKIP()
-            << "runs as the child of FullDiskTest.ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFailure";
+        GTEST_SKIP() << "runs as the child of "
+                        "FullDiskTest.ACourseInstallOnAFullDiskChangesNothingAndIsToldAsAFullDisk";
     const QString installed = package(courseEntries("A1"));
     platform::signFile(installed, trusted.privateKey);
     {
@@ -627,9 +627,12 @@ TEST_F(CourseInstallTest, OnAFullDiskInAChild) {
         testsupport::FullDisk::makeRoom();
 
         EXPECT_FALSE(done);
-        EXPECT_EQ(script.shown(), QStringList({"2987"}));
+        EXPECT_EQ(script.shown(), QStringList({"2990"}));
         EXPECT_EQ(testsupport::filesWithDigests(mdlCommon::CourseRoot()), before);
     }
+    EXPECT_EQ(
+        frmMessage::MessageText("2990"),
+        QString::fromUtf8("課程沒有安裝完成：磁碟空間不足，檔案無法寫入。\r\n請清出磁碟空間後再試一次。"));
 }
 
 // An installation's first start: a data root without a course gets the signed course packages of

@@ -37,4 +37,11 @@ QStringList filesWithDigests(const QString& folder) {
     return files;
 }
 
+QStringList entryNames(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
 } // namespace testsupport

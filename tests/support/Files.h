@@ -17,4 +17,7 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // listings are equal when the folder holds the same files byte for byte.
 QStringList filesWithDigests(const QString& folder);
 
+// The names of the folder's own entries (files, folders, links), hidden ones too, sorted.
+QStringList entryNames(const QString& folder);
+
 } // namespace testsupport

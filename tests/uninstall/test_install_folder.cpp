@@ -31,13 +31,6 @@ QStringList filesUnder(const QString& folder) {
     return files;
 }
 
-QStringList entriesOf(const QString& folder) {
-    QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
-
 // The line of a desktop entry that sets the key, without the key.
 QString desktopValue(const QByteArray& entry, const QByteArray& key) {
     for (const QByteArray& line : entry.split('\n'))
@@ -116,12 +109,13 @@ TEST_F(InstallTest, TheInstalledProgramStartsAndItsRemoverLeavesNothingButTheDat
         << output.toStdString();
 
     // The folder the updater expects, and nothing else.
-    EXPECT_EQ(entriesOf(installFolder()),
+    EXPECT_EQ(testsupport::entryNames(installFolder()),
               QStringList({"Frasewell", "frasewell.conf", "giz", "ui", "uninstall", "updater"}));
     for (const char* program : {"Frasewell", "updater", "uninstall"})
         EXPECT_TRUE(QFileInfo(installFolder() + '/' + program).isExecutable()) << program;
     EXPECT_TRUE(QFileInfo::exists(installFolder() + "/giz/Frasewell.giz"));
-    EXPECT_EQ(entriesOf(installFolder() + "/ui"), entriesOf(QStringLiteral(FRASEWELL_APP_DIR) + "/ui"));
+    EXPECT_EQ(testsupport::entryNames(installFolder() + "/ui"),
+              testsupport::entryNames(QStringLiteral(FRASEWELL_APP_DIR) + "/ui"));
     const QString settings = installFolder() + "/frasewell.conf";
     EXPECT_EQ(readFile(settings), readFile(QStringLiteral(FRASEWELL_APP_DIR) + "/frasewell.conf"));
     EXPECT_EQ(QFileInfo(settings).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)

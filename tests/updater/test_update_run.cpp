@@ -3,6 +3,7 @@
 #include "FakeWebService.h"
 #include "Files.h"
 #include "FullDisk.h"
+#include "KilledStaging.h"
 #include "Packages.h"
 #include "PumpUntil.h"
 #include "RequestStamp.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -292,6 +294,22 @@ TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTr
     EXPECT_FALSE(frmStarter::exists());
 }
 
+// An update killed while it unpacked left its staging folder, as large as the update, in the install
+// folder: the next update removes it, and nothing that merely looks like it.
+TEST_F(UpdaterRunTest, TheNextUpdateRemovesWhatAKilledUpdateStaged) {
+    testsupport::writeFile(m_installDir + "/.unpacking-old/kept", "the learner's");
+    ASSERT_TRUE(testsupport::leaveKilledUnpacking(m_installDir));
+    const QByteArray package = ProgramPackage();
+    Serve("updater", package, Sign(package));
+    SystemBoxes boxes;
+    Run({"qev_updater", host()});
+
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kDone)});
+    EXPECT_EQ(testsupport::entryNames(m_installDir),
+              QStringList({".unpacking-old", "Frasewell", "giz", "updater"}));
+    EXPECT_EQ(testsupport::readFile(m_installDir + "/.unpacking-old/kept"), "the learner's");
+}
+
 // Whatever failed, the learner is not left without the trainer: the one installed starts again.
 TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingNewAndStartsTheInstalledTrainer) {
     const QByteArray package = ProgramPackage();
@@ -558,20 +576,73 @@ TEST_F(UpdaterRunTest, WithoutAnInstallFolderNothingIsAskedForOrLeftBehind) {
     EXPECT_EQ(Started(300), QStringList{});
 }
 
-// The program as the trainer starts it: a command word naming no request kind, or none at all, ends
-// it without a message, without a request and without a file.
-TEST_F(UpdaterRunTest, TheProgramEndsQuietlyWhenItIsAskedForNothing) {
-    for (const QStringList& words : {QStringList{"qev_Updater", host()}, QStringList{}}) {
-        SCOPED_TRACE(words.join(' ').toStdString());
+// The program asked for nothing ends without a message box, a request or a file: as the trainer
+// would start it with a command word that names no request kind, and as someone starts it by hand
+// with no word at all, who learns on standard error how it is started.
+TEST_F(UpdaterRunTest, TheProgramAskedForNothingEndsAndTellsAHandStartHowItIsStarted) {
+    const QByteArray usage = "usage: updater qev_updater|qev_reinstaller [update-host]"
+                             " (Frasewell starts it when a newer version is offered)\n";
+    const struct {
+        const char* name;
+        QStringList words;
+        bool told;
+    } cases[] = {
+        {"a command word of no request kind", {"qev_Updater", host()}, false},
+        {"started by hand without words", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QProcess updater;
-        updater.start(FRASEWELL_APP_DIR "/updater", words);
+        updater.start(FRASEWELL_APP_DIR "/updater", c.words);
         ASSERT_TRUE(updater.waitForFinished(30000));
         EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(updater.exitCode(), 1);
+        const QByteArray said = updater.readAllStandardError();
+        if (c.told)
+            EXPECT_EQ(said, usage);
+        else
+            EXPECT_FALSE(said.contains("usage")) << said.toStdString();
         EXPECT_EQ(Targets(), QStringList{});
         EXPECT_EQ(Leftovers(), QStringList{});
     }
     EXPECT_EQ(Started(300), QStringList{});
+}
+
+// The bar as drawn agrees with the percentage beside it when the download has ended: the share of
+// its track drawn filled (dark), read from the window's pixels along its middle.
+TEST_F(UpdaterRunTest, TheBarIsDrawnAsFullAsThePercentageSays) {
+    const QByteArray package = ProgramPackage();
+    const struct {
+        const char* name;
+        std::function<void()> serve;
+        int lowest; // of the percentage shown
+        int highest;
+    } cases[] = {
+        {"the whole update", [&] { Serve("updater", package, Sign(package)); }, 100, 100},
+        {"a connection dropped after a quarter",
+         [&] { service.cutShort(Target("updater"), package, package.size() / 4); }, 1, 99},
+        {"nothing found", [&] { Serve("updater", "not found", std::nullopt, 404); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(report());
+        c.serve();
+        SystemBoxes boxes;
+        Run({"qev_updater", host()});
+        Started(); // the trainer started again, done with its report
+
+        const frmDownload& window = frmDownload::instance();
+        const int percent = QString(window.lblPercent->text()).remove('%').toInt(); // "" for none
+        EXPECT_GE(percent, c.lowest);
+        EXPECT_LE(percent, c.highest);
+        const QImage bar = window.picProgress->grab().toImage();
+        int filled = 0;
+        const int track = bar.width() - 2; // within the frame's border
+        for (int x = 1; x <= track; ++x)   // the filled part dark, the empty track light
+            filled += bar.pixelColor(x, bar.height() / 2).lightnessF() < 0.65;
+        EXPECT_NEAR(100.0 * filled / track, percent, 2) << window.lblPercent->text().toStdString();
+        frmDownload::unload();
+    }
 }
 
 } // namespace

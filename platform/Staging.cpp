@@ -1,0 +1,98 @@
+#include "Staging.h"
+
+#include "RemoveTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QString kPreparedMark = QStringLiteral(".preparing-");
+const QString kUnpackingMark = QStringLiteral(".unpacking-");
+// QTemporaryFile and QTemporaryDir put random characters in the place of these.
+const QString kRandomPart = QStringLiteral("XXXXXX");
+
+const QRegularExpression& preparedName() {
+    static const QRegularExpression pattern(QStringLiteral("^.+%1[A-Za-z0-9]{%2}$")
+                                                .arg(QRegularExpression::escape(kPreparedMark))
+                                                .arg(kRandomPart.size()));
+    return pattern;
+}
+
+const QRegularExpression& unpackingName() {
+    static const QRegularExpression pattern(QStringLiteral("^%1[A-Za-z0-9]{%2}$")
+                                                .arg(QRegularExpression::escape(kUnpackingMark))
+                                                .arg(kRandomPart.size()));
+    return pattern;
+}
+
+int openFolder(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool takeLock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+QFileInfoList entriesOf(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+QString preparedFileTemplate(const QString& path) {
+    return path + kPreparedMark + kRandomPart;
+}
+
+UnpackingFolder::UnpackingFolder(const QString& folder)
+    : m_folder(folder + '/' + kUnpackingMark + kRandomPart) {
+    m_folder.setAutoRemove(false);
+    if (!m_folder.isValid())
+        return;
+    m_lock = openFolder(m_folder.path());
+    // Held by another process: one that took it for a leftover in the moment since it was made. A
+    // disk without locks lets the unpacking go on; no leftover is then ever taken from it.
+    if (m_lock >= 0 && !takeLock(m_lock) && errno == EWOULDBLOCK) {
+        ::close(m_lock);
+        m_lock = -1;
+    }
+}
+
+UnpackingFolder::~UnpackingFolder() {
+    // Removed while still held, so that nobody else starts on it meanwhile.
+    if (m_folder.isValid())
+        removeTree(m_folder.path());
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void UnpackingFolder::removeLeftovers(const QString& folder) {
+    for (const QFileInfo& entry : entriesOf(folder)) {
+        if (!unpackingName().match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isDir())
+            continue;
+        const int lock = openFolder(entry.filePath());
+        if (lock < 0)
+            continue;
+        // Held for as long as the process that unpacks there runs.
+        if (takeLock(lock))
+            removeTree(entry.filePath());
+        ::close(lock);
+    }
+}
+
+void removeStagingLeftovers(const QString& folder) {
+    UnpackingFolder::removeLeftovers(folder);
+    for (const QFileInfo& entry : entriesOf(folder))
+        if (preparedName().match(entry.fileName()).hasMatch() && !entry.isSymLink() && entry.isFile())
+            QFile::remove(entry.filePath());
+}
+
+} // namespace platform

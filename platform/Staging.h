@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Files and folders in which new content waits until it takes its place. A process killed meanwhile
+// leaves them behind; their names, made here and only here, tell them from anything else.
+namespace platform {
+
+// The template (for QTemporaryFile) of the name under which a file's new bytes wait beside it:
+// "<path>.preparing-" and six random characters.
+QString preparedFileTemplate(const QString& path);
+
+// A folder of its own inside `folder` in which an archive unpacks before its entries move into
+// place: ".unpacking-" and six random characters. While the object lives, an flock(2) on the folder
+// tells every other process that it is in use; the kernel drops it however the process ends (a
+// folder on a disk without locks is never taken for a leftover). The folder is removed with
+// everything in it when the object ends.
+class UnpackingFolder {
+public:
+    explicit UnpackingFolder(const QString& folder);
+    ~UnpackingFolder();
+    UnpackingFolder(const UnpackingFolder&) = delete;
+    UnpackingFolder& operator=(const UnpackingFolder&) = delete;
+
+    bool isValid() const { return m_lock >= 0; }
+    QString path() const { return m_folder.path(); }
+
+    // Removes the unpacking folders inside folder that no running process holds.
+    static void removeLeftovers(const QString& folder);
+
+private:
+    QTemporaryDir m_folder;
+    int m_lock = -1;
+};
+
+// Removes from folder what staging left there when its process ended before it was done: the
+// unpacking folders that no running process holds, and the prepared files. Prepared files are made
+// only by the program's single running copy: it calls this at its start, before it makes any.
+// Nothing but a folder or a file of exactly such a name is touched.
+void removeStagingLeftovers(const QString& folder);
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// Stages new content as the program does and stays there until it is killed, so that a test can
+// leave behind what a run killed in the middle leaves:
+//   staging_run prepare <file>              new bytes for the file wait beside it
+//   staging_run unpack <archive> <folder>   the archive has unpacked whole into the folder's staging
+//                                           folder, and its entries have not moved into place yet
+// It prints "staged" on its own line once the staging stands; 2 means it could not stage.
+#include "ArchiveUnpacker.h"
+#include "ReplaceFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void StayStaged() {
+    std::puts("staged");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList words = QCoreApplication::arguments().mid(1);
+    if (words.size() == 2 && words[0] == "prepare") {
+        const platform::PreparedFile file(words[1], "new bytes");
+        if (file.isReady())
+            StayStaged();
+    } else if (words.size() == 3 && words[0] == "unpack") {
+        QFile archive(words[1]);
+        if (archive.open(QIODevice::ReadOnly))
+            platform::unpackArchiveDataWhole(archive.readAll(), words[2],
+                                             [](const QString&) -> bool { StayStaged(); });
+    }
+    return 2;
+}
