@@ -3,6 +3,7 @@
 #include "CourseQuestion.h"
 #include "ExerciseState.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -136,6 +137,21 @@ private:
     void MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest);
     void LayOutFallingRow(const QStringList& list);
     void LayOutRows(Mode mode, const QStringList& list);
+    double RowsFontSize(Mode mode, const QStringList& list) const;
+    // The label at that place, its shape round it.
+    void PlaceBlock(Block& block, double left, double top);
+    // Blocks (by index) in one row from left, or in rows each centred, the first at top and each
+    // further one rowStep lower (higher when negative); widths are their labels'.
+    void PlaceInRow(const QVector<int>& indexes, const QVector<double>& widths, double left, double gap,
+                    double top);
+    void PlaceInRows(const QVector<int>& indexes, const QVector<double>& widths,
+                     const QVector<QVector<int>>& rows, double gap, double top, double rowStep);
+    // Whether the blocks' shapes lie inside the exercise area with their labels at those places.
+    bool InsideArea(const QVector<int>& indexes, const QVector<QPointF>& at) const;
+    // The places of the blocks, in their order, in centred rows across the area's whole width.
+    QVector<QPointF> CompactRows(const QVector<int>& indexes) const;
+    // Whether block index, its label's top moved there, would lie over a word still in play.
+    bool CoversAWordInPlay(int index, double top) const;
     void BuildHints(const QuestionRecord& question);
     void NextHintWord();
     bool AllChosen() const;

@@ -23,6 +23,7 @@ struct ModeCase {
 };
 
 TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
+    widenBar();
     const ModeCase cases[] = {
         {1, {975, 1110}, {2340, 3315, 4290, 5265, 6240, 7215, 8190, 9165, 10140}, 11615, 1190},
         {2, {1200, 420}, {2340, 3540, 4740, 5940, 7140, 8340, 9540, 10740, 11940}, 13640, 500},

@@ -199,8 +199,10 @@ TEST_F(ExerciseGameTest, FallingWordsSizeByTheNumberOfCharacters) {
         build(Mode::FallingWords, QString(c.characters - 1, 'w') + " .");
         EXPECT_EQ(game.blocks[1].fontSize, c.size);
         EXPECT_EQ(game.blocks[1].label.size(), QSizeF((c.characters - 1) * c.size * 10, c.size * 20));
-        // A full stop or a comma is written larger, whatever the size.
+        // A full stop or a comma is written larger, whatever the size, in a block of the row's height.
         EXPECT_EQ(game.blocks[2].fontSize, 20);
+        EXPECT_EQ(game.blocks[2].label.size(), QSizeF(200, c.size * 20));
+        EXPECT_EQ(game.blocks[2].shape.height(), game.blocks[1].shape.height());
     }
 }
 
@@ -217,11 +219,9 @@ TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
         // gaps of 300.5 and 301.5 round to the even 300 and 302.
         {"I am here .", 5364, {802, 1282, 1942, 2962}},
         {"I am here .", 5372, {803, 1285, 1947, 2969}},
-        // No room: the gap is -120 and the row starts at 100; nothing wraps.
-        {"I am here .", 2000, {100, 160, 400, 1000}},
-        // Labels of 720 twips: the gap of -410 would end the row past the edge; it narrows to -660,
-        // so that the row ends 100 before it.
-        {"wwww wwww wwww wwww", 1100, {100, 160, 220, 280}},
+        // Too little room for the gap of the formula (-95): the row is centred with the tight gap,
+        // 160, so that no block covers its neighbour.
+        {"I am here .", 2200, {130, 470, 990, 1870}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.areaWidth);
@@ -232,6 +232,32 @@ TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
             EXPECT_EQ(block.label.left(), c.lefts[i - 1]) << i;
             EXPECT_EQ(block.label.top(), 100);
             EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50));
+        }
+    }
+}
+
+TEST_F(ExerciseGameTest, FallingWordsThatDoNotFitOneRowFallInRowsFromAboveTheArea) {
+    // Rows centred with the reshuffle's gap of 200, the further ones stacked above the first, a
+    // label's height (360) and 200 higher each; every label is as high as the row's words.
+    const struct {
+        const char* sentence;
+        double areaWidth;
+        QVector<QPointF> places;
+    } cases[] = {
+        // The formula's gap is -120, and even the tight one leaves no room: "." goes up a row.
+        {"I am here .", 2000, {{170, 100}, {550, 100}, {1110, 100}, {900, -460}}},
+        // Labels of 720 twips in a room of 900: a row each.
+        {"wwww wwww wwww wwww", 1100, {{190, 100}, {190, -460}, {190, -1020}, {190, -1580}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        game.places.areaWidth = c.areaWidth;
+        build(Mode::FallingWords, c.sentence);
+        for (int i = 1; i <= 4; ++i) {
+            const ExerciseGame::Block& block = game.blocks[i];
+            EXPECT_EQ(block.label.topLeft(), c.places[i - 1]) << i;
+            EXPECT_EQ(block.label.height(), kLineHeight) << i;
+            EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50)) << i;
         }
     }
 }
@@ -805,14 +831,15 @@ TEST_F(ExerciseGameTest, TheSolvedSentenceLiesInOneRow) {
     game.ReGamePosition();
     EXPECT_EQ(exercise.WordCount, 4);
     EXPECT_EQ(exercise.AnswerWords, QStringList({"I", "am", "here", "."}));
-    // 8 characters: 18 points; the labels are 1540 twips in all (the full stop at 28 points), so the
-    // gap (12000 - 2540) / 8 is capped at 800.
-    const QVector<double> lefts = {3530, 4510, 5670, 7190};
+    // 8 characters: 18 points, the full stop too, so that every block has one height; the labels
+    // are 1440 twips in all, so the gap (12000 - 2440) / 8 is capped at 800.
+    const QVector<double> lefts = {3580, 4560, 5720, 7240};
     for (int i = 1; i <= 4; ++i) {
         const ExerciseGame::Block& block = game.blocks[i];
         EXPECT_EQ(block.caption, exercise.AnswerWords[i - 1]);
         EXPECT_EQ(block.label.topLeft(), QPointF(lefts[i - 1], 100)) << i;
-        EXPECT_EQ(block.fontSize, i == 4 ? 28 : 18);
+        EXPECT_EQ(block.fontSize, 18);
+        EXPECT_EQ(block.label.height(), kLineHeight);
         EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50));
         EXPECT_TRUE(block.labelShown && block.shapeShown);
         EXPECT_EQ(block.shapeColor, kBlockColor);
@@ -841,11 +868,11 @@ TEST_F(ExerciseGameTest, TheSolvedSentencesSizeAndRoom) {
     EXPECT_EQ(game.blocks[1].label.left(), (12000 - 900 - 1000) / 2.0);
     game.places.areaWidth = 1500;
     exercise.AnswerSentence = "Hello world";
-    // 1800 twips: the gap rounds (-1300 / 6) to -217, and narrows to -500 so that the row ends 100
-    // before the edge; the words overlap.
+    // 1800 twips, more than the room of 1300 even with the tight gap: the second word goes on in
+    // the next row, 360 + 200 lower, each row centred.
     game.ReGamePosition();
-    EXPECT_EQ(game.blocks[1].label.left(), 100);
-    EXPECT_EQ(game.blocks[2].label.left(), 100 + 900 - 500);
+    EXPECT_EQ(game.blocks[1].label.topLeft(), QPointF(300, 100));
+    EXPECT_EQ(game.blocks[2].label.topLeft(), QPointF(300, 660));
 
     // After hidden blocks each word takes its own width again, as it does after the other modes.
     game.places.areaWidth = 12000;
