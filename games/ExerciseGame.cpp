@@ -309,8 +309,9 @@ void ExerciseGame::LayOutRows(Mode mode, const QStringList& list) {
     for (int i = 1; i <= list.size(); ++i) {
         Block& block = LoadBlock(i);
         block.fontSize = size;
-        if (mode != HiddenBlocks)
-            block.autoSize = true;
+        // Sized to the word first, so that its height follows the size; a hidden block's label then
+        // takes its shape's width.
+        block.autoSize = true;
         MakeBlock(mode, i, list[i - 1], x, y, widest);
         const double width = mode == HiddenBlocks ? block.shape.width() : block.label.width();
         if (x + width + 800 >= places.areaWidth) {

@@ -353,6 +353,62 @@ TEST_F(ExerciseGameTest, ABlockThatWouldTakeItsRowPastTheAreasEdgesOpensTheNextR
         EXPECT_EQ(game.blocks[i].label.topLeft(), places[i - 1]) << i;
 }
 
+TEST_F(ExerciseGameTest, RowsThatRunOutOfTheAreaGoAcrossItsWholeWidthThenCloser) {
+    // Six words of 1800 twips in an area 6000 wide: the reshuffle's rows close after two (past
+    // 6000 - 2500), three rows from 200, 560 apart, whose last shape ends at 1730.
+    const struct {
+        double areaHeight;
+        QVector<QPointF> places;
+    } cases[] = {
+        {1730, {{1000, 200}, {3000, 200}, {1000, 760}, {3000, 760}, {1000, 1320}, {3000, 1320}}},
+        // Across the whole width, gaps of 200 from 200: three a row.
+        {1729, {{100, 200}, {2100, 200}, {4100, 200}, {100, 760}, {2100, 760}, {4100, 760}}},
+        // Lower than those end (1170): gaps of 160 from 100.
+        {1169, {{140, 100}, {2100, 100}, {4060, 100}, {140, 620}, {2100, 620}, {4060, 620}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.areaHeight);
+        game.places = {6000, c.areaHeight, 1000, 1200};
+        // Built for a roomy area, so that the words keep 18 points; laid out again in this one.
+        const double height = c.areaHeight;
+        game.places.areaHeight = 6000;
+        build(Mode::ReshuffledWords, QStringList(6, QStringLiteral("wwwwwwwwww")).join(' '));
+        game.places.areaHeight = height;
+        ASSERT_TRUE(game.ReArrabgeObjects());
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_EQ(game.blocks[i].label.topLeft(), c.places[i - 1]) << i;
+            EXPECT_EQ(game.blocks[i].shape.topLeft(), c.places[i - 1] - QPointF(50, 50)) << i;
+        }
+    }
+}
+
+TEST_F(ExerciseGameTest, ReshuffledAndHiddenWordsTakeASmallerFontOnlyWhenTheAreaCannotHoldThem) {
+    // Six words of ten characters in an area 6000 wide. Reshuffled words must fit in any order: at
+    // 14 points their close rows could need three (1310 high), at 13 two. Hidden blocks all take the
+    // widest word's width and fill the rows alike: at 17 points three of 1800 fit a row.
+    const struct {
+        Mode mode;
+        double areaHeight;
+        double size;
+    } cases[] = {
+        {Mode::ReshuffledWords, 6000, 18}, {Mode::ReshuffledWords, 1100, 13}, {Mode::HiddenBlocks, 6000, 18},
+        {Mode::HiddenBlocks, 1100, 17},    {Mode::HiddenBlocks, 100, 8}, // no room at all: the smallest size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " in " << c.areaHeight);
+        game.places = {6000, c.areaHeight, 1000, 1200};
+        build(c.mode, QStringList(6, QStringLiteral("wwwwwwwwww")).join(' '));
+        for (int i = 1; i <= 6; ++i) {
+            const ExerciseGame::Block& block = game.blocks[i];
+            EXPECT_EQ(block.fontSize, c.size) << i;
+            EXPECT_EQ(block.label.height(), c.size * 20) << i;
+            if (c.areaHeight > 100) {
+                EXPECT_TRUE(QRectF(0, 0, 6000, c.areaHeight).contains(block.shape)) << i;
+            }
+        }
+    }
+}
+
 TEST_F(ExerciseGameTest, TheReshuffleDrawsANewOrderEachTime) {
     game.places.areaWidth = 20000;
     build(Mode::ReshuffledWords, "a b c");
@@ -719,6 +775,61 @@ TEST_F(ExerciseGameTest, ChosenBlocksRiseToTheTopLineAndTheLastWordLiftsThemAll)
     EXPECT_EQ(game.blocks[1].label.top(), 80);
 }
 
+TEST_F(ExerciseGameTest, RowsAboveTheAreaFallInAndChosenOnesComeDownToTheTopLine) {
+    // Every draw gives a step of 3 down: 8 a tick.
+    build(Mode::FallingWords, "a b c");
+    game.blocks[1].label.moveTop(-500); // an unchosen word above the area falls, nothing holds it
+    game.blocks[2].label.moveTop(50);   // a chosen one above the top line comes down to it
+    game.blocks[2].tag = ExerciseGame::Chosen;
+    game.blocks[3].label.moveTop(85); // one in the area rises no higher than the line
+    draws.add({0.1, 0.1, 0.999, 0.99});
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), -492);
+    EXPECT_EQ(game.blocks[2].label.top(), 65);
+    EXPECT_EQ(game.blocks[3].label.top(), 80);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[2].label.top(), 80);
+
+    // The last right word: the rows still above the area come down to the line too, and win there.
+    build(Mode::FallingWords, "one two");
+    answer.clear();
+    choose(Mode::FallingWords, "one");
+    ASSERT_EQ(choose(Mode::FallingWords, "two"), Choice::Completed);
+    game.blocks[1].label.moveTop(-1000);
+    game.blocks[2].label.moveTop(1000);
+    Outcome outcome = Outcome::Playing;
+    int ticks = 0;
+    while (outcome == Outcome::Playing && ticks < 100) {
+        outcome = game.FallTick();
+        ++ticks;
+    }
+    EXPECT_EQ(outcome, Outcome::Won);
+    EXPECT_EQ(ticks, 8); // 1080 at 145 a tick
+}
+
+TEST_F(ExerciseGameTest, AWordInPlayWaitsRatherThanFallOntoAnother) {
+    // Word 1 stands 4 twips above word 2's face; a step of 8 would take it onto it, so it waits
+    // while word 2 falls on, and follows at the next tick. A chosen word passes through.
+    build(Mode::FallingWords, "a b");
+    game.blocks[1].label.moveTo(1000, 536);
+    game.blocks[1].shape.moveTo(950, 486);
+    game.blocks[2].label.moveTo(1000, 1000);
+    game.blocks[2].shape.moveTo(950, 950);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 536);
+    EXPECT_EQ(game.blocks[1].shape.top(), 486);
+    EXPECT_EQ(game.blocks[2].label.top(), 1008);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 544);
+    EXPECT_EQ(game.blocks[2].label.top(), 1016);
+
+    game.blocks[1].label.moveTop(1000 - 360 - 100 - 4);
+    game.blocks[1].shape.moveTop(1000 - 360 - 100 - 4 - 50);
+    game.blocks[2].tag = ExerciseGame::Chosen;
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 544);
+}
+
 TEST_F(ExerciseGameTest, ABlockPassingTheBottomLosesAtOnce) {
     build(Mode::FallingWords, "a b c d e");
     for (int i = 1; i <= 5; ++i)
@@ -873,6 +984,29 @@ TEST_F(ExerciseGameTest, TheSolvedSentencesSizeAndRoom) {
     game.ReGamePosition();
     EXPECT_EQ(game.blocks[1].label.topLeft(), QPointF(300, 100));
     EXPECT_EQ(game.blocks[2].label.topLeft(), QPointF(300, 660));
+
+    // A low area: the rows close up, and only then does the font grow smaller.
+    const struct {
+        double areaHeight;
+        double size;
+        QVector<double> tops;
+    } lows[] = {
+        {1700, 18, {100, 660, 1220}}, // each word in a row of its own, 200 apart
+        {1600, 18, {100, 620, 1140}}, // 160 apart
+        {1200, 12, {100, 500, 900}},  // at 12 points, 240 high, the rows end at 1190
+    };
+    exercise.AnswerSentence = "Hello world again";
+    for (const auto& low : lows) {
+        SCOPED_TRACE(low.areaHeight);
+        game.places.areaHeight = low.areaHeight;
+        game.ReGamePosition();
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(game.blocks[i].fontSize, low.size) << i;
+            EXPECT_EQ(game.blocks[i].label.top(), low.tops[i - 1]) << i;
+            EXPECT_EQ(game.blocks[i].label.left(), (1500 - low.size * 50) / 2) << i;
+        }
+    }
+    game.places.areaHeight = 6000;
 
     // After hidden blocks each word takes its own width again, as it does after the other modes.
     game.places.areaWidth = 12000;

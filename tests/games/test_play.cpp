@@ -2,6 +2,7 @@
 // clicks and double clicks as the window system delivers them, ticks, and the ends of a game.
 #include "CourseWindowTest.h"
 #include "Database.h"
+#include "PointerClick.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
 #include "SideWindows.h"
@@ -19,6 +20,7 @@
 using mdlCommon::State;
 
 using PlayState = ExerciseSession::PlayState;
+using testsupport::clickAt;
 
 namespace {
 
@@ -384,30 +386,6 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     EXPECT_TRUE(shownBlocks().isEmpty());
 }
 
-// The learner's click at the visible centre of a control (its part inside the container that clips
-// it): the press and release, and for a double click the double click and release, go to the
-// control that the window finds at that point, as the window system sends them. That control.
-QWidget* clickAt(QWidget* window, QWidget* control, const QWidget* clip, bool twice = false) {
-    const QRect visible = QRect(control->mapTo(clip, QPoint(0, 0)), control->size()) & clip->rect();
-    const QPoint at = clip->mapTo(window, visible.center());
-    QWidget* target = window->childAt(at);
-    if (!target)
-        return nullptr;
-    const QPointF local = target->mapFrom(window, at);
-    const auto send = [&](QEvent::Type type) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    };
-    send(QEvent::MouseButtonPress);
-    send(QEvent::MouseButtonRelease);
-    if (twice) {
-        send(QEvent::MouseButtonDblClick);
-        send(QEvent::MouseButtonRelease);
-    }
-    return target;
-}
-
 // Sentences short and long played to the end in the window maximised on the screens of learners,
 // with the window's own fonts: every block inside the exercise area (the rows of falling words
 // inside its width, the further ones falling in from above), no face over another's, each word
@@ -477,6 +455,10 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                 clickAt(form, form->picMenus[ButtonBarLayout::StartButton], form->picMenu);
                 ASSERT_EQ(form->Session().playState(), PlayState::Running);
                 expectFree(shownBlocks(), falling, "at the start");
+                // One height for every block, the full stop's too.
+                for (const EventLabel* label : shownBlocks())
+                    EXPECT_EQ(shapeOf(label)->height(), shapeOf(shownBlocks().first())->height())
+                        << label->text().toStdString();
 
                 for (const QString& word : words) {
                     EventLabel* label = nullptr;
@@ -492,6 +474,15 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                     QWidget* clicked =
                         clickAt(form, label, form->picMainArea, mode == ExerciseGame::HiddenBlocks);
                     EXPECT_EQ(clicked, label) << word.toStdString();
+                    // A chosen falling word goes under the words in play, which may pass it.
+                    if (falling) {
+                        const QObjectList stack = form->picMainArea->children();
+                        for (const EventLabel* other : inPlay()) {
+                            EXPECT_LT(stack.indexOf(label), stack.indexOf(shapeOf(other)))
+                                << word.toStdString() << " over " << other->text().toStdString();
+                            EXPECT_LT(stack.indexOf(shapeOf(label)), stack.indexOf(shapeOf(other)));
+                        }
+                    }
                     if (mode == ExerciseGame::HiddenBlocks)
                         form->tmrFallControl_Timer(); // hides the chosen block
                 }

@@ -23,18 +23,19 @@ QString screenName(QSize window) {
 } // namespace
 
 TestScreensFile::TestScreensFile() {
+    // One below the other, so that the desktop as a whole is no wider than the first screen.
     QJsonArray screens;
-    int x = 0;
+    int y = 0;
     const auto add = [&](const QString& name, QSize size) {
         screens.append(QJsonObject{{"name", name},
-                                   {"x", x},
-                                   {"y", 0},
+                                   {"x", 0},
+                                   {"y", y},
                                    {"width", size.width()},
                                    {"height", size.height()},
                                    {"logicalDpi", 96},
                                    {"logicalBaseDpi", 96},
                                    {"dpr", 1}});
-        x += size.width();
+        y += size.height();
     };
     add(QStringLiteral("desktop"), kDesktop);
     for (const QSize window : {kWindow1280x800, kWindow1366x768, kSmallestWindow})
