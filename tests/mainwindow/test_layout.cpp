@@ -334,6 +334,16 @@ TEST_F(MainWindowLayoutTest, EveryControlOfTheTopBarCanBeSeenAndClickedOnEverySc
                 EXPECT_TRUE(found && (found == form->picGameType[mode] ||
                                       form->picGameType[mode]->isAncestorOf(found)));
                 EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords + mode);
+                // Large buttons at the smallest size: the mode buttons are compact, the chosen one
+                // with the pressed face.
+                if (screen == testsupport::kSmallestWindow && imageMode == 0) {
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_TRUE(
+                            samePicture(form->picGameType[i]->pixmap(),
+                                        form->imgGameTypeCompact[i == mode ? ButtonBarLayout::PressedLook
+                                                                           : ButtonBarLayout::RestLook]))
+                            << i;
+                }
                 if (mode == 1)
                     controls << form->lblTimer << form->picTimeProgress; // shown in the timed modes
                 for (const QWidget* control : controls) {
