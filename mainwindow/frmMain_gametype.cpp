@@ -149,8 +149,6 @@ void frmMain::CreateGameTypeButtons() {
 
 void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
     PlaceGameTypeButtons();
-    // Compact mode buttons show their captions alone, centred.
-    const qint16 faceMode = m_barPlan.compactModeButtons ? ButtonBarLayout::CaptionOnly : ButtonImageMode;
     for (int i = 0; i < kModeCount; ++i) {
         EventLabel* button = picGameType[i];
         EventLabel* caption = lblGameType[i];
@@ -165,10 +163,11 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
         if (const QPixmap* picture =
                 ModeButtonPicture(i, selected ? ButtonBarLayout::PressedLook : ButtonBarLayout::RestLook))
             button->setPicture(*picture);
-        std::optional<ButtonBarLayout::Face> face =
+        // Compact mode buttons show their captions alone, centred.
+        const std::optional<ButtonBarLayout::Face> face =
             m_barPlan.compactModeButtons
-                ? ButtonBarLayout::face(faceMode, twipsSize(button), twipsSize(caption))
-                : modeButtonFace(faceMode, twipsSize(button), twipsSize(caption));
+                ? ButtonBarLayout::face(ButtonBarLayout::CaptionOnly, twipsSize(button), twipsSize(caption))
+                : modeButtonFace(ButtonImageMode, twipsSize(button), twipsSize(caption));
         if (!face)
             continue;
         SetTwipsGeometry(imgGameType[i], face->icon);
