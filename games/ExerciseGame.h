@@ -93,11 +93,13 @@ public:
     void Shuffle(QStringList& list);
 
     // Builds the question in the mode: the exercise fields, the shuffled blocks (not for a preview)
-    // and the hint rows, over blocks and rows hidden before. False when its sentence has no word
-    // to play.
+    // and the hint rows, over blocks and rows hidden before. Falling words too many for one row
+    // wait in further rows above the area; reshuffled and hidden words take a smaller font when the
+    // area cannot hold them otherwise. False when its sentence has no word to play.
     bool Build(Mode mode, bool preview, const QuestionRecord& question);
 
-    // One tick of each mode. A falling tick after the last right word lifts every block.
+    // One tick of each mode. A falling tick after the last right word lifts every block; a falling
+    // word in play waits rather than move onto another's face.
     Outcome FallTick();
     // Mode B counts a second down; true at every third tick, when the blocks are due for their
     // reshuffle. Its outcome is the timed one.
@@ -113,10 +115,12 @@ public:
     // A click on a hidden block shows its word until the next tick.
     void Reveal(int index);
 
-    // New order of all blocks, the unanswered ones laid out in centred rows. False when the blocks
+    // New order of all blocks, the unanswered ones laid out in centred rows; rows that would run out
+    // of the area go across its whole width instead, closer when need be. False when the blocks
     // need more than 100 places or 20 rows: then nothing moves.
     bool ReArrabgeObjects();
-    // The solved sentence in one row near the top.
+    // The solved sentence near the top, in order: in one row when it fits one, else going on in the
+    // rows below, closer and then smaller when the area is low.
     void ReGamePosition();
     void ResetHintColor();
     // The blocks still in play take the block colour of the settings; in the hidden-blocks mode so
