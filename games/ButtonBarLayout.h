@@ -75,7 +75,7 @@ public:
     // edge; the others that are on the bar follow it edge to edge in index order, except the Start
     // button, which comes last after a gap. A button off the bar keeps its place (no value).
     static QVector<std::optional<double>> lefts(double firstLeft, const QVector<double>& widths,
-                                                const QVector<bool>& onBar);
+                                                const QVector<bool>& onBar, double startGap = 500);
 
     // Left edges of the three game-mode buttons, which share the bar: 13350, 14340 and 15330 unless
     // one of them would then lie over a function button (the spans given, left to right); then the
@@ -87,4 +87,33 @@ public:
 
     // Height of the bar that holds buttons of this height.
     static double barHeight(double buttonHeight) { return buttonHeight + 80; }
+
+    // What the whole bar holds: the function buttons' widths and whether each is on the bar, their
+    // height, the size of a game-mode button in the button-image mode and the time display's width.
+    struct BarInput {
+        double barWidth = 0;
+        QVector<double> widths;
+        QVector<bool> onBar;
+        double buttonHeight = 0;
+        QSizeF modeButton;
+        double timeWidth = 0;
+        qint16 mode = LargeButtons;
+    };
+    // Where everything of the bar goes, top left corners in the bar.
+    struct BarPlan {
+        QVector<std::optional<QPointF>> buttons; // no value for a button off the bar
+        QVector<QPointF> modeButtons;
+        // The mode buttons are compact ones, of CompactModeButton's size, stacked in a column.
+        bool compactModeButtons = false;
+        QPointF timeDisplay; // the seconds; the time bar lies TimeBarDrop below them
+        double height = 0;
+    };
+    static constexpr QSizeF CompactModeButton{990, 345};
+    static constexpr double TimeBarDrop = 285;
+
+    // The bar as it stands on a wide screen: button 0 at its place, the mode buttons at theirs and
+    // the time display beyond them. When that runs past the bar's right edge, the bar closes up from
+    // its left edge; with large buttons the mode buttons may then stack as compact ones; else
+    // Start, the mode buttons and the time display take a second row and the bar grows.
+    static BarPlan plan(const BarInput& in);
 };

@@ -1,17 +1,20 @@
 #include "ExerciseGame.h"
 
+#include "BlockRows.h"
 #include "Rounding.h"
 #include "SetupSettings.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
+#include <optional>
 
 using platform::roundHalfEven;
 
 namespace {
 
-// Margin of a block's shape around its label, on each side.
-constexpr double kShapeMargin = 50;
+using BlockRows::kShapeMargin;
 // A label's step to the next one in a row, and the first row's place.
 constexpr double kWordGap = 200;
 constexpr double kFirstRowTop = 200;
@@ -26,7 +29,9 @@ constexpr double kFallingRowTop = 100;
 constexpr double kTopLine = 80;
 constexpr double kLiftStep = -150;
 constexpr double kMaxGap = 800;
-constexpr double kMinLeft = 100;
+constexpr double kMinLeft = BlockRows::kSideRoom;
+// Rows of blocks in a small area take smaller fonts, down to this one.
+constexpr double kSmallestSize = 8;
 
 // Words split at single blanks; an empty text has none.
 QStringList splitWords(const QString& text) {
@@ -74,14 +79,16 @@ double sentenceFontSize(qsizetype characters) {
 // Where a row of words of this total width starts across the area, and the gap between its words:
 // centred (shifted left by leftShift), the gap at most kMaxGap, the row at least kMinLeft from the
 // area's left edge. The width is the sum of the labels' own widths, so that the row is as wide as
-// planned. A row too wide for the area even so has its gap narrowed (its words then overlap) until
-// it ends kMinLeft before the right edge: every block stays in the area, to be clicked and read.
+// planned. A row too wide for the area even so has its gap narrowed until it ends kMinLeft before
+// the right edge, though never below the tight gap, at which the row is centred; nothing when the
+// words do not fit one row even so, so that no word covers another.
 struct RowStart {
     double gap;
     double left;
 };
 
-RowStart centredRow(double areaWidth, double rowWidth, int words, double gapReserve, double leftShift) {
+std::optional<RowStart> centredRow(double areaWidth, double rowWidth, int words, double gapReserve,
+                                   double leftShift) {
     double gap = static_cast<double>(roundHalfEven((areaWidth - (rowWidth + gapReserve)) / (words + 4)));
     gap = std::min(gap, kMaxGap);
     const double left =
@@ -89,7 +96,16 @@ RowStart centredRow(double areaWidth, double rowWidth, int words, double gapRese
     const double overrun = left + rowWidth + (words - 1) * gap - (areaWidth - kMinLeft);
     if (overrun > 0 && words > 1)
         gap -= std::ceil(overrun / (words - 1));
-    return {gap, left};
+    if (words < 2 || gap >= BlockRows::kTight.wordGap)
+        return RowStart{gap, left};
+    const double tight = rowWidth + (words - 1) * BlockRows::kTight.wordGap;
+    if (tight > areaWidth - 2 * kMinLeft)
+        return std::nullopt;
+    return RowStart{BlockRows::kTight.wordGap, (areaWidth - tight) / 2};
+}
+
+double sumOf(const QVector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
 } // namespace
@@ -234,35 +250,68 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
 void ExerciseGame::LayOutFallingRow(const QStringList& list) {
     const double size = fallingFontSize(list.join(QString()).size());
     const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 20 : size; };
-    double rowWidth = 0;
-    for (const QString& word : list)
-        rowWidth += m_measure.word(word, fontSizeOf(word)).width();
+    // Every block of the row is as high as its words: a stop written larger keeps the row's height.
+    const double height = m_measure.word(QString(), size).height();
     const int count = static_cast<int>(list.size());
-    const RowStart start = centredRow(places.areaWidth, rowWidth, count, 1500, 200);
-    double left = start.left;
+    QVector<int> indexes;
+    QVector<double> widths;
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);
         block.autoSize = true;
         block.fontSize = fontSizeOf(list[i - 1]);
-        if (i > 1)
-            left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
-        MakeBlock(FallingWords, i, list[i - 1], left, kFallingRowTop, 0);
+        MakeBlock(FallingWords, i, list[i - 1], 0, kFallingRowTop, 0);
+        block.label.setHeight(height);
+        indexes.append(i);
+        widths.append(block.label.width());
+    }
+    if (const std::optional<RowStart> start = centredRow(places.areaWidth, sumOf(widths), count, 1500, 200)) {
+        PlaceInRow(indexes, widths, start->left, start->gap, kFallingRowTop);
+        return;
+    }
+    // Too many words for one row: they fall in as many rows as they need, the further rows waiting
+    // above the area's top, each a block's height and a gap above the one before.
+    const BlockRows::Spacing& spacing = BlockRows::kRoomy;
+    PlaceInRows(indexes, widths, BlockRows::Wrap(widths, places.areaWidth - 2 * kMinLeft, spacing.wordGap),
+                spacing.wordGap, kFallingRowTop, -(height + spacing.rowGap));
+}
+
+void ExerciseGame::PlaceBlock(Block& block, double left, double top) {
+    block.label.moveTo(left, top);
+    block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
+}
+
+void ExerciseGame::PlaceInRow(const QVector<int>& indexes, const QVector<double>& widths, double left,
+                              double gap, double top) {
+    for (int k = 0; k < indexes.size(); ++k) {
+        PlaceBlock(blocks[indexes[k]], left, top);
+        left += widths[k] + gap;
+    }
+}
+
+void ExerciseGame::PlaceInRows(const QVector<int>& indexes, const QVector<double>& widths,
+                               const QVector<QVector<int>>& rows, double gap, double top, double rowStep) {
+    const QVector<double> lefts = BlockRows::CentredLefts(widths, rows, places.areaWidth, gap);
+    for (const QVector<int>& row : rows) {
+        for (const int k : row)
+            PlaceBlock(blocks[indexes[k]], lefts[k], top);
+        top += rowStep;
     }
 }
 
 void ExerciseGame::LayOutRows(Mode mode, const QStringList& list) {
-    constexpr double kSize = 18;
+    const double size = RowsFontSize(mode, list);
     double widest = 0;
     if (mode == HiddenBlocks)
         for (const QString& text : list)
-            widest = std::max(widest, m_measure.word(text, kSize).width());
+            widest = std::max(widest, m_measure.word(text, size).width());
     double x = kFirstRowLeft;
     double y = kFirstRowTop;
     for (int i = 1; i <= list.size(); ++i) {
         Block& block = LoadBlock(i);
-        block.fontSize = kSize;
-        if (mode != HiddenBlocks)
-            block.autoSize = true;
+        block.fontSize = size;
+        // Sized to the word first, so that its height follows the size; a hidden block's label then
+        // takes its shape's width.
+        block.autoSize = true;
         MakeBlock(mode, i, list[i - 1], x, y, widest);
         const double width = mode == HiddenBlocks ? block.shape.width() : block.label.width();
         if (x + width + 800 >= places.areaWidth) {
@@ -272,6 +321,36 @@ void ExerciseGame::LayOutRows(Mode mode, const QStringList& list) {
             x += width + kWordGap;
         }
     }
+}
+
+double ExerciseGame::RowsFontSize(Mode mode, const QStringList& list) const {
+    // Reshuffled and hidden words are written at 18 points, unless the area cannot hold their tight
+    // rows in every order at that size: then at the largest smaller size at which it can. Blocks
+    // too many for the reshuffle keep the size of the builder's own rows.
+    const double room = places.areaWidth - 2 * kMinLeft;
+    double size = 18;
+    if (list.size() > kMaxPlaces)
+        return size;
+    for (; size > kSmallestSize; --size) {
+        QVector<double> widths;
+        for (const QString& text : list)
+            widths.append(m_measure.word(text, size).width());
+        const double widest = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
+        double widestLabel = widest;
+        int rows = 0;
+        if (mode == HiddenBlocks) {
+            // Hidden blocks are all as wide as the widest word: any order fills the rows alike.
+            widestLabel = widest + kHiddenBlockExtra - 2 * kShapeMargin;
+            widths.fill(widestLabel);
+            rows = static_cast<int>(BlockRows::Wrap(widths, room, BlockRows::kTight.wordGap).size());
+        } else {
+            rows = BlockRows::MostRows(widths, room, BlockRows::kTight.wordGap);
+        }
+        if (widestLabel <= room && BlockRows::FitHeight(rows, m_measure.word(QString(), size).height(),
+                                                        BlockRows::kTight, places.areaHeight))
+            break;
+    }
+    return size;
 }
 
 void ExerciseGame::BuildHints(const QuestionRecord& question) {
@@ -340,9 +419,10 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
     const int count = std::min<int>(m_exercise.WordCount, static_cast<int>(blocks.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         Block& block = blocks[i];
+        const bool chosen = block.tag == Chosen;
         // Unchosen words mostly fall, now and then rise; chosen ones rise to the top line.
         double step = -20;
-        if (block.tag != Chosen) {
+        if (!chosen) {
             step = static_cast<double>(roundHalfEven(20 * m_draw()) + 1);
             if (roundHalfEven(50 * m_draw()) > 40)
                 step = -step;
@@ -350,7 +430,16 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
         // The sentence is complete: every block rises to the top line, and the game is won there.
         if (m_complete)
             step = kLiftStep;
-        const double top = std::max(block.label.top() + 5 + step, kTopLine);
+        const double was = block.label.top();
+        double top = was + 5 + step;
+        if (was >= kTopLine)
+            top = std::max(top, kTopLine);
+        else if (chosen)
+            top = std::min(was - (5 + step), kTopLine); // from a row still above the area, down to it
+        // A word in play never moves onto another's face (the rows of a long sentence fall at random
+        // steps): it waits where it is.
+        if (!chosen && top != was && CoversAWordInPlay(i, top))
+            top = was;
         block.label.moveTop(top);
         if (top != kTopLine)
             allAtTop = false;
@@ -361,6 +450,16 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
     }
     // Unchosen words that merely stand at the top line do not win.
     return allAtTop && m_complete && AllChosen() ? Outcome::Won : Outcome::Playing;
+}
+
+bool ExerciseGame::CoversAWordInPlay(int index, double top) const {
+    const QRectF shape = blocks[index].shape.translated(0, top - blocks[index].label.top());
+    for (int j = 1; j <= m_exercise.WordCount && j < blocks.size(); ++j) {
+        const Block& other = blocks[j];
+        if (j != index && other.tag != Chosen && other.shapeShown && shape.intersects(other.shape))
+            return true;
+    }
+    return false;
 }
 
 bool ExerciseGame::ReshuffleTick() {
@@ -510,6 +609,8 @@ bool ExerciseGame::ReArrabgeObjects() {
         left[row] = (places.areaWidth - x) / 2;
 
     // Placement: each row centred, each further row lower by its first label's height + the gap.
+    QVector<int> placed;
+    QVector<QPointF> at;
     row = 1;
     x = left[1];
     double y = kFirstRowTop;
@@ -527,11 +628,48 @@ bool ExerciseGame::ReArrabgeObjects() {
                 y += block.label.height() + kWordGap;
             ++row;
         }
-        block.label.moveTo(x, y);
-        block.shape.moveTo(x - kShapeMargin, y - kShapeMargin);
+        placed.append(b);
+        at.append({x, y});
         x += block.label.width() + kWordGap;
     }
+    // Rows that run out of the area give way to rows across its whole width, and then to tight ones.
+    if (!InsideArea(placed, at))
+        at = CompactRows(placed);
+    for (int k = 0; k < placed.size(); ++k)
+        PlaceBlock(blocks[placed[k]], at[k].x(), at[k].y());
     return true;
+}
+
+bool ExerciseGame::InsideArea(const QVector<int>& indexes, const QVector<QPointF>& at) const {
+    const QRectF area(0, 0, places.areaWidth, places.areaHeight);
+    for (int k = 0; k < indexes.size(); ++k) {
+        const QRectF label(at[k], blocks[indexes[k]].label.size());
+        if (!area.contains(label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin)))
+            return false;
+    }
+    return true;
+}
+
+QVector<QPointF> ExerciseGame::CompactRows(const QVector<int>& indexes) const {
+    QVector<double> widths;
+    double height = 0;
+    for (const int b : indexes) {
+        widths.append(blocks[b].label.width());
+        height = std::max(height, blocks[b].label.height());
+    }
+    QVector<QPointF> at(indexes.size());
+    for (const BlockRows::Spacing& spacing : {BlockRows::kRoomy, BlockRows::kTight}) {
+        const QVector<QVector<int>> rows =
+            BlockRows::Wrap(widths, places.areaWidth - 2 * kMinLeft, spacing.wordGap);
+        const QVector<double> lefts =
+            BlockRows::CentredLefts(widths, rows, places.areaWidth, spacing.wordGap);
+        for (int r = 0; r < rows.size(); ++r)
+            for (const int k : rows[r])
+                at[k] = QPointF(lefts[k], spacing.top + r * (height + spacing.rowGap));
+        if (BlockRows::FitHeight(static_cast<int>(rows.size()), height, spacing, places.areaHeight))
+            break;
+    }
+    return at;
 }
 
 void ExerciseGame::ReGamePosition() {
@@ -539,29 +677,44 @@ void ExerciseGame::ReGamePosition() {
     m_exercise.AnswerWords = splitWords(m_exercise.AnswerSentence);
     const int count = static_cast<int>(m_exercise.AnswerWords.size());
     m_exercise.WordCount = static_cast<qint16>(count);
-    const double size = sentenceFontSize(withoutBlanks(m_exercise.AnswerSentence).size());
-    const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 28 : size; };
-    // Every word is shown now: each block takes its own word's width, also after the hidden blocks,
-    // whose one width for all would not let a long sentence lie in one row.
-    double rowWidth = 0;
-    for (const QString& word : std::as_const(m_exercise.AnswerWords))
-        rowWidth += m_measure.word(word, fontSizeOf(word)).width();
-    const RowStart start = centredRow(places.areaWidth, rowWidth, count, 1000, 0);
-    double left = start.left;
+    // Every word is shown now, each block in its own word's width (also after the hidden blocks,
+    // whose one width for all would make the rows longer), and every block at the row's height.
+    QVector<int> indexes;
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);
-        if (i > 1)
-            left = blocks[i - 1].label.left() + blocks[i - 1].label.width() + start.gap;
-        block.label.moveTo(left, kFallingRowTop);
-        block.labelShown = true;
-        const QString& word = m_exercise.AnswerWords[i - 1];
         block.autoSize = true;
-        SetCaption(block, word);
-        SetFontSize(block, fontSizeOf(word));
+        block.labelShown = block.shapeShown = true;
         block.foreColor = White;
         block.shapeColor = m_settings.BlockColor;
-        block.shape = block.label.adjusted(-kShapeMargin, -kShapeMargin, kShapeMargin, kShapeMargin);
-        block.shapeShown = true;
+        SetCaption(block, m_exercise.AnswerWords[i - 1]);
+        indexes.append(i);
+    }
+    // One row when the sentence fits one; else it goes on in the rows below, tight ones when the
+    // area is low, and a smaller font only when even those do not fit.
+    const double room = places.areaWidth - 2 * kMinLeft;
+    for (double size = sentenceFontSize(withoutBlanks(m_exercise.AnswerSentence).size());; --size) {
+        QVector<double> widths;
+        for (const int i : indexes) {
+            SetFontSize(blocks[i], size);
+            widths.append(blocks[i].label.width());
+        }
+        const double height = m_measure.word(QString(), size).height();
+        if (const std::optional<RowStart> start =
+                centredRow(places.areaWidth, sumOf(widths), count, 1000, 0)) {
+            PlaceInRow(indexes, widths, start->left, start->gap, kFallingRowTop);
+            return;
+        }
+        for (BlockRows::Spacing spacing : {BlockRows::kRoomy, BlockRows::kTight}) {
+            spacing.top = kFallingRowTop;
+            const QVector<QVector<int>> rows = BlockRows::Wrap(widths, room, spacing.wordGap);
+            const bool fits =
+                BlockRows::FitHeight(static_cast<int>(rows.size()), height, spacing, places.areaHeight) &&
+                *std::max_element(widths.begin(), widths.end()) <= room;
+            if (fits || (size <= kSmallestSize && spacing.wordGap == BlockRows::kTight.wordGap)) {
+                PlaceInRows(indexes, widths, rows, spacing.wordGap, kFallingRowTop, height + spacing.rowGap);
+                return;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CourseQuestion.h"
 #include "ExerciseState.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -93,11 +94,13 @@ public:
     void Shuffle(QStringList& list);
 
     // Builds the question in the mode: the exercise fields, the shuffled blocks (not for a preview)
-    // and the hint rows, over blocks and rows hidden before. False when its sentence has no word
-    // to play.
+    // and the hint rows, over blocks and rows hidden before. Falling words too many for one row
+    // wait in further rows above the area; reshuffled and hidden words take a smaller font when the
+    // area cannot hold them otherwise. False when its sentence has no word to play.
     bool Build(Mode mode, bool preview, const QuestionRecord& question);
 
-    // One tick of each mode. A falling tick after the last right word lifts every block.
+    // One tick of each mode. A falling tick after the last right word lifts every block; a falling
+    // word in play waits rather than move onto another's face.
     Outcome FallTick();
     // Mode B counts a second down; true at every third tick, when the blocks are due for their
     // reshuffle. Its outcome is the timed one.
@@ -113,10 +116,12 @@ public:
     // A click on a hidden block shows its word until the next tick.
     void Reveal(int index);
 
-    // New order of all blocks, the unanswered ones laid out in centred rows. False when the blocks
+    // New order of all blocks, the unanswered ones laid out in centred rows; rows that would run out
+    // of the area go across its whole width instead, closer when need be. False when the blocks
     // need more than 100 places or 20 rows: then nothing moves.
     bool ReArrabgeObjects();
-    // The solved sentence in one row near the top.
+    // The solved sentence near the top, in order: in one row when it fits one, else going on in the
+    // rows below, closer and then smaller when the area is low.
     void ReGamePosition();
     void ResetHintColor();
     // The blocks still in play take the block colour of the settings; in the hidden-blocks mode so
@@ -145,6 +150,21 @@ private:
     void MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest);
     void LayOutFallingRow(const QStringList& list);
     void LayOutRows(Mode mode, const QStringList& list);
+    double RowsFontSize(Mode mode, const QStringList& list) const;
+    // The label at that place, its shape round it.
+    void PlaceBlock(Block& block, double left, double top);
+    // Blocks (by index) in one row from left, or in rows each centred, the first at top and each
+    // further one rowStep lower (higher when negative); widths are their labels'.
+    void PlaceInRow(const QVector<int>& indexes, const QVector<double>& widths, double left, double gap,
+                    double top);
+    void PlaceInRows(const QVector<int>& indexes, const QVector<double>& widths,
+                     const QVector<QVector<int>>& rows, double gap, double top, double rowStep);
+    // Whether the blocks' shapes lie inside the exercise area with their labels at those places.
+    bool InsideArea(const QVector<int>& indexes, const QVector<QPointF>& at) const;
+    // The places of the blocks, in their order, in centred rows across the area's whole width.
+    QVector<QPointF> CompactRows(const QVector<int>& indexes) const;
+    // Whether block index, its label's top moved there, would lie over a word still in play.
+    bool CoversAWordInPlay(int index, double top) const;
     void BuildHints(const QuestionRecord& question);
     void NextHintWord();
     bool AllChosen() const;

@@ -100,7 +100,7 @@ public:
     void SetGameTime();
     // The hint rows in their resting colours.
     void ResetHintColor();
-    // The success layout: the sentence's words in one row, in order.
+    // The success layout: the sentence's words in order, in as many rows as they need.
     void ReGamePosition();
 
 private:

@@ -198,6 +198,10 @@ public:
     QPixmap imgOnGame[2];
 
     void SetMenuButtons(ButtonBarLayout::Button pIndex, ButtonBarLayout::Look pStyle);
+    // The plan of the bar at that width, from the sizes its controls have now; and every control of
+    // the bar put where the plan for the bar's width has it, the bar's height with them.
+    ButtonBarLayout::BarPlan PlanButtonBar(double barWidth) const;
+    void PlaceBarControls();
     // Every function button usable again; only Exit while the course tree is empty
     // (frmMain_timers.cpp).
     void RestoreMenuButtons();
@@ -239,6 +243,8 @@ public:
     QPixmap imgGameTypeOff[3];
     QPixmap imgGameTypeOn[3];
     QPixmap imgGameTypeOver[3];
+    // The faces of compact mode buttons, in the rest, selected and hover looks.
+    QPixmap imgGameTypeCompact[3];
     EventLabel* picTemp = nullptr;
     platform::BrowserView* webGameTypeDesc = nullptr;
 
@@ -262,8 +268,13 @@ public:
 
 private:
     void CreateGameTypeButtons();
-    // The mode buttons and the time display, clear of the function buttons.
+    // The mode buttons and the time display where the bar's plan has them.
     void PlaceGameTypeButtons();
+    // The face of mode button i in a look (PressedLook for the selected mode), by the button-image
+    // mode and the bar's plan; nothing in an unknown button-image mode.
+    const QPixmap* ModeButtonPicture(int i, ButtonBarLayout::Look look) const;
+    // The bar as it was placed last.
+    ButtonBarLayout::BarPlan m_barPlan;
     void PlaceGameTypeDescription();
     // The exercise area shows the decoration (kept in its corner when the area is resized).
     bool m_mainAreaDecorated = false;

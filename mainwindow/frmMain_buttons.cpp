@@ -76,8 +76,6 @@ void layOutButtonBar(frmMain& form) {
             SetMenuCaption(form.lblMenus[i], kCaptions[i]);
     }
 
-    QVector<double> widths;
-    QVector<bool> onBar;
     for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
         EventLabel* button = form.picMenus[i];
         EventLabel* icon = form.imgMenus[i];
@@ -93,18 +91,9 @@ void layOutButtonBar(frmMain& form) {
             button->setPicture(backgroundSet(form)[RestLook]);
             placeFace(form, i, false);
         }
-        widths.append(TwipsGeometry(button).width());
-        onBar.append(button->Tag != kOffBar);
     }
 
-    const QVector<std::optional<double>> lefts =
-        ButtonBarLayout::lefts(TwipsGeometry(form.picMenus[SettingsButton]).x(), widths, onBar);
-    for (int i = 0; i < ButtonBarLayout::ButtonCount; ++i) {
-        if (lefts[i])
-            MoveTwips(form.picMenus[i], *lefts[i], TwipsGeometry(form.picMenus[i]).y());
-    }
-    ResizeTwips(form.picMenu, TwipsGeometry(form.picMenu).width(),
-                ButtonBarLayout::barHeight(TwipsGeometry(form.picMenus[SettingsButton]).height()));
+    form.PlaceBarControls();
     form.picMenu->show();
 }
 
@@ -153,6 +142,38 @@ void frmMain::CreateButtonBar() {
         lblMenus.append(caption);
     }
     picMenus[UncaptionedButton]->Tag = kOffBar;
+}
+
+ButtonBarLayout::BarPlan frmMain::PlanButtonBar(double barWidth) const {
+    ButtonBarLayout::BarInput in;
+    in.barWidth = barWidth;
+    for (const EventLabel* button : picMenus) {
+        in.widths.append(TwipsGeometry(button).width());
+        in.onBar.append(button->Tag != kOffBar);
+    }
+    in.buttonHeight = TwipsGeometry(picMenus[SettingsButton]).height();
+    const QPixmap& modeButton = ButtonBarLayout::usesLargeBackground(ButtonImageMode)
+                                    ? imgGameTypeOff[0]
+                                    : imgMenusSmallBtn[RestLook];
+    in.modeButton = twipsSize(modeButton);
+    in.timeWidth = TwipsGeometry(lblTimer).width();
+    in.mode = ButtonImageMode;
+    return ButtonBarLayout::plan(in);
+}
+
+void frmMain::PlaceBarControls() {
+    const bool wasCompact = m_barPlan.compactModeButtons;
+    m_barPlan = PlanButtonBar(TwipsGeometry(picMenu).width());
+    for (int i = 0; i < picMenus.size(); ++i) {
+        if (const std::optional<QPointF>& place = m_barPlan.buttons.value(i))
+            MoveTwips(picMenus[i], place->x(), place->y());
+    }
+    ResizeTwips(picMenu, TwipsGeometry(picMenu).width(), m_barPlan.height);
+    // Mode buttons that turn compact, or back, take the other faces.
+    if (m_barPlan.compactModeButtons != wasCompact)
+        SetGameTypeButtons(ModeButtonIndex(), RestLook);
+    else
+        PlaceGameTypeButtons();
 }
 
 void frmMain::SetMenuButtons(ButtonBarLayout::Button pIndex, ButtonBarLayout::Look pStyle) {

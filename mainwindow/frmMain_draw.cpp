@@ -93,9 +93,14 @@ QRect frmMain::DrawBlockControls(const ExerciseGame& game) {
         EventLabel* label = lblSelect[i];
         setFontSize(label, block.fontSize);
         setText(label, block.caption);
+        auto* shape = static_cast<BlockShape*>(imgSelect[i]);
+        if (block.tag == ExerciseGame::Chosen && label->Tag != block.tag) {
+            // A chosen block goes under the words still in play, whose rows it may pass on its way up.
+            label->lower();
+            shape->lower();
+        }
         label->Tag = block.tag;
         setForeColor(label, block.foreColor);
-        auto* shape = static_cast<BlockShape*>(imgSelect[i]);
         // Where a block was and where it is now are the area to paint again.
         const QRect was = label->geometry() | shape->geometry();
         const bool labelMoved = placeTwips(label, block.label);

@@ -77,6 +77,9 @@ void frmMain::CreateGameControls() {
     QFont wordFont(QStringLiteral("Arial"), 18);
     wordFont.setBold(true);
     EventLabel* word = makeTemplate(picMainArea, wordFont, QPointF(200, 200));
+    // The words stand on their labels' lower edge: a stop written larger than the words of its row,
+    // in a label of the row's height, keeps to the row's line and shows whole.
+    word->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     SetForeColor(word, Qt::white);
     lblSelect.append(word);
     lblSelectB.append(makeTemplate(picMainArea, wordFont, QPointF(200, 200)));

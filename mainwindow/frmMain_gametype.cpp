@@ -122,6 +122,14 @@ void frmMain::CreateGameTypeButtons() {
         picGameType[i]->setPicture(imgGameTypeOff[i]);
     }
 
+    // Compact mode buttons: the small backgrounds drawn at the compact size.
+    const QSize compact(TwipsToPixels(ButtonBarLayout::CompactModeButton.width()),
+                        TwipsToPixels(ButtonBarLayout::CompactModeButton.height()));
+    for (int look = 0; look < 3; ++look)
+        imgGameTypeCompact[look] =
+            imgMenusSmallBtn[look].scaled(compact, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_barPlan = PlanButtonBar(TwipsGeometry(picMenu).width());
+
     picTemp = new EventLabel(picMainArea);
     picTemp->setPicture(Artwork(QStringLiteral("game_decoration")));
     picTemp->hide();
@@ -152,14 +160,14 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
         caption->setEnabled(true);
 
         const bool selected = i == ModeButtonIndex();
-        if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
-            button->setPicture(selected ? imgGameTypeOn[i] : imgGameTypeOff[i]);
-        else if (ButtonImageMode == ButtonBarLayout::SmallButtons ||
-                 ButtonImageMode == ButtonBarLayout::CaptionOnly)
-            button->setPicture(
-                imgMenusSmallBtn[selected ? ButtonBarLayout::PressedLook : ButtonBarLayout::RestLook]);
+        if (const QPixmap* picture =
+                ModeButtonPicture(i, selected ? ButtonBarLayout::PressedLook : ButtonBarLayout::RestLook))
+            button->setPicture(*picture);
+        // Compact mode buttons show their captions alone, centred.
         const std::optional<ButtonBarLayout::Face> face =
-            modeButtonFace(ButtonImageMode, twipsSize(button), twipsSize(caption));
+            m_barPlan.compactModeButtons
+                ? ButtonBarLayout::face(ButtonBarLayout::CaptionOnly, twipsSize(button), twipsSize(caption))
+                : modeButtonFace(ButtonImageMode, twipsSize(button), twipsSize(caption));
         if (!face)
             continue;
         SetTwipsGeometry(imgGameType[i], face->icon);
@@ -171,34 +179,35 @@ void frmMain::SetGameTypeButtons(qint16 pIndex, ButtonBarLayout::Look pStyle) {
         return;
     // Any look but the hover one is the selected look, which the pressed background shows.
     const bool hover = pStyle == ButtonBarLayout::HoverLook;
-    if (ButtonBarLayout::usesLargeBackground(ButtonImageMode))
-        picGameType[pIndex]->setPicture(hover ? imgGameTypeOver[pIndex] : imgGameTypeOn[pIndex]);
-    else
-        picGameType[pIndex]->setPicture(
-            imgMenusSmallBtn[hover ? ButtonBarLayout::HoverLook : ButtonBarLayout::PressedLook]);
+    if (const QPixmap* picture =
+            ModeButtonPicture(pIndex, hover ? ButtonBarLayout::HoverLook : ButtonBarLayout::PressedLook))
+        picGameType[pIndex]->setPicture(*picture);
+}
+
+const QPixmap* frmMain::ModeButtonPicture(int i, ButtonBarLayout::Look look) const {
+    if (m_barPlan.compactModeButtons)
+        return &imgGameTypeCompact[look];
+    if (ButtonBarLayout::usesLargeBackground(ButtonImageMode)) {
+        switch (look) {
+        case ButtonBarLayout::PressedLook:
+            return &imgGameTypeOn[i];
+        case ButtonBarLayout::HoverLook:
+            return &imgGameTypeOver[i];
+        default:
+            return &imgGameTypeOff[i];
+        }
+    }
+    if (ButtonImageMode == ButtonBarLayout::SmallButtons || ButtonImageMode == ButtonBarLayout::CaptionOnly)
+        return &imgMenusSmallBtn[look];
+    return nullptr;
 }
 
 void frmMain::PlaceGameTypeButtons() {
-    // The mode buttons take the size of the mode's picture first; they must leave every function
-    // button free, Start last of all, whose place depends on the button-image mode.
-    const QPixmap& picture = ButtonBarLayout::usesLargeBackground(ButtonImageMode)
-                                 ? imgGameTypeOff[0]
-                                 : imgMenusSmallBtn[ButtonBarLayout::RestLook];
-    const double width = PixelsToTwips(picture.width());
-    QVector<QPair<double, double>> spans;
-    for (const EventLabel* button : picMenus) {
-        if (button->isVisibleTo(picMenu)) {
-            const QRectF place = TwipsGeometry(button);
-            spans.append({place.left(), place.right()});
-        }
-    }
-    const QVector<double> lefts = ButtonBarLayout::modeButtonLefts(width, spans);
     for (int i = 0; i < kModeCount; ++i)
-        MoveTwips(picGameType[i], lefts[i], kButtonTop);
-    // The time display follows the last of them.
-    const double timeLeft = ButtonBarLayout::timeDisplayLeft(lefts.last() + width);
-    MoveTwips(lblTimer, timeLeft, TwipsGeometry(lblTimer).top());
-    MoveTwips(picTimeProgress, timeLeft, TwipsGeometry(picTimeProgress).top());
+        MoveTwips(picGameType[i], m_barPlan.modeButtons[i].x(), m_barPlan.modeButtons[i].y());
+    const QPointF time = m_barPlan.timeDisplay;
+    MoveTwips(lblTimer, time.x(), time.y());
+    MoveTwips(picTimeProgress, time.x(), time.y() + ButtonBarLayout::TimeBarDrop);
 }
 
 void frmMain::ClearMainArea() {

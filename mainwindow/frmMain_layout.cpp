@@ -30,7 +30,8 @@ void frmMain::ArrangeMainWindow() {
     in.windowHeight = PixelsToTwips(height());
     in.clientWidth = clientWidthOf(client);
     in.clientHeight = PixelsToTwips(client->height());
-    in.menuHeight = TwipsGeometry(picMenu).height();
+    // The bar's controls follow its width, and with them its height.
+    in.menuHeight = PlanButtonBar(in.clientWidth).height;
     in.statusHeight = TwipsGeometry(stbStatus).height();
     in.splitRatio = SplitRatio;
     in.minimised = isMinimized();
@@ -48,6 +49,7 @@ void frmMain::ArrangeMainWindow() {
     }
     SetTwipsGeometry(stbStatus, plan.status);
     SetTwipsGeometry(picMenu, plan.menu);
+    PlaceBarControls();
     SetTwipsGeometry(picLeft, plan.left);
     if (plan.right)
         SetTwipsGeometry(picRight, *plan.right);

@@ -3,6 +3,7 @@
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "Twips.h"
 #include "frmMain.h"
 
 #include <QImage>
@@ -22,6 +23,9 @@ protected:
         frmMain::unload();
         platform::pumpUntil([&] { return window.isNull(); }, 5000);
     }
+
+    // The top bar as wide as on a desktop, where every control stands at its own place.
+    void widenBar() { ResizeTwips(form->picMenu, 28800, TwipsGeometry(form->picMenu).height()); }
 
     static bool samePicture(const QPixmap& shown, const QPixmap& source) {
         return shown.toImage() == source.toImage();

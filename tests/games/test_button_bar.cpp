@@ -23,6 +23,7 @@ struct ModeCase {
 };
 
 TEST_F(ButtonBarTest, LayoutOfTheThreeModes) {
+    widenBar();
     const ModeCase cases[] = {
         {1, {975, 1110}, {2340, 3315, 4290, 5265, 6240, 7215, 8190, 9165, 10140}, 11615, 1190},
         {2, {1200, 420}, {2340, 3540, 4740, 5940, 7140, 8340, 9540, 10740, 11940}, 13640, 500},
@@ -251,6 +252,95 @@ TEST(ButtonBarLayoutTest, ModeButtonsKeepTheirPlacesUnlessTheyWouldCoverAFunctio
               QVector<double>({16260, 17250, 18240}));
     EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(16530), 16650);
     EXPECT_EQ(ButtonBarLayout::timeDisplayLeft(18080), 18140);
+}
+
+TEST(ButtonBarLayoutTest, ANarrowBarClosesUpStacksTheModeButtonsOrTakesASecondRow) {
+    // Function buttons as the pictures make them; the time display 1000 wide.
+    const auto input = [](qint16 mode, double barWidth) {
+        const bool large = mode == ButtonBarLayout::LargeButtons;
+        ButtonBarLayout::BarInput in;
+        in.barWidth = barWidth;
+        in.widths = QVector<double>(11, large ? 975 : 1200);
+        in.onBar = QVector<bool>(11, true);
+        in.onBar[ButtonBarLayout::UncaptionedButton] = false;
+        in.buttonHeight = large ? 1110 : 420;
+        in.modeButton = large ? QSizeF(975, 1110) : QSizeF(1200, 420);
+        in.timeWidth = 1000;
+        in.mode = mode;
+        return in;
+    };
+    const struct {
+        const char* name;
+        qint16 mode;
+        double barWidth;
+        double firstLeft;
+        QPointF start;
+        QPointF firstModeButton;
+        bool compact;
+        QPointF time;
+        double height;
+    } cases[] = {
+        {"large, wide: every control at its own place",
+         1,
+         19200,
+         2340,
+         {11615, 60},
+         {13350, 60},
+         false,
+         {16650, 60},
+         1190},
+        {"large, 1024 pixels: closed up", 1, 15360, 60, {9335, 60}, {10370, 60}, false, {13385, 60}, 1190},
+        {"large, smallest: mode buttons stacked",
+         1,
+         12000,
+         60,
+         {8895, 60},
+         {9930, 60},
+         true,
+         {10980, 60},
+         1190},
+        {"large, narrower than the window can be: a second row",
+         1,
+         11000,
+         60,
+         {60, 1230},
+         {1095, 1230},
+         false,
+         {4110, 1230},
+         2360},
+        {"small, wide", 2, 19200, 2340, {13640, 60}, {14900, 60}, false, {18140, 60}, 500},
+        {"small, smallest: a second row", 2, 12000, 60, {60, 540}, {1320, 540}, false, {5010, 540}, 980},
+        {"captions, smallest: a second row", 3, 12000, 60, {60, 540}, {1320, 540}, false, {5010, 540}, 980},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ButtonBarLayout::BarInput in = input(c.mode, c.barWidth);
+        const ButtonBarLayout::BarPlan plan = ButtonBarLayout::plan(in);
+        ASSERT_EQ(plan.buttons.size(), 11);
+        EXPECT_EQ(plan.buttons[0], QPointF(c.firstLeft, 60));
+        EXPECT_FALSE(plan.buttons[ButtonBarLayout::UncaptionedButton].has_value());
+        EXPECT_EQ(plan.buttons[ButtonBarLayout::StartButton], c.start);
+        EXPECT_EQ(plan.modeButtons.first(), c.firstModeButton);
+        EXPECT_EQ(plan.compactModeButtons, c.compact);
+        EXPECT_EQ(plan.timeDisplay, c.time);
+        EXPECT_EQ(plan.height, c.height);
+        if (c.firstLeft == ButtonBarLayout::FirstButtonLeft || c.barWidth < 12000)
+            continue;
+        // Closed up, every control lies in the bar, clear of every other.
+        QVector<QRectF> places;
+        for (int i = 0; i < 11; ++i)
+            if (plan.buttons[i])
+                places.append(QRectF(*plan.buttons[i], QSizeF(in.widths[i], in.buttonHeight)));
+        for (const QPointF& place : plan.modeButtons)
+            places.append(
+                QRectF(place, plan.compactModeButtons ? ButtonBarLayout::CompactModeButton : in.modeButton));
+        places.append(QRectF(plan.timeDisplay, QSizeF(in.timeWidth, ButtonBarLayout::TimeBarDrop + 90)));
+        for (int i = 0; i < places.size(); ++i) {
+            EXPECT_TRUE(QRectF(0, 0, c.barWidth, plan.height).contains(places[i])) << i;
+            for (int j = i + 1; j < places.size(); ++j)
+                EXPECT_FALSE(places[i].intersects(places[j])) << i << " and " << j;
+        }
+    }
 }
 
 } // namespace

@@ -199,8 +199,10 @@ TEST_F(ExerciseGameTest, FallingWordsSizeByTheNumberOfCharacters) {
         build(Mode::FallingWords, QString(c.characters - 1, 'w') + " .");
         EXPECT_EQ(game.blocks[1].fontSize, c.size);
         EXPECT_EQ(game.blocks[1].label.size(), QSizeF((c.characters - 1) * c.size * 10, c.size * 20));
-        // A full stop or a comma is written larger, whatever the size.
+        // A full stop or a comma is written larger, whatever the size, in a block of the row's height.
         EXPECT_EQ(game.blocks[2].fontSize, 20);
+        EXPECT_EQ(game.blocks[2].label.size(), QSizeF(200, c.size * 20));
+        EXPECT_EQ(game.blocks[2].shape.height(), game.blocks[1].shape.height());
     }
 }
 
@@ -217,11 +219,9 @@ TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
         // gaps of 300.5 and 301.5 round to the even 300 and 302.
         {"I am here .", 5364, {802, 1282, 1942, 2962}},
         {"I am here .", 5372, {803, 1285, 1947, 2969}},
-        // No room: the gap is -120 and the row starts at 100; nothing wraps.
-        {"I am here .", 2000, {100, 160, 400, 1000}},
-        // Labels of 720 twips: the gap of -410 would end the row past the edge; it narrows to -660,
-        // so that the row ends 100 before it.
-        {"wwww wwww wwww wwww", 1100, {100, 160, 220, 280}},
+        // Too little room for the gap of the formula (-95): the row is centred with the tight gap,
+        // 160, so that no block covers its neighbour.
+        {"I am here .", 2200, {130, 470, 990, 1870}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.areaWidth);
@@ -232,6 +232,32 @@ TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
             EXPECT_EQ(block.label.left(), c.lefts[i - 1]) << i;
             EXPECT_EQ(block.label.top(), 100);
             EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50));
+        }
+    }
+}
+
+TEST_F(ExerciseGameTest, FallingWordsThatDoNotFitOneRowFallInRowsFromAboveTheArea) {
+    // Rows centred with the reshuffle's gap of 200, the further ones stacked above the first, a
+    // label's height (360) and 200 higher each; every label is as high as the row's words.
+    const struct {
+        const char* sentence;
+        double areaWidth;
+        QVector<QPointF> places;
+    } cases[] = {
+        // The formula's gap is -120, and even the tight one leaves no room: "." goes up a row.
+        {"I am here .", 2000, {{170, 100}, {550, 100}, {1110, 100}, {900, -460}}},
+        // Labels of 720 twips in a room of 900: a row each.
+        {"wwww wwww wwww wwww", 1100, {{190, 100}, {190, -460}, {190, -1020}, {190, -1580}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        game.places.areaWidth = c.areaWidth;
+        build(Mode::FallingWords, c.sentence);
+        for (int i = 1; i <= 4; ++i) {
+            const ExerciseGame::Block& block = game.blocks[i];
+            EXPECT_EQ(block.label.topLeft(), c.places[i - 1]) << i;
+            EXPECT_EQ(block.label.height(), kLineHeight) << i;
+            EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50)) << i;
         }
     }
 }
@@ -325,6 +351,62 @@ TEST_F(ExerciseGameTest, ABlockThatWouldTakeItsRowPastTheAreasEdgesOpensTheNextR
     const QVector<QPointF> places = {{1250, 200}, {3250, 200}, {5250, 200}, {7250, 200}, {3980, 760}};
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(game.blocks[i].label.topLeft(), places[i - 1]) << i;
+}
+
+TEST_F(ExerciseGameTest, RowsThatRunOutOfTheAreaGoAcrossItsWholeWidthThenCloser) {
+    // Six words of 1800 twips in an area 6000 wide: the reshuffle's rows close after two (past
+    // 6000 - 2500), three rows from 200, 560 apart, whose last shape ends at 1730.
+    const struct {
+        double areaHeight;
+        QVector<QPointF> places;
+    } cases[] = {
+        {1730, {{1000, 200}, {3000, 200}, {1000, 760}, {3000, 760}, {1000, 1320}, {3000, 1320}}},
+        // Across the whole width, gaps of 200 from 200: three a row.
+        {1729, {{100, 200}, {2100, 200}, {4100, 200}, {100, 760}, {2100, 760}, {4100, 760}}},
+        // Lower than those end (1170): gaps of 160 from 100.
+        {1169, {{140, 100}, {2100, 100}, {4060, 100}, {140, 620}, {2100, 620}, {4060, 620}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.areaHeight);
+        game.places = {6000, c.areaHeight, 1000, 1200};
+        // Built for a roomy area, so that the words keep 18 points; laid out again in this one.
+        const double height = c.areaHeight;
+        game.places.areaHeight = 6000;
+        build(Mode::ReshuffledWords, QStringList(6, QStringLiteral("wwwwwwwwww")).join(' '));
+        game.places.areaHeight = height;
+        ASSERT_TRUE(game.ReArrabgeObjects());
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_EQ(game.blocks[i].label.topLeft(), c.places[i - 1]) << i;
+            EXPECT_EQ(game.blocks[i].shape.topLeft(), c.places[i - 1] - QPointF(50, 50)) << i;
+        }
+    }
+}
+
+TEST_F(ExerciseGameTest, ReshuffledAndHiddenWordsTakeASmallerFontOnlyWhenTheAreaCannotHoldThem) {
+    // Six words of ten characters in an area 6000 wide. Reshuffled words must fit in any order: at
+    // 14 points their close rows could need three (1310 high), at 13 two. Hidden blocks all take the
+    // widest word's width and fill the rows alike: at 17 points three of 1800 fit a row.
+    const struct {
+        Mode mode;
+        double areaHeight;
+        double size;
+    } cases[] = {
+        {Mode::ReshuffledWords, 6000, 18}, {Mode::ReshuffledWords, 1100, 13}, {Mode::HiddenBlocks, 6000, 18},
+        {Mode::HiddenBlocks, 1100, 17},    {Mode::HiddenBlocks, 100, 8}, // no room at all: the smallest size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " in " << c.areaHeight);
+        game.places = {6000, c.areaHeight, 1000, 1200};
+        build(c.mode, QStringList(6, QStringLiteral("wwwwwwwwww")).join(' '));
+        for (int i = 1; i <= 6; ++i) {
+            const ExerciseGame::Block& block = game.blocks[i];
+            EXPECT_EQ(block.fontSize, c.size) << i;
+            EXPECT_EQ(block.label.height(), c.size * 20) << i;
+            if (c.areaHeight > 100) {
+                EXPECT_TRUE(QRectF(0, 0, 6000, c.areaHeight).contains(block.shape)) << i;
+            }
+        }
+    }
 }
 
 TEST_F(ExerciseGameTest, TheReshuffleDrawsANewOrderEachTime) {
@@ -694,6 +776,61 @@ TEST_F(ExerciseGameTest, ChosenBlocksRiseToTheTopLineAndTheLastWordLiftsThemAll)
     EXPECT_EQ(game.blocks[1].label.top(), 80);
 }
 
+TEST_F(ExerciseGameTest, RowsAboveTheAreaFallInAndChosenOnesComeDownToTheTopLine) {
+    // Every draw gives a step of 3 down: 8 a tick.
+    build(Mode::FallingWords, "a b c");
+    game.blocks[1].label.moveTop(-500); // an unchosen word above the area falls, nothing holds it
+    game.blocks[2].label.moveTop(50);   // a chosen one above the top line comes down to it
+    game.blocks[2].tag = ExerciseGame::Chosen;
+    game.blocks[3].label.moveTop(85); // one in the area rises no higher than the line
+    draws.add({0.1, 0.1, 0.999, 0.99});
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), -492);
+    EXPECT_EQ(game.blocks[2].label.top(), 65);
+    EXPECT_EQ(game.blocks[3].label.top(), 80);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[2].label.top(), 80);
+
+    // The last right word: the rows still above the area come down to the line too, and win there.
+    build(Mode::FallingWords, "one two");
+    answer.clear();
+    choose(Mode::FallingWords, "one");
+    ASSERT_EQ(choose(Mode::FallingWords, "two"), Choice::Completed);
+    game.blocks[1].label.moveTop(-1000);
+    game.blocks[2].label.moveTop(1000);
+    Outcome outcome = Outcome::Playing;
+    int ticks = 0;
+    while (outcome == Outcome::Playing && ticks < 100) {
+        outcome = game.FallTick();
+        ++ticks;
+    }
+    EXPECT_EQ(outcome, Outcome::Won);
+    EXPECT_EQ(ticks, 8); // 1080 at 145 a tick
+}
+
+TEST_F(ExerciseGameTest, AWordInPlayWaitsRatherThanFallOntoAnother) {
+    // Word 1 stands 4 twips above word 2's face; a step of 8 would take it onto it, so it waits
+    // while word 2 falls on, and follows at the next tick. A chosen word passes through.
+    build(Mode::FallingWords, "a b");
+    game.blocks[1].label.moveTo(1000, 536);
+    game.blocks[1].shape.moveTo(950, 486);
+    game.blocks[2].label.moveTo(1000, 1000);
+    game.blocks[2].shape.moveTo(950, 950);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 536);
+    EXPECT_EQ(game.blocks[1].shape.top(), 486);
+    EXPECT_EQ(game.blocks[2].label.top(), 1008);
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 544);
+    EXPECT_EQ(game.blocks[2].label.top(), 1016);
+
+    game.blocks[1].label.moveTop(1000 - 360 - 100 - 4);
+    game.blocks[1].shape.moveTop(1000 - 360 - 100 - 4 - 50);
+    game.blocks[2].tag = ExerciseGame::Chosen;
+    game.FallTick();
+    EXPECT_EQ(game.blocks[1].label.top(), 544);
+}
+
 TEST_F(ExerciseGameTest, ABlockPassingTheBottomLosesAtOnce) {
     build(Mode::FallingWords, "a b c d e");
     for (int i = 1; i <= 5; ++i)
@@ -806,14 +943,15 @@ TEST_F(ExerciseGameTest, TheSolvedSentenceLiesInOneRow) {
     game.ReGamePosition();
     EXPECT_EQ(exercise.WordCount, 4);
     EXPECT_EQ(exercise.AnswerWords, QStringList({"I", "am", "here", "."}));
-    // 8 characters: 18 points; the labels are 1540 twips in all (the full stop at 28 points), so the
-    // gap (12000 - 2540) / 8 is capped at 800.
-    const QVector<double> lefts = {3530, 4510, 5670, 7190};
+    // 8 characters: 18 points, the full stop too, so that every block has one height; the labels
+    // are 1440 twips in all, so the gap (12000 - 2440) / 8 is capped at 800.
+    const QVector<double> lefts = {3580, 4560, 5720, 7240};
     for (int i = 1; i <= 4; ++i) {
         const ExerciseGame::Block& block = game.blocks[i];
         EXPECT_EQ(block.caption, exercise.AnswerWords[i - 1]);
         EXPECT_EQ(block.label.topLeft(), QPointF(lefts[i - 1], 100)) << i;
-        EXPECT_EQ(block.fontSize, i == 4 ? 28 : 18);
+        EXPECT_EQ(block.fontSize, 18);
+        EXPECT_EQ(block.label.height(), kLineHeight);
         EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50));
         EXPECT_TRUE(block.labelShown && block.shapeShown);
         EXPECT_EQ(block.shapeColor, kBlockColor);
@@ -842,11 +980,34 @@ TEST_F(ExerciseGameTest, TheSolvedSentencesSizeAndRoom) {
     EXPECT_EQ(game.blocks[1].label.left(), (12000 - 900 - 1000) / 2.0);
     game.places.areaWidth = 1500;
     exercise.AnswerSentence = "Hello world";
-    // 1800 twips: the gap rounds (-1300 / 6) to -217, and narrows to -500 so that the row ends 100
-    // before the edge; the words overlap.
+    // 1800 twips, more than the room of 1300 even with the tight gap: the second word goes on in
+    // the next row, 360 + 200 lower, each row centred.
     game.ReGamePosition();
-    EXPECT_EQ(game.blocks[1].label.left(), 100);
-    EXPECT_EQ(game.blocks[2].label.left(), 100 + 900 - 500);
+    EXPECT_EQ(game.blocks[1].label.topLeft(), QPointF(300, 100));
+    EXPECT_EQ(game.blocks[2].label.topLeft(), QPointF(300, 660));
+
+    // A low area: the rows close up, and only then does the font grow smaller.
+    const struct {
+        double areaHeight;
+        double size;
+        QVector<double> tops;
+    } lows[] = {
+        {1700, 18, {100, 660, 1220}}, // each word in a row of its own, 200 apart
+        {1600, 18, {100, 620, 1140}}, // 160 apart
+        {1200, 12, {100, 500, 900}},  // at 12 points, 240 high, the rows end at 1190
+    };
+    exercise.AnswerSentence = "Hello world again";
+    for (const auto& low : lows) {
+        SCOPED_TRACE(low.areaHeight);
+        game.places.areaHeight = low.areaHeight;
+        game.ReGamePosition();
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(game.blocks[i].fontSize, low.size) << i;
+            EXPECT_EQ(game.blocks[i].label.top(), low.tops[i - 1]) << i;
+            EXPECT_EQ(game.blocks[i].label.left(), (1500 - low.size * 50) / 2) << i;
+        }
+    }
+    game.places.areaHeight = 6000;
 
     // After hidden blocks each word takes its own width again, as it does after the other modes.
     game.places.areaWidth = 12000;

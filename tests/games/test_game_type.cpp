@@ -256,6 +256,7 @@ TEST_F(GameTypeTest, TheDecorationAndDescriptionFollowTheAreasLowerEdgeUntilTheA
 }
 
 TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
+    widenBar();
     form->Session().SetMode(ExerciseGame::ReshuffledWords);
     // After the small modes, as the learner may switch: the large mode covers no function button.
     form->ButtonImageMode = 2;
@@ -312,6 +313,7 @@ TEST_F(GameTypeTest, LargeButtonsSelectedHoverAndPressedLooks) {
 }
 
 TEST_F(GameTypeTest, SmallButtonsLeaveEveryFunctionButtonFreeAndKeepTheirCaptionPlace) {
+    widenBar();
     form->Session().SetMode(ExerciseGame::HiddenBlocks);
     for (const qint16 mode : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "button-image mode " << mode);

@@ -2,9 +2,11 @@
 // clicks and double clicks as the window system delivers them, ticks, and the ends of a game.
 #include "CourseWindowTest.h"
 #include "Database.h"
+#include "PointerClick.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
 #include "SideWindows.h"
+#include "TestScreens.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -12,12 +14,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 using mdlCommon::State;
 
 using PlayState = ExerciseSession::PlayState;
+using testsupport::clickAt;
 
 namespace {
 
@@ -426,76 +430,127 @@ TEST_F(PlayTest, RedoAndTheModeButtonsRebuildTheExerciseToWaitForStart) {
     EXPECT_TRUE(shownBlocks().isEmpty());
 }
 
-// Long sentences in the exercise area of the window maximised on the smaller screens of learners,
-// with the window's own fonts: every block lies inside the area at the start, through the play of
-// each mode and in the success row.
-TEST_F(PlayTest, EveryBlockOfALongSentenceLiesInTheExerciseArea) {
-    const struct {
-        const char* screen;
-        QSizeF area; // twips, as the window's layout gives it there
-    } screens[] = {{"1280x800", {13035, 6315}}, {"1366x768", {13905, 5835}}};
+// Sentences short and long played to the end in the window maximised on the screens of learners,
+// with the window's own fonts: every block inside the exercise area (the rows of falling words
+// inside its width, the further ones falling in from above), no face over another's, each word
+// chosen by a click at its block's visible centre, and the solved sentence read back in its rows.
+TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
+    const QSize screens[] = {testsupport::kWindow1280x800, testsupport::kWindow1366x768,
+                             testsupport::kSmallestWindow};
     const struct {
         const char* sentence;
         const char* bombs;
     } sentences[] = {
-        {"When I was a child , I used to walk to school with my older brother every morning .", ""},
         {"We usually walk to school , but today we took the bus .", "walks take"},
-        {"Unfortunately , the international conference was postponed because of unexpected "
-         "circumstances .",
-         "postpone"},
+        {"Nevertheless , the inexperienced administrators underestimated the extraordinary complexity of "
+         "the international negotiations , which eventually collapsed because nobody understood the "
+         "responsibilities involved .",
+         "administrator understands"},
+        {"Although the newly appointed representatives had considerable difficulties interpreting the "
+         "complicated regulations , they eventually reached an unexpected agreement , didn't they ?",
+         ""},
     };
-    const auto allInside = [this](const char* when) {
+    const auto shapeOf = [this](const EventLabel* label) { return form->imgSelect[indexOf(label)]; };
+    const auto inPlay = [this] {
+        QList<EventLabel*> blocks;
+        for (EventLabel* label : shownBlocks())
+            if (label->Tag.isEmpty())
+                blocks << label;
+        return blocks;
+    };
+    // No shown face over another's, and each one inside the area (the falling words inside its
+    // width only).
+    const auto expectFree = [&](const QList<EventLabel*>& blocks, bool inWidthOnly, const char* when) {
         const QRect area = form->picMainArea->rect();
-        for (int i = 1; i < form->lblSelect.size(); ++i) {
-            const std::string word = form->lblSelect[i]->text().toStdString();
-            if (!form->lblSelect[i]->isHidden()) {
-                EXPECT_TRUE(area.contains(form->lblSelect[i]->geometry())) << when << ": " << word;
+        for (int i = 0; i < blocks.size(); ++i) {
+            const QRect face = shapeOf(blocks[i])->geometry();
+            const std::string word = blocks[i]->text().toStdString();
+            EXPECT_TRUE(face.contains(blocks[i]->geometry())) << when << ": " << word;
+            if (inWidthOnly) {
+                EXPECT_TRUE(face.left() >= area.left() && face.right() <= area.right())
+                    << when << ": " << word;
+            } else {
+                EXPECT_TRUE(area.contains(face)) << when << ": " << word;
             }
-            if (!form->imgSelect[i]->isHidden()) {
-                EXPECT_TRUE(area.contains(form->imgSelect[i]->geometry()))
-                    << when << ": the block of " << word;
-            }
+            for (int j = i + 1; j < blocks.size(); ++j)
+                EXPECT_FALSE(face.intersects(shapeOf(blocks[j])->geometry()))
+                    << when << ": " << word << " and " << blocks[j]->text().toStdString();
         }
     };
-    const auto unchosen = [this](const QString& word) {
-        for (EventLabel* label : shownBlocks())
-            if (label->text() == word && label->Tag.isEmpty())
-                return label;
-        ADD_FAILURE() << "no block " << word.toStdString();
-        return form->lblSelect[0];
-    };
-    for (const auto& screen : screens) {
+    for (const QSize screen : screens) {
+        ASSERT_TRUE(maximiseAs(screen));
         for (const auto& sentence : sentences) {
             auto db = platform::Database::openFile(courseDb);
             ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
                                        {sentence.sentence, sentence.bombs}));
             db.reset();
+            const QStringList words = QString(sentence.sentence).split(' ');
             for (const ExerciseGame::Mode mode :
                  {ExerciseGame::FallingWords, ExerciseGame::ReshuffledWords, ExerciseGame::HiddenBlocks}) {
-                SCOPED_TRACE(testing::Message()
-                             << screen.screen << ", mode " << mode << ": " << sentence.sentence);
+                SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << ", mode "
+                                                << mode << ": " << sentence.sentence);
+                const bool falling = mode == ExerciseGame::FallingWords;
+                // The test moves the falling words itself, a tick at a time; the timed modes have
+                // ten seconds a block.
+                State.Settings.FallSpeed = falling ? 30000 : 800;
                 form->Session().SetMode(mode);
                 click("QUIZ_E2");
                 click("QUIZ_E1");
-                ResizeTwips(form->picMainArea, screen.area.width(), screen.area.height());
-                form->picMenus_Click(ButtonBarLayout::StartButton);
+                clickAt(form, form->picMenus[ButtonBarLayout::StartButton], form->picMenu);
                 ASSERT_EQ(form->Session().playState(), PlayState::Running);
-                allInside("at the start");
+                expectFree(shownBlocks(), falling, "at the start");
+                // One height for every block, the full stop's too.
+                for (const EventLabel* label : shownBlocks())
+                    EXPECT_EQ(shapeOf(label)->height(), shapeOf(shownBlocks().first())->height())
+                        << label->text().toStdString();
 
-                for (const QString& word : QString(sentence.sentence).split(' ')) {
-                    EventLabel* label = unchosen(word);
+                for (const QString& word : words) {
+                    EventLabel* label = nullptr;
+                    for (EventLabel* block : inPlay())
+                        if (block->text() == word && (!label || block->y() > label->y()))
+                            label = block;
+                    ASSERT_TRUE(label) << word.toStdString();
+                    // A falling word is chosen once it has come into the area whole.
+                    for (int tick = 0; tick < 2000 && label->y() < 0; ++tick)
+                        form->tmrFallControl_Timer();
+                    ASSERT_EQ(form->Session().playState(), PlayState::Running) << word.toStdString();
+                    expectFree(inPlay(), falling, "in play");
+                    QWidget* clicked =
+                        clickAt(form, label, form->picMainArea, mode == ExerciseGame::HiddenBlocks);
+                    EXPECT_EQ(clicked, label) << word.toStdString();
+                    // A chosen falling word goes under the words in play, which may pass it.
+                    if (falling) {
+                        const QObjectList stack = form->picMainArea->children();
+                        for (const EventLabel* other : inPlay()) {
+                            EXPECT_LT(stack.indexOf(label), stack.indexOf(shapeOf(other)))
+                                << word.toStdString() << " over " << other->text().toStdString();
+                            EXPECT_LT(stack.indexOf(shapeOf(label)), stack.indexOf(shapeOf(other)));
+                        }
+                    }
                     if (mode == ExerciseGame::HiddenBlocks)
-                        emit label->DblClick();
-                    else
-                        emit label->Click();
-                    if (mode == ExerciseGame::ReshuffledWords)
-                        form->GameAddLabelObjects();
-                    allInside("in play");
+                        form->tmrFallControl_Timer(); // hides the chosen block
                 }
                 ASSERT_TRUE(platform::pumpUntil(
-                    [this] { return form->Session().playState() == PlayState::None; }, 5000));
-                EXPECT_EQ(shownBlocks().size(), QString(sentence.sentence).split(' ').size());
-                allInside("in the success row");
+                    [this] { return form->Session().playState() == PlayState::None; }, 10000));
+                ASSERT_TRUE(frmCompleteMessage::exists());
+                EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+                          QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+
+                // The solved sentence, read row by row, each word whole in a block of its row's height.
+                QList<EventLabel*> solved = shownBlocks();
+                std::sort(solved.begin(), solved.end(), [](const EventLabel* a, const EventLabel* b) {
+                    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+                });
+                QStringList read;
+                for (const EventLabel* label : solved) {
+                    read << label->text();
+                    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                        << label->text().toStdString();
+                    EXPECT_EQ(shapeOf(label)->height(), shapeOf(solved.first())->height())
+                        << label->text().toStdString();
+                }
+                EXPECT_EQ(read, words);
+                expectFree(solved, false, "in the success rows");
                 frmCompleteMessage::instance().cmdButtons[3]->click();
                 ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
             }

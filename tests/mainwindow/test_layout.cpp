@@ -1,6 +1,7 @@
 #include "BrowserView.h"
 #include "MainFormTest.h"
 #include "MainLayout.h"
+#include "PointerClick.h"
 #include "Twips.h"
 #include "mdlRegistry.h"
 
@@ -304,6 +305,62 @@ TEST_F(MainWindowLayoutTest, ButtonImageModeMovesBothPanels) {
         // No course yet: only buttons 0 and 10 can be used.
         for (int i = 0; i <= 10; ++i)
             EXPECT_EQ(form->picMenus[i]->isEnabled(), i == 0 || i == 10) << "button " << i;
+    }
+}
+
+// On the screens of learners, down to the window's smallest size, in each button-image mode: every
+// control of the top bar lies whole inside the bar and the window, and a click at its centre reaches
+// it; a click on a mode button chooses the mode.
+TEST_F(MainWindowLayoutTest, EveryControlOfTheTopBarCanBeSeenAndClickedOnEveryScreen) {
+    for (const QSize screen :
+         {testsupport::kWindow1280x800, testsupport::kWindow1366x768, testsupport::kSmallestWindow}) {
+        ASSERT_TRUE(maximiseAs(screen));
+        for (int imageMode = 0; imageMode < 3; ++imageMode) {
+            SCOPED_TRACE(testing::Message()
+                         << screen.width() << "x" << screen.height() << ", button images " << imageMode + 1);
+            form->mnuButtonImages[imageMode]->trigger();
+            const QRect bar(form->picMenu->mapTo(form, QPoint(0, 0)), form->picMenu->size());
+            ASSERT_TRUE(form->rect().contains(bar));
+            expectFrameAsPlanned(*form);
+
+            QList<QWidget*> controls;
+            for (int i = 0; i <= 10; ++i)
+                if (i != ButtonBarLayout::UncaptionedButton)
+                    controls << form->picMenus[i];
+            for (EventLabel* button : form->picGameType)
+                controls << button;
+            for (int mode : {1, 2, 0}) {
+                QWidget* found = testsupport::clickAt(form, form->picGameType[mode], form->picMenu);
+                EXPECT_TRUE(found && (found == form->picGameType[mode] ||
+                                      form->picGameType[mode]->isAncestorOf(found)));
+                EXPECT_EQ(form->Session().mode(), ExerciseGame::FallingWords + mode);
+                // Large buttons at the smallest size: the mode buttons are compact, the chosen one
+                // with the pressed face.
+                if (screen == testsupport::kSmallestWindow && imageMode == 0) {
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_TRUE(
+                            samePicture(form->picGameType[i]->pixmap(),
+                                        form->imgGameTypeCompact[i == mode ? ButtonBarLayout::PressedLook
+                                                                           : ButtonBarLayout::RestLook]))
+                            << i;
+                }
+                if (mode == 1)
+                    controls << form->lblTimer << form->picTimeProgress; // shown in the timed modes
+                for (const QWidget* control : controls) {
+                    SCOPED_TRACE(control->objectName().toStdString() + " " +
+                                 std::to_string(form->picMenus.indexOf(control)));
+                    const QRect place(control->mapTo(form, QPoint(0, 0)), control->size());
+                    EXPECT_TRUE(control->isVisibleTo(form));
+                    EXPECT_TRUE(bar.contains(place)) << place.x() << "," << place.y() << " " << place.width();
+                    if (control == form->lblTimer || control == form->picTimeProgress)
+                        continue;
+                    const QWidget* atCentre = form->childAt(place.center());
+                    EXPECT_TRUE(atCentre == control || control->isAncestorOf(atCentre));
+                }
+                controls.removeAll(form->lblTimer);
+                controls.removeAll(form->picTimeProgress);
+            }
+        }
     }
 }
 

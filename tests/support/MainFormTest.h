@@ -5,6 +5,7 @@
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "TestScreens.h"
 #include "frmClassSelect.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 // A course that cannot be loaded is told (messages 2982, 2983...) and the course download window
 // and the course chooser are shown modally, at the main window's set-up when no course is installed
@@ -59,6 +61,18 @@ protected:
         const QPointer<frmMain> window = form;
         frmMain::unload();
         platform::pumpUntil([&] { return window.isNull() && !frmMessage::exists(); }, 5000);
+    }
+
+    // The window maximised on the test screen where it takes that size, as the learner's window is
+    // on a screen of that size; false when it did not get there.
+    bool maximiseAs(QSize window) {
+        QScreen* screen = testsupport::ScreenForWindow(window);
+        if (!screen)
+            return false;
+        form->windowHandle()->setScreen(screen);
+        // Restored, the window maximises itself again, on its new screen.
+        form->setWindowState(Qt::WindowNoState);
+        return platform::pumpUntil([&] { return form->isMaximized() && form->size() == window; }, 5000);
     }
 
     static bool samePicture(const QPixmap& shown, const QPixmap& source) {
