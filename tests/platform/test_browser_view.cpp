@@ -282,7 +282,9 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramReachesNothingAndGoesNowhere) {
          "<img src=" + web("slow-picture") +
              "><script>setTimeout(function () { location.href = " + web("timer") + "; }, 0)</script>"},
         {"meta refresh", "<meta http-equiv='refresh' content='0;url=" + server.url("refresh") + "'>"},
-        {"a local file", "<script>setTimeout(function () { location = 'file:///etc/passwd'; }, 0)</script>"},
+        {"a local file", "<script>location = 'file:///etc/passwd'</script>"},
+        {"a local file later",
+         "<script>setTimeout(function () { location = 'file:///etc/passwd'; }, 0)</script>"},
         {"a web frame", "<iframe src=" + web("frame") + "></iframe>"},
         {"a form into a frame",
          "<iframe name='x'></iframe><form target='x' method='post' action=" + web("form-into-frame") +
@@ -313,10 +315,11 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramReachesNothingAndGoesNowhere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         offered.clear();
+        const qsizetype before = server.received().size();
         ASSERT_TRUE(showForeign("<p id='stay'>verdict</p>" + c.page));
         pumpUntil([] { return false; }, 400);
 
-        EXPECT_TRUE(server.received().isEmpty()) << server.received().join(", ").toStdString();
+        EXPECT_EQ(server.received().mid(before), QStringList());
         EXPECT_TRUE(offered.isEmpty()) << offered.join(", ").toStdString();
         EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
         EXPECT_EQ(view.LocationURL(), "about:blank");
