@@ -149,6 +149,15 @@ protected:
         return QUrl::fromLocalFile(path).toString();
     }
 
+    // Two folders with a picture of 7 × 5 pixels each, in.png and out.png, and in the first a link
+    // link.png to the second's.
+    static bool makePictureFolders(const QString& first, const QString& second) {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        return QDir().mkpath(first) && QDir().mkpath(second) && picture.save(first + "/in.png") &&
+               picture.save(second + "/out.png") && QFile::link(second + "/out.png", first + "/link.png");
+    }
+
     BrowserView view;
     QStringList offered;
     QStringList refused;
@@ -347,13 +356,7 @@ TEST_F(BrowserViewTest, OnAPageOfAnotherProgramTheLearnersClicksOnItsLinksReachT
 TEST_F(BrowserViewTest, APageOfAnotherProgramLoadsOnlyTheLocalFilesItWasAllowed) {
     const QString allowed = sandbox.dataRoot() + "/engine";
     const QString other = sandbox.dataRoot() + "/private";
-    QDir().mkpath(allowed);
-    QDir().mkpath(other);
-    QImage picture(7, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(allowed + "/in.png"));
-    ASSERT_TRUE(picture.save(other + "/out.png"));
-    ASSERT_TRUE(QFile::link(other + "/out.png", allowed + "/link.png"));
+    ASSERT_TRUE(makePictureFolders(allowed, other));
     const auto image = [](const QString& id, const QString& path) {
         return "<img id='" + id + "' src='" + QUrl::fromLocalFile(path).toString() + "'>";
     };
@@ -500,13 +503,7 @@ TEST_F(BrowserViewTest, WrittenDocumentLoadsTheLocalPicturesItNames) {
 TEST_F(BrowserViewTest, RestrictedViewLoadsOnlyTheLocalFilesOfItsFolders) {
     const QString inside = sandbox.dataRoot() + "/course";
     const QString outside = sandbox.dataRoot() + "/private";
-    QDir().mkpath(inside);
-    QDir().mkpath(outside);
-    QImage picture(7, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(inside + "/in.png"));
-    ASSERT_TRUE(picture.save(outside + "/out.png"));
-    ASSERT_TRUE(QFile::link(outside + "/out.png", inside + "/link.png"));
+    ASSERT_TRUE(makePictureFolders(inside, outside));
     const QString outsidePage = writeFile("private/page.htm", "<p id='secret'>secret</p>");
     view.RestrictLocalFiles([inside] { return QStringList{inside}; });
 
