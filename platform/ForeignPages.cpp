@@ -70,12 +70,15 @@ QWebEngineScript ForeignPages::guardScript() {
 (function (pagesFolder) {
     if (location.href.indexOf(pagesFolder) !== 0)
         return;
-    navigation.addEventListener('navigate', function (event) {
-        if (window.programNavigates)
-            window.programNavigates = false;
-        else if (event.cancelable)
-            event.preventDefault();
-    });
+    if (window.navigation)
+        navigation.addEventListener('navigate', function (event) {
+            if (event.destination.sameDocument)
+                return;
+            if (window.programNavigates)
+                window.programNavigates = false;
+            else if (event.cancelable)
+                event.preventDefault();
+        });
     var receiver = null;
     var waiting = [];
     function report(address) {

@@ -19,11 +19,12 @@ void release(const QUrl& address);
 // Whether the address is that of a stored page, released or not.
 bool isForeign(const QUrl& url);
 
-// Runs in the views' own script world, on the stored pages only: stops each navigation the page
-// starts before it leaves the page (the view would refuse it, at a price), unless the program set
-// programNavigates in that world; and reports, through the web channel of that world, each link to
-// the program's schemes that the learner clicks, with the address of the document it is on (a
-// click that the page's scripts make, or one that the page cancels, is not reported).
+// Runs in the views' own script world, on the stored pages only. It stops each navigation to
+// another document that the page starts, before it leaves the page (the view would refuse it, at a
+// price), unless the program set programNavigates in that world. It reports, through the web
+// channel of that world, each link to the program's schemes that the learner clicks, with the
+// address of the document it is on; a click that the page's scripts make, or one that the page
+// cancels, is not reported.
 QWebEngineScript guardScript();
 
 } // namespace ForeignPages

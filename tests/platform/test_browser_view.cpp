@@ -336,12 +336,15 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramReachesNothingAndGoesNowhere) {
 }
 
 // The learner's click on a link to the program's schemes reaches the program, unless the page
-// cancels it, as a browser follows no link whose click was cancelled.
+// cancels it, as a browser follows no link whose click was cancelled; a link within the page still
+// takes the learner there.
 TEST_F(BrowserViewTest, OnAPageOfAnotherProgramTheLearnersClicksOnItsLinksReachTheProgram) {
-    ASSERT_TRUE(showForeign("<p><a id='list' href='cmd:errcode:1302'>list</a></p>"
-                            "<p><a id='cancelled' href='cmd:errcode:9' onclick='return false'>no</a></p>"
-                            "<p><a id='caps' href='CMD:errcode:8'>no</a></p>"
-                            "<p><area id='none'><a id='rem' href='rem:clear'>clear</a></p>"));
+    ASSERT_TRUE(showForeign(
+        "<p><a id='list' href='cmd:errcode:1302'>list</a></p>"
+        "<p><a id='cancelled' href='cmd:errcode:9' onclick='return false'>no</a></p>"
+        "<p><a id='caps' href='CMD:errcode:8'>no</a></p>"
+        "<p><a id='rem' href='rem:clear'>clear</a></p>"
+        "<p><a id='down' href='#far'>down</a></p><p id='far' style='margin-top: 3000px'>far</p>"));
 
     for (const char* id : {"cancelled", "caps", "list", "rem"})
         ASSERT_TRUE(testsupport::clickElement(&view, id)) << id;
@@ -349,6 +352,10 @@ TEST_F(BrowserViewTest, OnAPageOfAnotherProgramTheLearnersClicksOnItsLinksReachT
     ASSERT_TRUE(waitForOffer("rem:clear"));
     EXPECT_EQ(offered, QStringList({"cmd:errcode:1302", "rem:clear"}));
     EXPECT_EQ(view.LocationURL(), "about:blank");
+
+    ASSERT_TRUE(testsupport::clickElement(&view, "down"));
+    EXPECT_TRUE(pumpUntil([&] { return js("window.scrollY > 2000").toBool(); }, WaitMs));
+    EXPECT_EQ(js("location.hash").toString(), "#far");
 }
 
 // A page of another program may show the local files of the folders it was given, and only those;
