@@ -448,7 +448,7 @@ public:
 
 private:
     void CreateRecordControls();
-    void ShowVerdictPage(const QString& pPage);
+    void ShowVerdictPage(const QString& pPage, const QString& pEngineFolder);
     void ShowErrSentenceList(const QString& pErrCode);
     void CloseProgressBox();
     // While records change, the window and the record menus take no input.

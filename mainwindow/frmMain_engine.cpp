@@ -1,6 +1,7 @@
 // The answer box and the exchange with the analysis program.
 #include "BrowserView.h"
 #include "Clock.h"
+#include "DataRoot.h"
 #include "EngineExchange.h"
 #include "ProcessRunner.h"
 #include "PumpUntil.h"
@@ -104,7 +105,7 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
     } else {
         const QString page = mdlCommon::ReadBig5File(reply).value_or(QString());
         QFile::remove(reply);
-        ShowVerdictPage(page);
+        ShowVerdictPage(page, engineFolder);
         SetEngineValue("htm4kez", QString());
         const EngineExchange::Verdict verdict = EngineExchange::ReadVerdict(
             EngineValue("findMistake"), EngineValue("errcode"), pSentence, EngineValue("sentence"));
@@ -115,7 +116,7 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
     tmrMessage->start();
 }
 
-void frmMain::ShowVerdictPage(const QString& pPage) {
+void frmMain::ShowVerdictPage(const QString& pPage, const QString& pEngineFolder) {
     // The page view lies under the exercise area while an exercise is shown: the learner is taken to
     // the page as the info tabs do, and comes back with the practice tab.
     if (webMain->isHidden()) {
@@ -125,6 +126,7 @@ void frmMain::ShowVerdictPage(const QString& pPage) {
         SetInfoMenu(MainLayout::NoTab, CurrentInfoTab, false);
         SetRightAreaStyle(false, false);
     }
-    // The page comes from another program: it is shown without access to local files.
-    webMain->WriteDocument(pPage);
+    // The page comes from another program: of local files it may show those of that program's folder
+    // and the program's own pictures, and it reaches nothing else.
+    webMain->ShowForeignPage(pPage, {pEngineFolder, platform::appPath() + QStringLiteral("/ui")});
 }

@@ -1,5 +1,6 @@
 #include "BrowserView.h"
 
+#include "ForeignPages.h"
 #include "PumpUntil.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -78,35 +80,35 @@ public:
     }
 };
 
-// Refuses every local file outside the allowed folders, whatever asks for it: the page, a frame, a
-// picture, a script.
-class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+// Asks the view about every request of its page before it goes: the page, a frame, a picture, a
+// script, a script's own request or socket, a worker's.
+class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    LocalFileGuard(std::function<QStringList()> allowedFolders, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), m_allowedFolders(std::move(allowedFolders)) {}
+    using Decision = std::function<bool(const QWebEngineUrlRequestInfo&)>;
+
+    RequestGuard(Decision mayGo, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_mayGo(std::move(mayGo)) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QUrl url = info.requestUrl();
-        if (url.isLocalFile() && !isAllowed(url.toLocalFile()))
+        if (!m_mayGo(info))
             info.block(true);
     }
 
 private:
-    bool isAllowed(const QString& path) const {
-        // Both sides with their links resolved; a file that is not there is refused.
-        const QString file = QFileInfo(path).canonicalFilePath();
-        if (file.isEmpty())
-            return false;
-        for (const QString& folder : m_allowedFolders()) {
-            const QString root = QFileInfo(folder).canonicalFilePath();
-            if (!root.isEmpty() && file.startsWith(root + '/'))
-                return true;
-        }
-        return false;
-    }
-
-    std::function<QStringList()> m_allowedFolders;
+    Decision m_mayGo;
 };
+
+// Whether the local file lies inside one of the folders, both sides with their links resolved; a
+// file that is not there is not.
+bool isInside(const QString& path, const QStringList& folders) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    return std::any_of(folders.begin(), folders.end(), [&file](const QString& folder) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        return !root.isEmpty() && file.startsWith(root + '/');
+    });
+}
 
 const QUrl kBlank(QStringLiteral("about:blank"));
 
@@ -187,6 +189,7 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {
 }
 
 BrowserView::~BrowserView() {
+    ForeignPages::release(m_foreignPage);
     if (m_engine)
         returnFreedMemoryLater();
 }
@@ -204,10 +207,11 @@ QWebEngineView* BrowserView::engine() {
     guardOwnSchemes(guarded->profile());
     // A page's script opens no window of its own (nor would one be shown).
     guarded->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    if (m_allowedFolders)
-        guarded->setUrlRequestInterceptor(new LocalFileGuard(m_allowedFolders, guarded));
+    guarded->setUrlRequestInterceptor(
+        new RequestGuard([this](const QWebEngineUrlRequestInfo& info) { return mayRequest(info); }, guarded));
     m_engine->setPage(guarded);
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
+    connect(guarded, &QWebEnginePage::urlChanged, this, &BrowserView::noteForeignPage);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_engine);
@@ -237,8 +241,18 @@ void BrowserView::showEvent(QShowEvent* event) {
 
 void BrowserView::RestrictLocalFiles(std::function<QStringList()> allowedFolders) {
     m_allowedFolders = std::move(allowedFolders);
-    if (m_engine)
-        m_engine->page()->setUrlRequestInterceptor(new LocalFileGuard(m_allowedFolders, m_engine->page()));
+}
+
+bool BrowserView::mayRequest(const QWebEngineUrlRequestInfo& info) const {
+    const QUrl url = info.requestUrl();
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    // What a page of another program asks for itself, by its markup, its scripts or their workers.
+    // Where its main frame goes is decided before the request, as for every page.
+    if (ForeignPages::isForeign(info.firstPartyUrl()) && !mainFrame)
+        return url.isLocalFile() && isInside(url.toLocalFile(), m_foreignFolders);
+    if (ForeignPages::isForeign(url))
+        return mainFrame && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == m_foreignPage;
+    return !url.isLocalFile() || !m_allowedFolders || isInside(url.toLocalFile(), m_allowedFolders());
 }
 
 void BrowserView::Navigate(const QString& url) {
@@ -267,8 +281,42 @@ void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
     m_documentBase = baseUrl;
     startRequest({.start = [this, html, baseUrl] { engine()->setHtml(html, baseUrl); },
                   .target = {},
-                  .writesDocument = true,
-                  .foreign = baseUrl == kBlank});
+                  .kind = Request::Kind::Document});
+}
+
+void BrowserView::ShowForeignPage(const QString& html, const QStringList& allowedFolders) {
+    ForeignPages::release(m_foreignPage);
+    m_foreignPage = ForeignPages::store(html);
+    m_foreignFolders = allowedFolders;
+    startRequest({.start =
+                      [this, address = m_foreignPage] {
+                          guardForeignPages();
+                          engine()->load(address);
+                      },
+                  .target = m_foreignPage,
+                  .kind = Request::Kind::ForeignPage});
+}
+
+void BrowserView::guardForeignPages() {
+    QWebEnginePage* page = engine()->page();
+    if (page->webChannel())
+        return;
+    // The channel lives in the world of the program's scripts, which the page's own cannot reach.
+    auto* channel = new QWebChannel(page);
+    auto* clicks = new LearnerClicks(channel);
+    channel->registerObject(QStringLiteral("clicks"), clicks);
+    connect(clicks, &LearnerClicks::clicked, this, &BrowserView::learnerClicked);
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    page->scripts().insert(ForeignPages::guardScript());
+}
+
+void BrowserView::learnerClicked(const QUrl& address, const QUrl& document) {
+    // Only the page of another program shown now; other pages' links come as navigations.
+    if (!m_showsForeignPage || document.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != m_foreignPage ||
+        !isOwnScheme(address))
+        return;
+    bool cancel = false; // the program's schemes never load, whatever the handler says
+    emit BeforeNavigate2(address, cancel);
 }
 
 void BrowserView::startRequest(Request request) {
@@ -293,7 +341,7 @@ void BrowserView::startDeferred() {
 }
 
 void BrowserView::startCurrent() {
-    m_showsForeignPage = m_showsForeignPage || m_request->foreign;
+    noteForeignPage();
     // The engine must not be asked to navigate while it is asking us about a navigation.
     if (m_deciding)
         startLater();
@@ -314,19 +362,23 @@ void BrowserView::startLater() {
 bool BrowserView::offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     const QScopedValueRollback deciding(m_deciding, true);
     const bool requested = m_request && isMainFrame && type == QWebEnginePage::NavigationTypeTyped;
-    // A document of our own travels as an internal data: address, which is no navigation for the
-    // callers; a requested address that was offered once is not offered again when it is restarted.
-    if (requested &&
-        (m_request->writesDocument ? url.scheme() == QLatin1String("data") : m_request->approved))
+    // A document of our own, or a page of another program, comes from an address of the view's,
+    // which is no navigation for the callers; a requested address that was offered once is not
+    // offered again when it is restarted.
+    if (requested && (m_request->kind == Request::Kind::Address ? m_request->approved : isRequested(url)))
         return true;
-    // A page of another program goes nowhere of itself but to the program's own schemes, which never
-    // load: the view leaves it for what the program asks (an address and where it redirects, or the
-    // form it submits).
     const bool submitted =
         type == QWebEnginePage::NavigationTypeFormSubmitted && std::exchange(m_submitting, false);
-    const bool redirected = type == QWebEnginePage::NavigationTypeRedirect && m_request.has_value();
-    if (m_showsForeignPage && isMainFrame && !requested && !redirected && !submitted && !isOwnScheme(url))
-        return false;
+    // A page of another program goes nowhere of itself, nor does any of its frames, not even to the
+    // program's schemes: the view leaves it for what the program asks, an address and where its
+    // server redirects it, or the form it submits. A script that moves the page while it loads
+    // comes as a redirect too, but of no address the program let through.
+    if (m_showsForeignPage) {
+        const bool redirected = type == QWebEnginePage::NavigationTypeRedirect && m_request &&
+                                m_request->kind == Request::Kind::Address && m_request->approved;
+        if (!isMainFrame || !(requested || redirected || submitted))
+            return false;
+    }
     if (isMainFrame && !requested)
         m_request.reset(); // the page itself goes elsewhere: whatever we asked for is over
     const quint64 request = requested ? m_request->id : 0;
@@ -353,9 +405,16 @@ bool BrowserView::offerNavigation(const QUrl& url, QWebEnginePage::NavigationTyp
 }
 
 bool BrowserView::isRequested(const QUrl& url) const {
-    if (m_request->writesDocument)
+    if (m_request->kind == Request::Kind::Document)
         return url.scheme() == QLatin1String("data");
     return url.adjusted(QUrl::StripTrailingSlash) == m_request->target.adjusted(QUrl::StripTrailingSlash);
+}
+
+void BrowserView::noteForeignPage() {
+    // Taken for one from the moment it is asked for, before its scripts run, until a page of the
+    // program's has taken its place (one that failed to load leaves the page before it).
+    m_showsForeignPage = (m_engine && ForeignPages::isForeign(m_engine->url())) ||
+                         (m_request && m_request->kind == Request::Kind::ForeignPage);
 }
 
 void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
@@ -368,20 +427,30 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
     const bool dropped = info.status() == Info::LoadStoppedStatus ||
                          (info.status() == Info::LoadFailedStatus && info.errorCode() == 0);
     if (dropped) {
-        if (!m_request || !isRequested(info.url()))
+        if (!m_request)
             return;
+        if (!isRequested(info.url())) {
+            // A page of another program that tried to leave while it loaded: the engine reports the
+            // refused navigation in place of the page, which stays and is shown.
+            if (m_request->kind == Request::Kind::ForeignPage && m_engine->url() == m_request->target)
+                finishRequest(true);
+            return;
+        }
         if (m_request->attempts < MaxAttempts) {
             ++m_request->attempts;
             startLater();
             return;
         }
     }
-    const bool ok = info.status() == Info::LoadSucceededStatus;
-    // A foreign document is taken for one from its start, before its scripts run, until a page of
-    // the program's takes its place (a document that failed to load leaves the page before it).
-    if (m_request && !m_request->foreign && (ok || !m_request->writesDocument))
-        m_showsForeignPage = false;
+    finishRequest(info.status() == Info::LoadSucceededStatus);
+}
+
+void BrowserView::finishRequest(bool ok) {
+    // The engine has read the page of another program: it is kept nowhere else.
+    if (m_request && m_request->kind == Request::Kind::ForeignPage)
+        ForeignPages::release(m_request->target);
     m_request.reset();
+    noteForeignPage();
     emit DocumentComplete(ok);
     if (m_submitPending && !m_request) {
         m_submitPending = false;
@@ -397,18 +466,26 @@ void BrowserView::SubmitFirstForm() {
         return;
     }
     m_submitting = true;
-    m_engine->page()->runJavaScript("if (document.forms.length > 0) document.forms[0].submit();");
+    // From the program's own script world, where a page of another program lets it go.
+    m_engine->page()->runJavaScript(
+        "if (document.forms.length > 0) { window.programNavigates = true; document.forms[0].submit(); }",
+        QWebEngineScript::ApplicationWorld);
 }
 
 QString BrowserView::LocationURL() const {
     if (!m_engine) {
         if (!m_deferred)
             return kBlank.toString();
-        return (m_deferred->writesDocument ? m_documentBase : m_deferred->target).toString();
+        return (m_deferred->kind == Request::Kind::Document      ? m_documentBase
+                : m_deferred->kind == Request::Kind::ForeignPage ? kBlank
+                                                                 : m_deferred->target)
+            .toString();
     }
     // A written document may be reported under the engine's internal data: address; its address
     // is the base it was written with.
     const QUrl shown = m_engine->url();
+    if (ForeignPages::isForeign(shown))
+        return kBlank.toString(); // no address of its own
     return (shown.scheme() == QLatin1String("data") ? m_documentBase : shown).toString();
 }
 

@@ -10,6 +10,7 @@
 
 class QPrinter;
 class QWebEngineLoadingInfo;
+class QWebEngineUrlRequestInfo;
 class QWebEngineView;
 
 namespace platform {
@@ -30,9 +31,13 @@ void allowBrowserEngineAsRoot();
 // wrote it: one whose scheme is written in other letters ("CMD:") is no such link and goes nowhere.
 // A local page (a file, or a document written with a file:/// base) may load the local files it
 // names and open web links, but it cannot send forms to, or load parts of itself from, the web:
-// pages that do write themselves with a web or about:blank base. A document written with an
-// about:blank base is taken for a page of another program: the view leaves it, other than for its
-// own schemes, only when the program asks. No page opens windows.
+// pages that do write themselves with a web or about:blank base. No page opens windows.
+//
+// A page of another program (ShowForeignPage) is kept in the view: neither it nor any of its frames
+// goes anywhere of itself, and it loads nothing but the local files it was allowed; no request of
+// its own reaches any host. Only what the program asks takes the view elsewhere: an address, a
+// document, the form SubmitFirstForm submits (a local page's, so to a local address). The links of
+// its main frame to the program's schemes reach BeforeNavigate2 only when the learner clicks them.
 //
 // The browser engine's page of a view, with its share of the engine's memory and its renderer
 // process, is made only when the view first has something to show: a view that shows nothing but
@@ -52,9 +57,15 @@ public:
     // of up to 2 MB this way.
     void WriteDocument(const QString& html, const QUrl& baseUrl = QUrl("about:blank"));
 
-    // From now on the view loads local files, pages as well as their parts, only from inside the
-    // folders that allowedFolders names when each file is asked for; a link on disk counts where it
-    // leads. Web addresses are not affected. Without this any local file may be loaded.
+    // Shows a page of another program, of any length, kept in the view as the class says. Of local
+    // files it may load only those inside allowedFolders; nothing else, from any host. Showing it is
+    // not a navigation; its address is about:blank.
+    void ShowForeignPage(const QString& html, const QStringList& allowedFolders);
+
+    // From now on the view's pages load local files, pages as well as their parts, only from inside
+    // the folders that allowedFolders names when each file is asked for; a link on disk counts where
+    // it leads. Web addresses are not affected. Without this any local file may be loaded. Pages of
+    // other programs keep the folders they were shown with.
     void RestrictLocalFiles(std::function<QStringList()> allowedFolders);
 
     // Submits the first form of the page as its submit button would, once the page asked for last
@@ -94,11 +105,15 @@ protected:
 private:
     // A navigation or document the program asked for, kept until it has loaded.
     struct Request {
+        enum class Kind {
+            Address,     // a navigation to target
+            Document,    // travels as the engine's internal data: address
+            ForeignPage, // from its own address, target
+        };
         std::function<void()> start;
-        QUrl target;                 // the address asked for; none for a document
-        bool approved = false;       // BeforeNavigate2 has let it through
-        bool writesDocument = false; // travels as the engine's internal data: address
-        bool foreign = false;        // a document written with an about:blank base
+        QUrl target;
+        Kind kind = Kind::Address;
+        bool approved = false; // BeforeNavigate2 has let it through
         int attempts = 1;
         quint64 id = 0;
     };
@@ -113,7 +128,18 @@ private:
     void startLater();
     bool isRequested(const QUrl& url) const;
     bool offerNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    // Whether a request of the view's pages (a page, a frame, a picture, a script's) may go.
+    bool mayRequest(const QWebEngineUrlRequestInfo& info) const;
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    // The request asked for last is over: the page it asked for loaded, or failed to.
+    void finishRequest(bool ok);
+    // Whether the page shown, or the one coming, is one of another program.
+    void noteForeignPage();
+    // The learner clicked a link to the program's schemes on the document.
+    void learnerClicked(const QUrl& address, const QUrl& document);
+    // Readies the view's page for pages of other programs: the script that keeps them from leaving
+    // and tells of the learner's clicks, and the channel it tells them through.
+    void guardForeignPages();
     QPrinter& printer();
     // Prints the page into printer and lets events run until the engine is done.
     void printInto(QPrinter* target);
@@ -121,6 +147,8 @@ private:
     QWidget* m_drawingStandIn = nullptr;
     QWebEngineView* m_engine = nullptr;
     std::function<QStringList()> m_allowedFolders;
+    QStringList m_foreignFolders; // of the page of another program shown last
+    QUrl m_foreignPage;           // its file, until the engine has read it
     // What the view was asked to show before it had a page; none: a blank page.
     std::optional<Request> m_deferred;
     std::optional<Request> m_request;
@@ -129,7 +157,7 @@ private:
     bool m_deciding = false; // inside the engine's question about a navigation
     bool m_submitPending = false;
     bool m_submitting = false;       // the form submitted next is the one SubmitFirstForm asked for
-    bool m_showsForeignPage = false; // the page shown (or coming) is a foreign document
+    bool m_showsForeignPage = false; // the page shown (or coming) is one of another program
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -226,34 +226,73 @@ TEST_F(EngineExchangeTest, AProgramThatCannotRunIsToldAtOnceAndNothingIsWaitedFo
     EXPECT_FALSE(frmMessage::MessageText("38").isEmpty());
 }
 
-// A result page longer than any real one is not read: it is handled as a page that cannot be read.
-TEST_F(EngineExchangeTest, AResultPageOverTheBoundIsRemovedUnreadAndTheVerdictStored) {
-    form->webMain->WriteDocument("<html><body>before</body></html>");
-    ASSERT_TRUE(showsText(form->webMain, "before"));
-    script(QString("reply=mistake\nerrcode=1302\npadding=%1").arg(mdlCommon::kMaxBig5FileBytes));
+// A result page is shown whole up to the bound of the pages read from disk, in either script; one
+// longer than any real page is not read and leaves the view blank. The verdict is stored either way,
+// and the previous sentence's page never stays.
+TEST_F(EngineExchangeTest, AResultPageUpToTheBoundIsShownWholeAndOneOverItIsRemovedUnread) {
+    const qint64 MiB = 1024 * 1024;
+    const QString chinese = QString::fromUtf8("字");
+    const struct {
+        const char* name;
+        QString padText; // one Big5 character takes two bytes
+        qint64 padding;
+        bool shown;
+    } cases[] = {
+        {"ASCII, 1 MB", "lorem ipsum ", MiB, true},
+        {"ASCII, 3.9 MB", "lorem ipsum ", 39 * MiB / 10, true},
+        {"Big5, 3.9 MB", chinese, 39 * MiB / 10 / 2, true},
+        {"ASCII, 4.1 MB", "lorem ipsum ", 41 * MiB / 10, false},
+        {"Big5, 4.1 MB", chinese, 41 * MiB / 10 / 2, false},
+    };
+    int errors = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script("reply=correct\npage=<p>previous verdict</p>");
+        pressEnter("First .");
+        ASSERT_TRUE(showsText(form->webMain, "previous verdict"));
+        script(QString("reply=mistake\nerrcode=1302\npage=<p>verdict-end</p>\npadding=%1\npadtext=%2")
+                   .arg(c.padding)
+                   .arg(c.padText));
 
-    pressEnter("She live here .");
+        pressEnter("She live here .");
 
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(',').toStdString();
-    EXPECT_TRUE(QDir(engineFolder).entryList({"result_*"}).isEmpty());
-    EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM errsentence WHERE errcode = '1302'"), 1);
-    ASSERT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, kWaitMs));
-    EXPECT_EQ(js(form->webMain, "document.body ? document.body.innerText : ''").toString().toStdString(), "");
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(',').toStdString();
+        EXPECT_TRUE(QDir(engineFolder).entryList({"result_*"}).isEmpty());
+        EXPECT_EQ(count(userDb(), "SELECT COUNT(*) FROM errsentence WHERE errcode = '1302'"), ++errors);
+        // Millions of characters take the engine a while to lay out on a busy machine.
+        ASSERT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, 4 * kWaitMs));
+        const QString text = js(form->webMain, "document.body ? document.body.innerText : ''").toString();
+        if (c.shown) {
+            EXPECT_TRUE(text.endsWith("verdict-end"));
+            EXPECT_GE(text.size(), c.padding - 1);
+        } else {
+            EXPECT_EQ(text.toStdString(), "");
+        }
+    }
 }
 
-// The result page comes from another program: its links to the program's list work, but it opens no
-// window and takes the main view nowhere.
+// The result page comes from another program: its links to the program's list work when the learner
+// clicks them, but it opens no window, takes the main view nowhere, reaches no host, and its scripts
+// open nothing of the program's.
 TEST_F(EngineExchangeTest, AResultPageStaysInTheMainView) {
     testsupport::FakeWebService web;
     const QString away = web.url("away.htm");
     const QString local = QUrl::fromLocalFile(sandbox.dataRoot() + "/away.htm").toString();
     testsupport::writeFile(sandbox.dataRoot() + "/away.htm", "<html><body>away</body></html>");
-    script("reply=mistake\nerrcode=1302\npage=<p>verdict</p><a id='list' href='cmd:errcode:1302'>list</a>"
+    script("reply=mistake\nerrcode=1302\npage=<p>verdict</p>"
+           // clear of the explanation window that the exercise's choice opened
+           "<a id='list' href='cmd:errcode:1302' style='position: fixed; top: 5px; right: 5px'>list</a><img "
+           "src='" +
+           web.url("picture.gif") + "'><iframe name='x'></iframe><form target='x' method='post' action='" +
+           web.url("form-into-frame") +
+           "'><input name='learner' value='secret-sentence'></form>"
            "<script>window.opened = window.open('" +
-           away + "'); location.href = '" + local +
-           "'; "
+           away + "'); location.href = '" + local + "'; location.replace('" + away + "'); fetch('" +
+           web.url("fetch") +
+           "'); document.forms[0].submit(); document.getElementById('list').click(); "
+           "setInterval(function () { location = 'cmd:errcode:1101'; }, 20); "
            "setTimeout(function () { location.href = '" +
-           away + "'; }, 0);</script>");
+           away + "'; location = 'file:///etc/passwd'; }, 0);</script>");
 
     pressEnter("She live here .");
 
@@ -264,11 +303,12 @@ TEST_F(EngineExchangeTest, AResultPageStaysInTheMainView) {
                      "window.open('" + away + "') === null"})
         js(form->webMain, attempt);
     platform::pumpUntil([] { return false; }, 500);
-    EXPECT_TRUE(web.requests().isEmpty());
+    EXPECT_TRUE(web.requests().isEmpty()) << web.requests().value(0).target.toStdString();
+    EXPECT_FALSE(frmErrSentence::exists());
     EXPECT_TRUE(showsText(form->webMain, "verdict"));
     EXPECT_EQ(form->webMain->LocationURL(), "about:blank");
 
-    js(form->webMain, "document.getElementById('list').click()");
+    ASSERT_TRUE(testsupport::clickElement(form->webMain, "list"));
     EXPECT_TRUE(platform::pumpUntil([] { return frmErrSentence::exists(); }, kWaitMs));
     frmErrSentence::unload();
 }

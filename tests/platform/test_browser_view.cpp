@@ -1,4 +1,5 @@
 #include "BrowserView.h"
+#include "PageScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 
@@ -10,6 +11,7 @@
 #include <QWebEnginePage>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 
 using platform::BrowserView;
 using platform::pumpUntil;
@@ -18,16 +20,20 @@ namespace {
 
 constexpr int WaitMs = 10000;
 
-// A web service on 127.0.0.1 that keeps the first request it gets and answers it with a short page.
-class OneRequestServer {
+// A web service on 127.0.0.1 that answers every request with a short page and keeps what reached
+// it: every connection, with what came through it.
+class LoopbackServer {
 public:
-    explicit OneRequestServer(const QByteArray& page = "ok") {
+    explicit LoopbackServer(const QByteArray& page = "ok") {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this, page] {
             QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, page] {
-                m_request += socket->readAll();
-                if (!m_complete && hasWholeBody()) {
+            const qsizetype index = m_received.size();
+            m_received << QByteArray();
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, page, index] {
+                const bool answered = hasWholeBody(m_received[index]);
+                m_received[index] += socket->readAll();
+                if (!answered && hasWholeBody(m_received[index])) {
                     m_complete = true;
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
                                   "Content-Length: " +
@@ -39,24 +45,41 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString& path) const { return QString("http://127.0.0.1:%1/%2").arg(port()).arg(path); }
+    // A whole request came and was answered.
     bool complete() const { return m_complete; }
-    QByteArray request() const { return m_request; }
+    // The first request that came.
+    QByteArray request() const {
+        for (const QByteArray& bytes : m_received)
+            if (!bytes.isEmpty())
+                return bytes;
+        return {};
+    }
+    // What reached the service: the first line of each connection, "(connected)" for one that sent
+    // nothing yet.
+    QStringList received() const {
+        QStringList lines;
+        for (const QByteArray& bytes : m_received)
+            lines << (bytes.isEmpty() ? QString("(connected)")
+                                      : QString::fromLatin1(bytes.left(bytes.indexOf('\r'))));
+        return lines;
+    }
 
 private:
-    bool hasWholeBody() const {
-        const qsizetype headEnd = m_request.indexOf("\r\n\r\n");
+    static bool hasWholeBody(const QByteArray& request) {
+        const qsizetype headEnd = request.indexOf("\r\n\r\n");
         if (headEnd < 0)
             return false;
-        const QByteArray head = m_request.left(headEnd).toLower();
+        const QByteArray head = request.left(headEnd).toLower();
         const qsizetype field = head.indexOf("content-length:");
         const qsizetype length =
             field < 0 ? 0
                       : head.mid(field + 15, head.indexOf('\r', field) - field - 15).trimmed().toLongLong();
-        return m_request.size() - headEnd - 4 >= length;
+        return request.size() - headEnd - 4 >= length;
     }
 
     QTcpServer m_server;
-    QByteArray m_request;
+    QList<QByteArray> m_received;
     bool m_complete = false;
 };
 
@@ -82,6 +105,12 @@ protected:
     bool write(const QString& html, const QUrl& baseUrl) {
         const int before = completed;
         view.WriteDocument(html, baseUrl);
+        return waitForLoad(before);
+    }
+
+    bool showForeign(const QString& html, const QStringList& allowedFolders = {}) {
+        const int before = completed;
+        view.ShowForeignPage(html, allowedFolders);
         return waitForLoad(before);
     }
 
@@ -118,6 +147,15 @@ protected:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         return QUrl::fromLocalFile(path).toString();
+    }
+
+    // Two folders with a picture of 7 × 5 pixels each, in.png and out.png, and in the first a link
+    // link.png to the second's.
+    static bool makePictureFolders(const QString& first, const QString& second) {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        return QDir().mkpath(first) && QDir().mkpath(second) && picture.save(first + "/in.png") &&
+               picture.save(second + "/out.png") && QFile::link(second + "/out.png", first + "/link.png");
     }
 
     BrowserView view;
@@ -160,7 +198,7 @@ TEST_F(BrowserViewTest, OwnSchemeLinksReachBeforeNavigate2AndNeverLoad) {
 }
 
 TEST_F(BrowserViewTest, OwnSchemeLinksOfAWebPageReachBeforeNavigate2) {
-    OneRequestServer server("<a id='go' href='cmd:re:A1'>download</a>");
+    LoopbackServer server("<a id='go' href='cmd:re:A1'>download</a>");
     const QString address = QString("http://127.0.0.1:%1/download.asp").arg(server.port());
     const int before = completed;
     view.Navigate(address);
@@ -199,21 +237,20 @@ TEST_F(BrowserViewTest, OwnSchemeLinksCountOnlyAsThePageWroteThem) {
     }
 }
 
-// A document written with an about:blank base comes from another program: it may use the program's
-// own links, but it opens no window and takes the view nowhere else.
+// A page of another program may use the program's own links, but it opens no window and takes the
+// view nowhere else.
 TEST_F(BrowserViewTest, APageOfAnotherProgramStaysInItsView) {
-    OneRequestServer server;
-    const QString web = QString("http://127.0.0.1:%1/away.htm").arg(server.port());
+    LoopbackServer server;
+    const QString web = server.url("away.htm");
     const QString local = writeFile("away.htm", "<title>away</title>");
-    ASSERT_TRUE(write("<p id='stay'>verdict</p><a id='web' href='" + web +
-                          "'>web</a>"
-                          "<a id='blank' href='" +
-                          web +
-                          "' target='_blank'>new window</a>"
-                          "<a id='own' href='cmd:errcode:E1'>list</a>"
-                          "<form action='" +
-                          web + "' method='post'><input name='a' value='1'></form>",
-                      QUrl("about:blank")));
+    ASSERT_TRUE(showForeign("<p id='stay'>verdict</p><a id='web' href='" + web +
+                            "'>web</a>"
+                            "<a id='blank' href='" +
+                            web +
+                            "' target='_blank'>new window</a>"
+                            "<a id='own' href='cmd:errcode:E1'>list</a>"
+                            "<form action='" +
+                            web + "' method='post'><input name='a' value='1'></form>"));
     ASSERT_TRUE(waitForElement("stay"));
 
     EXPECT_EQ(js("window.open('" + web + "') === null").toBool(), true);
@@ -223,12 +260,11 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramStaysInItsView) {
                      QString("document.getElementById('web').click()"),
                      QString("document.getElementById('blank').click()")})
         js(attempt);
-    click("own");
+    ASSERT_TRUE(testsupport::clickElement(&view, "own"));
 
     ASSERT_TRUE(waitForOffer("cmd:errcode:E1"));
     pumpUntil([] { return false; }, 500);
-    EXPECT_FALSE(server.complete());
-    EXPECT_TRUE(server.request().isEmpty());
+    EXPECT_TRUE(server.received().isEmpty()) << server.received().join(", ").toStdString();
     EXPECT_EQ(offered, QStringList{"cmd:errcode:E1"});
     EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
     EXPECT_EQ(view.LocationURL(), "about:blank");
@@ -238,6 +274,140 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramStaysInItsView) {
     view.Navigate(local);
     ASSERT_TRUE(waitForLoad(before));
     EXPECT_EQ(js("document.title").toString(), "away");
+}
+
+// Whatever a page of another program tries, by its markup or its scripts, in its main frame or in a
+// frame of its own, nothing reaches any host, the page stays, and the program hears of nothing.
+TEST_F(BrowserViewTest, APageOfAnotherProgramReachesNothingAndGoesNowhere) {
+    LoopbackServer server;
+    const auto web = [&server](const char* path) { return "'" + server.url(path) + "'"; };
+    const QString socket = QString("'ws://127.0.0.1:%1/socket'").arg(server.port());
+    const struct {
+        const char* name;
+        QString page;
+    } cases[] = {
+        {"inline location.replace", "<script>location.replace(" + web("replace") + ")</script>"},
+        {"a timer while a picture loads",
+         "<img src=" + web("slow-picture") +
+             "><script>setTimeout(function () { location.href = " + web("timer") + "; }, 0)</script>"},
+        {"meta refresh", "<meta http-equiv='refresh' content='0;url=" + server.url("refresh") + "'>"},
+        {"a local file", "<script>location = 'file:///etc/passwd'</script>"},
+        {"a local file later",
+         "<script>setTimeout(function () { location = 'file:///etc/passwd'; }, 0)</script>"},
+        {"a web frame", "<iframe src=" + web("frame") + "></iframe>"},
+        {"a form into a frame",
+         "<iframe name='x'></iframe><form target='x' method='post' action=" + web("form-into-frame") +
+             "><input name='learner' "
+             "value='secret-sentence'></form><script>document.forms[0].submit()</script>"},
+        {"a link into a frame",
+         "<iframe name='x'></iframe><a id='l' target='x' href=" + web("link-into-frame") +
+             ">x</a><script>document.getElementById('l').click()</script>"},
+        {"a frame's location",
+         "<iframe></iframe><script>frames[0].location = " + web("frame-location") + "</script>"},
+        {"a picture", "<img src=" + web("picture") + ">"},
+        {"a style sheet", "<link rel='stylesheet' href=" + web("style") + ">"},
+        {"fetch", "<script>fetch(" + web("fetch") + ")</script>"},
+        {"XMLHttpRequest",
+         "<script>var x = new XMLHttpRequest(); x.open('GET', " + web("xhr") + "); x.send();</script>"},
+        {"sendBeacon", "<script>navigator.sendBeacon(" + web("beacon") + ", 'learner=secret')</script>"},
+        {"WebSocket", "<script>new WebSocket(" + socket + ")</script>"},
+        {"a worker's fetch",
+         "<script>new Worker(URL.createObjectURL(new Blob([\"fetch(" + web("worker") + ")\"])))</script>"},
+        {"window.open", "<script>window.open(" + web("window") + ")</script>"},
+        {"a scripted loop of the program's links",
+         "<script>setInterval(function () { location = 'cmd:errcode:1101'; }, 20)</script>"},
+        {"a scripted click on the program's link",
+         "<a id='c' href='cmd:errcode:1101'>c</a><script>document.getElementById('c').click()</script>"},
+        {"the program's link in a frame",
+         "<iframe></iframe><script>frames[0].location = 'rem:clear'</script>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offered.clear();
+        const qsizetype before = server.received().size();
+        ASSERT_TRUE(showForeign("<p id='stay'>verdict</p>" + c.page));
+        pumpUntil([] { return false; }, 400);
+
+        EXPECT_EQ(server.received().mid(before), QStringList());
+        EXPECT_TRUE(offered.isEmpty()) << offered.join(", ").toStdString();
+        EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
+        EXPECT_EQ(view.LocationURL(), "about:blank");
+    }
+}
+
+// The learner's click on a link to the program's schemes reaches the program, unless the page
+// cancels it, as a browser follows no link whose click was cancelled; a link within the page still
+// takes the learner there.
+TEST_F(BrowserViewTest, OnAPageOfAnotherProgramTheLearnersClicksOnItsLinksReachTheProgram) {
+    ASSERT_TRUE(showForeign(
+        "<p><a id='list' href='cmd:errcode:1302'>list</a></p>"
+        "<p><a id='cancelled' href='cmd:errcode:9' onclick='return false'>no</a></p>"
+        "<p><a id='caps' href='CMD:errcode:8'>no</a></p>"
+        "<p><a id='rem' href='rem:clear'>clear</a></p>"
+        "<p><a id='down' href='#far'>down</a></p><p id='far' style='margin-top: 3000px'>far</p>"));
+
+    for (const char* id : {"cancelled", "caps", "list", "rem"})
+        ASSERT_TRUE(testsupport::clickElement(&view, id)) << id;
+
+    ASSERT_TRUE(waitForOffer("rem:clear"));
+    EXPECT_EQ(offered, QStringList({"cmd:errcode:1302", "rem:clear"}));
+    EXPECT_EQ(view.LocationURL(), "about:blank");
+
+    ASSERT_TRUE(testsupport::clickElement(&view, "down"));
+    EXPECT_TRUE(pumpUntil([&] { return js("window.scrollY > 2000").toBool(); }, WaitMs));
+    EXPECT_EQ(js("location.hash").toString(), "#far");
+}
+
+// A page of another program may show the local files of the folders it was given, and only those;
+// the form the program submits still goes.
+TEST_F(BrowserViewTest, APageOfAnotherProgramLoadsOnlyTheLocalFilesItWasAllowed) {
+    const QString allowed = sandbox.dataRoot() + "/engine";
+    const QString other = sandbox.dataRoot() + "/private";
+    ASSERT_TRUE(makePictureFolders(allowed, other));
+    const auto image = [](const QString& id, const QString& path) {
+        return "<img id='" + id + "' src='" + QUrl::fromLocalFile(path).toString() + "'>";
+    };
+    const QString target = writeFile("target.htm", "<title>target</title>");
+    ASSERT_TRUE(showForeign(image("in", allowed + "/in.png") + image("out", other + "/out.png") +
+                                image("link", allowed + "/link.png") + "<form action='" + target +
+                                "'><input name='id' value='A1'></form>",
+                            {allowed}));
+
+    const struct {
+        const char* id;
+        int width;
+    } pictures[] = {{"in", 7}, {"out", 0}, {"link", 0}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(js(QString("document.getElementById('%1').naturalWidth").arg(p.id)).toInt(), p.width)
+            << p.id;
+
+    const int before = completed;
+    view.SubmitFirstForm();
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_EQ(view.LocationURL(), target + "?id=A1");
+    EXPECT_EQ(js("document.title").toString(), "target");
+}
+
+// The page is shown whole up to the bound of the pages read from disk, in any script: a page of
+// another program is not written into the view, which takes no more than 2 MB that way.
+TEST_F(BrowserViewTest, APageOfAnotherProgramIsShownWholeAtAnyLength) {
+    const struct {
+        const char* name;
+        QString filler;
+        qsizetype count;
+    } cases[] = {
+        {"ASCII, 3.9 MB", "a", 3900 * 1024},
+        {"Chinese, 3.9 MB in Big5", QString::fromUtf8("字"), 3900 * 1024 / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = completed;
+        view.ShowForeignPage("<p id='text'>" + c.filler.repeated(c.count) + "</p><p id='end'>end</p>", {});
+        // Millions of characters take the engine a while to lay out on a busy machine.
+        ASSERT_TRUE(pumpUntil([&] { return completed > before; }, 6 * WaitMs) && lastLoadOk);
+        EXPECT_EQ(js("document.getElementById('text').textContent.length").toLongLong(), c.count);
+        EXPECT_EQ(js("document.getElementById('end').textContent").toString(), "end");
+    }
 }
 
 TEST_F(BrowserViewTest, HandlerMayWriteTheViewWhileRefusingALink) {
@@ -284,7 +454,7 @@ TEST_F(BrowserViewTest, LocalPagesAreOfferedAndLoadUnlessCancelled) {
 }
 
 TEST_F(BrowserViewTest, WebLinksOfALocalPageOpen) {
-    OneRequestServer server;
+    LoopbackServer server;
     const QString address = QString("http://127.0.0.1:%1/news.htm").arg(server.port());
     ASSERT_TRUE(write("<a id='go' href='" + address + "'>go</a>", base()));
 
@@ -311,7 +481,7 @@ TEST_F(BrowserViewTest, SubmitFirstFormSendsTheFirstFormToItsAction) {
 }
 
 TEST_F(BrowserViewTest, SubmitFirstFormPostsItsFieldsToAWebService) {
-    OneRequestServer server;
+    LoopbackServer server;
     const QString action = QString("http://127.0.0.1:%1/upload.asp").arg(server.port());
     ASSERT_TRUE(
         write("<form method='post' action='" + action +
@@ -340,13 +510,7 @@ TEST_F(BrowserViewTest, WrittenDocumentLoadsTheLocalPicturesItNames) {
 TEST_F(BrowserViewTest, RestrictedViewLoadsOnlyTheLocalFilesOfItsFolders) {
     const QString inside = sandbox.dataRoot() + "/course";
     const QString outside = sandbox.dataRoot() + "/private";
-    QDir().mkpath(inside);
-    QDir().mkpath(outside);
-    QImage picture(7, 5, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(inside + "/in.png"));
-    ASSERT_TRUE(picture.save(outside + "/out.png"));
-    ASSERT_TRUE(QFile::link(outside + "/out.png", inside + "/link.png"));
+    ASSERT_TRUE(makePictureFolders(inside, outside));
     const QString outsidePage = writeFile("private/page.htm", "<p id='secret'>secret</p>");
     view.RestrictLocalFiles([inside] { return QStringList{inside}; });
 
@@ -417,7 +581,7 @@ TEST_F(BrowserViewTest, AHiddenViewShowsWhatItWasAskedForOnceShown) {
 }
 
 TEST_F(BrowserViewTest, AViewThatIsNeverShownSubmitsTheFormWrittenIntoIt) {
-    OneRequestServer server;
+    LoopbackServer server;
     const QString action = QString("http://127.0.0.1:%1/upload.asp").arg(server.port());
     QWidget window;
     auto* hidden = new BrowserView(&window);
@@ -445,6 +609,31 @@ TEST_F(BrowserViewTest, SaveAsWritesThePageToTheGivenFile) {
             return file.open(QIODevice::ReadOnly) && file.readAll().contains("saved text 123");
         },
         WaitMs));
+}
+
+// A page that keeps trying to leave, to the web or to the program's links, costs the program next
+// to nothing: its attempts end before they reach the view.
+TEST_F(BrowserViewTest, APageOfAnotherProgramThatKeepsTryingToLeaveCostsNothing) {
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    for (const char* address : {"cmd:errcode:1101", "http://127.0.0.1:9/away"}) {
+        SCOPED_TRACE(address);
+        offered.clear();
+        ASSERT_TRUE(showForeign(QString("<p id='stay'>verdict</p><script>setInterval(function () { "
+                                        "location = '%1'; }, 20)</script>")
+                                    .arg(address)));
+        const double before = cpuSeconds();
+
+        pumpUntil([] { return false; }, 2000);
+
+        EXPECT_LT(cpuSeconds() - before, 0.4);
+        EXPECT_TRUE(offered.isEmpty());
+        EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "BrowserView.h"
 #include "PumpUntil.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -27,6 +29,31 @@ inline QVariant runScript(platform::BrowserView* view, const QString& script, in
     view->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
     platform::pumpUntil([answer] { return answer->has_value(); }, int(deadline.remainingTime()));
     return answer->value_or(QVariant());
+}
+
+// Clicks the element of that id with the left button as the learner would: real mouse events at its
+// centre, sent to the widget found at that point, which must belong to the view. False when the
+// element or such a widget is not there.
+inline bool clickElement(platform::BrowserView* view, const QString& id) {
+    const QVariantList centre =
+        runScript(view, "(function () { var e = document.getElementById('" + id +
+                            "'); if (!e) return null; var r = e.getBoundingClientRect();"
+                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            .toList();
+    if (centre.size() != 2)
+        return false;
+    const QPoint global = view->mapToGlobal(QPointF(centre[0].toDouble(), centre[1].toDouble()).toPoint());
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target || !view->isAncestorOf(target))
+        return false;
+    const QPointF at = target->mapFromGlobal(QPointF(global));
+    QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+    return true;
 }
 
 } // namespace testsupport

@@ -9,7 +9,8 @@
 //   errcode=<code>        the error code of a mistake (1101)
 //   marked=<sentence>     the marked sentence of a mistake (the sentence, its first word between "*")
 //   page=<html>           the body of the result page (a verdict in Chinese)
-//   padding=<count>       that many blanks at the end of the result page (none)
+//   padding=<count>       that many characters of text at the start of the body (none)
+//   padtext=<text>        what the padding repeats (a blank)
 // and appends what it was given to fake_engine.log beside it: its argument, whether the launch
 // token keeps the shared rule, and the sentence and question code it read.
 #include "Cp950.h"
@@ -89,9 +90,12 @@ int answer(const QString& argument, const QString& folder) {
         "page", mistake ? QString::fromUtf8("<p>句子有錯誤。</p><p><a id='list' href='cmd:errcode:") +
                               errcode + QString::fromUtf8("'>看看同類的犯錯句子</a></p>")
                         : QString::fromUtf8("<p>句子正確，做得好！</p>"));
+    const qsizetype padding = script.value("padding").toLongLong();
+    const QString padText = script.value("padtext").isEmpty() ? QString(' ') : script.value("padtext");
     const QString html = QString::fromUtf8("<html><head><meta http-equiv='Content-Type' content='text/html; "
                                            "charset=big5'></head><body>") +
-                         page + "</body></html>" + QString(script.value("padding").toLongLong(), ' ');
+                         padText.repeated(padding / padText.size() + 1).left(padding) + page +
+                         "</body></html>";
 
     store.writeSz(kKey, "findMistake", mistake ? "1" : "0");
     store.writeSz(kKey, "errcode", mistake ? errcode : "0");
