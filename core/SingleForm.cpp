@@ -77,6 +77,11 @@ QList<QPointer<QWidget>> ShownForms() {
     return shownForms();
 }
 
+FormsComingUp& FormsWatch() {
+    static FormsComingUp watch;
+    return watch;
+}
+
 void AddShownForm(QWidget* form) {
     if (!shownForms().contains(form))
         shownForms().append(form);

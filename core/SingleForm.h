@@ -18,6 +18,15 @@ void SetMainForm(QWidget* form);
 QList<QPointer<QWidget>> ShownForms();
 void AddShownForm(QWidget* form);
 
+// Tells whenever a window of the program comes up: shown, or activated (the learner clicked it).
+// Every SingleForm reports itself.
+class FormsComingUp : public QObject {
+    Q_OBJECT
+signals:
+    void cameUp(QWidget* form);
+};
+FormsComingUp& FormsWatch();
+
 } // namespace mdlCommon
 
 // A window class with one process-wide instance: created and loaded (its Form_Load runs) on first
@@ -51,6 +60,13 @@ protected:
     void showEvent(QShowEvent* event) override {
         Base::showEvent(event);
         mdlCommon::AddShownForm(this);
+        emit mdlCommon::FormsWatch().cameUp(this);
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            emit mdlCommon::FormsWatch().cameUp(this);
+        return Base::event(event);
     }
 
     void closeEvent(QCloseEvent* event) override {

@@ -9,7 +9,6 @@
 #include "mdlCommon.h"
 #include "mdlSkin.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -101,9 +100,13 @@ void frmMessage::Form_Load() {
     setFixedSize(picBG->size());
     mdlSkin::SetFormAlpha(this, 250);
     mdlCommon::CenterForm(this);
-    // Every window of the program that comes up while the box is open is watched (the box stops
-    // watching when it is destroyed).
-    qApp->installEventFilter(this);
+    // Another window of the program that is shown or activated (clicked) while the box is open
+    // would lie over it, and the learner could no longer see what the program waits for: the box
+    // comes back above it once that window is up (the connection ends with the box).
+    connect(&mdlCommon::FormsWatch(), &mdlCommon::FormsComingUp::cameUp, this, [this](QWidget* form) {
+        if (form != this)
+            QTimer::singleShot(0, this, &frmMessage::keepAbove);
+    });
 }
 
 frmMessageNotifier& frmMessage::notifier() {
@@ -252,21 +255,6 @@ void frmMessage::keyPressEvent(QKeyEvent* event) {
     QPushButton* declines = !cmdCancel->isHidden() ? cmdCancel : !cmdNo->isHidden() ? cmdNo : cmdOK;
     if (!declines->isHidden())
         declines->click();
-}
-
-bool frmMessage::eventFilter(QObject* watched, QEvent* event) {
-    // Another window of the program that is shown or activated (clicked) while the box is open
-    // would lie over it, and the learner could no longer see what the program waits for: the box
-    // comes back above it once that window is up.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::WindowActivate) && watched != this &&
-        watched->isWidgetType()) {
-        const auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType kind = window->windowType();
-        if (window->isWindow() && kind != Qt::Popup && kind != Qt::ToolTip)
-            QTimer::singleShot(0, this, &frmMessage::keepAbove);
-    }
-    return SingleForm::eventFilter(watched, event);
 }
 
 void frmMessage::keepAbove() {

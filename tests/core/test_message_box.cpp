@@ -17,6 +17,12 @@ using testsupport::SandboxTest;
 
 namespace {
 
+// Another window of the program, such as the explanation window.
+class OtherWindow : public SingleForm<OtherWindow> {
+public:
+    void Form_Load() { setWindowTitle(QString::fromUtf8("本題解說")); }
+};
+
 class MessageBoxTest : public SandboxTest {
 protected:
     void TearDown() override {
@@ -189,8 +195,7 @@ TEST_F(MessageBoxTest, AQuestionStaysAboveAnotherWindowOfTheProgramUntilItIsAnsw
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget other;
-        other.setWindowTitle(QString::fromUtf8("本題解說"));
+        OtherWindow& other = OtherWindow::instance();
         if (!c.openedWhileAsking)
             other.show();
         frmMessage& box = frmMessage::instance();
@@ -215,6 +220,8 @@ TEST_F(MessageBoxTest, AQuestionStaysAboveAnotherWindowOfTheProgramUntilItIsAnsw
         // Answered, the box is gone and the other window keeps the activation it is given.
         other.activateWindow();
         EXPECT_TRUE(platform::pumpUntil([&] { return other.isActiveWindow(); }, 2000));
+        OtherWindow::unload();
+        ASSERT_TRUE(platform::pumpUntil([] { return !OtherWindow::exists(); }, 2000));
     }
 }
 
