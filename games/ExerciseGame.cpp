@@ -15,9 +15,9 @@ using platform::roundHalfEven;
 namespace {
 
 using BlockRows::kShapeMargin;
-// A label's step to the next one in a row, and the first row's place.
-constexpr double kWordGap = 200;
-constexpr double kFirstRowTop = 200;
+// A label's step to the next one in a row, and the first row's place: the reshuffle's spacing.
+constexpr double kWordGap = BlockRows::kRoomy.wordGap;
+constexpr double kFirstRowTop = BlockRows::kRoomy.top;
 constexpr double kFirstRowLeft = 200;
 // Hidden blocks: the shape is this much wider than the widest word.
 constexpr double kHiddenBlockExtra = 200;

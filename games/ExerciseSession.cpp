@@ -297,16 +297,18 @@ void ExerciseSession::SetModeTick(Mode mode) {
         SetGameTime();
 }
 
+qint16 ExerciseSession::StartingTime() const {
+    return GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount).value_or(m_exercise.TimeLeft);
+}
+
 void ExerciseSession::ShowStartingTime(bool exerciseShown) {
     if (m_mode == ExerciseGame::FallingWords)
         return;
-    const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount);
-    m_view.ShowTimeLimit(exerciseShown ? limit.value_or(m_exercise.TimeLeft) : 0);
+    m_view.ShowTimeLimit(exerciseShown ? StartingTime() : 0);
 }
 
 void ExerciseSession::SetGameTime() {
-    if (const std::optional<qint16> limit = GameTimeLimit(m_settings.FallSpeed, m_exercise.WordCount))
-        m_exercise.TimeLeft = *limit;
+    m_exercise.TimeLeft = StartingTime();
     m_exercise.TimeTotal = m_exercise.TimeLeft;
     m_view.ShowTimeLimit(m_exercise.TimeLeft);
     m_view.SetTickInterval(kSecondTick);

@@ -111,6 +111,9 @@ private:
     // No game in progress: the timer of the timed modes keeps nothing of the last game and shows the
     // time the exercise shown starts with, its bar full; no time when no exercise is shown.
     void ShowStartingTime(bool exerciseShown);
+    // The time limit a timed game starts with: the one its word count and fall speed give, else the
+    // time left over.
+    qint16 StartingTime() const;
     // The controls show whether the game runs.
     void ShowPlay();
     void EndGame(ExerciseGame::Outcome outcome);
