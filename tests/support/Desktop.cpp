@@ -1,0 +1,127 @@
+#include "Desktop.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kStartMs = 10000;
+
+const Desktop*& currentDesktop() {
+    static const Desktop* desktop = nullptr;
+    return desktop;
+}
+
+pid_t spawn(const QStringList& arguments) {
+    std::vector<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// The display number the server writes to the pipe once it takes connections.
+QByteArray readDisplay(int fd) {
+    QByteArray number;
+    const QDeadlineTimer deadline(kStartMs);
+    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, int(deadline.remainingTime())) <= 0)
+            break;
+        char c = 0;
+        if (read(fd, &c, 1) != 1)
+            break;
+        number += c;
+    }
+    return number.trimmed();
+}
+
+} // namespace
+
+Desktop::Desktop() {
+    start();
+    if (ready())
+        currentDesktop() = this;
+}
+
+Desktop::~Desktop() {
+    if (currentDesktop() == this)
+        currentDesktop() = nullptr;
+    stop(m_windowManager);
+    stop(m_server);
+}
+
+const Desktop* Desktop::current() {
+    return currentDesktop();
+}
+
+void Desktop::start() {
+    const QString server = QStandardPaths::findExecutable("Xvfb");
+    const QString windowManager = QStandardPaths::findExecutable("openbox");
+    for (const auto& [path, name] : {std::pair{server, "Xvfb"},
+                                     {windowManager, "openbox"},
+                                     {QStandardPaths::findExecutable("xdotool"), "xdotool"}})
+        if (path.isEmpty())
+            m_why += QStringLiteral("no %1 installed; ").arg(name);
+    if (!m_why.isEmpty())
+        return;
+
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        m_why = "no pipe";
+        return;
+    }
+    // Only the write end goes to the server, which names its display there.
+    fcntl(pipe[1], F_SETFD, 0);
+    m_server = spawn(
+        {server, "-displayfd", QString::number(pipe[1]), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    close(pipe[1]);
+    const QByteArray number = m_server ? readDisplay(pipe[0]) : QByteArray();
+    close(pipe[0]);
+    if (number.isEmpty()) {
+        m_why = "the X server did not start";
+        return;
+    }
+    m_display = ':' + number;
+    qputenv("DISPLAY", m_display);
+
+    // The window manager tells that it manages the screen by running its start-up command.
+    const QString started = m_folder.filePath("started");
+    m_windowManager = spawn({windowManager, "--sm-disable", "--startup", "touch " + started});
+    const QDeadlineTimer deadline(kStartMs);
+    while (m_windowManager && !QFile::exists(started) && !deadline.hasExpired())
+        QThread::msleep(20);
+    if (!QFile::exists(started))
+        m_why = "the window manager did not start";
+}
+
+bool Desktop::typeKey(const QString& keyName) {
+    return current() && QProcess::execute("xdotool", {"key", "--clearmodifiers", keyName}) == 0;
+}
+
+} // namespace testsupport
