@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class EventLabel;
+class QKeyEvent;
 class QLabel;
 class QTimer;
 
@@ -27,6 +28,10 @@ public:
     void tmrTransparentForm_Timer();
 
     qint16 alpha() const { return m_alpha; }
+
+protected:
+    // Esc does what a click does; so does Enter, the window having nothing else to confirm.
+    void keyPressEvent(QKeyEvent* event) override;
 
     EventLabel* picBG = nullptr;
     QPixmap imgSplash;
