@@ -83,26 +83,26 @@ const Desktop* Desktop::current() {
 void Desktop::start() {
     const QString server = QStandardPaths::findExecutable("Xvfb");
     const QString windowManager = QStandardPaths::findExecutable("openbox");
-    for (const auto& [path, name] : {std::pair{server, "Xvfb"},
-                                     {windowManager, "openbox"},
-                                     {QStandardPaths::findExecutable("xdotool"), "xdotool"}})
+    const std::pair<QString, const char*> tools[] = {
+        {server, "Xvfb"}, {windowManager, "openbox"}, {QStandardPaths::findExecutable("xdotool"), "xdotool"}};
+    for (const auto& [path, name] : tools)
         if (path.isEmpty())
-            m_why += QStringLiteral("no %1 installed; ").arg(name);
+            m_why += QStringLiteral("no ") + QString::fromLatin1(name) + QStringLiteral(" installed; ");
     if (!m_why.isEmpty())
         return;
 
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
         m_why = "no pipe";
         return;
     }
     // Only the write end goes to the server, which names its display there.
-    fcntl(pipe[1], F_SETFD, 0);
+    fcntl(ends[1], F_SETFD, 0);
     m_server = spawn(
-        {server, "-displayfd", QString::number(pipe[1]), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-    close(pipe[1]);
-    const QByteArray number = m_server ? readDisplay(pipe[0]) : QByteArray();
-    close(pipe[0]);
+        {server, "-displayfd", QString::number(ends[1]), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    close(ends[1]);
+    const QByteArray number = m_server ? readDisplay(ends[0]) : QByteArray();
+    close(ends[0]);
     if (number.isEmpty()) {
         m_why = "the X server did not start";
         return;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <sys/types.h>
+#include <utility>
 
 namespace testsupport {
 

@@ -2,6 +2,7 @@
 #include "Desktop.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
     std::optional<testsupport::Desktop> desktop;
-    if (!::testing::GTEST_FLAG(list_tests))
+    if (!GTEST_FLAG_GET(list_tests))
         desktop.emplace();
     qputenv("QT_QPA_PLATFORM", desktop && desktop->ready() ? "xcb" : "offscreen");
     if (desktop && !desktop->ready())
