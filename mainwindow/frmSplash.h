@@ -29,16 +29,16 @@ public:
 
     qint16 alpha() const { return m_alpha; }
 
-protected:
-    // Esc does what a click does; so does Enter, the window having nothing else to confirm.
-    void keyPressEvent(QKeyEvent* event) override;
-
     EventLabel* picBG = nullptr;
     QPixmap imgSplash;
     QLabel* lblVersion = nullptr;
     QTimer* tmrTransparentForm = nullptr;
     // Enabled by the main window once it has been set up; its tick starts the fade-out.
     QTimer* tmrHide = nullptr;
+
+protected:
+    // Esc does what a click does; so does Enter, the window having nothing else to confirm.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     qint16 m_alpha = 0;
