@@ -87,7 +87,7 @@ protected:
     // The learner works in the main window.
     void workInMainWindow() {
         form->activateWindow();
-        platform::pumpUntil([this] { return form->isActiveWindow(); }, kActivationMs);
+        EXPECT_TRUE(platform::pumpUntil([this] { return form->isActiveWindow(); }, kActivationMs));
     }
 
     void closeSideWindows() {
