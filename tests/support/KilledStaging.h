@@ -39,9 +39,9 @@ bool leaveKilledUnpacking(const QString& folder);
 // the product folder (the learner's records kept).
 enum class Replacement { Update, CourseReinstall };
 enum class RunEnd { Killed, Finished, Failed };
-// The child is killed with SIGKILL right after its rename number renames (counted from 1, every
-// rename of a file or folder: the journal's, each move aside and into place); 0 lets it run. Killed
-// when it came that far, Finished when it put the archive in place before, Failed otherwise.
+// The child is killed with SIGKILL right after its killAfterRenames-th rename of a file or folder
+// (every one counts: the plan's, each move aside and into place); 0 lets it run. Killed when it
+// came that far, Finished when it put the archive in place before, Failed otherwise.
 RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames);
 
 } // namespace testsupport
