@@ -27,14 +27,22 @@ bool Raise(const QString& userConnection, const QString& code) {
     return transaction.isActive() && Raise(*db, code) && transaction.commit();
 }
 
-QList<ErrorRecordString::Item> Read(const QString& userConnection) {
+QString FaithfulCount() {
+    return QStringLiteral("(typeof(times) = 'integer' AND times BETWEEN %1 AND %2)")
+        .arg(std::numeric_limits<qint32>::min())
+        .arg(std::numeric_limits<qint32>::max());
+}
+
+QList<ErrorRecordString::Item> Read(const QString& userConnection, Rows rows) {
     const std::unique_ptr<platform::Database> db = platform::Database::open(userConnection);
-    return db ? Read(*db, QStringLiteral("mistakes")).value_or(QList<ErrorRecordString::Item>())
+    return db ? Read(*db, QStringLiteral("mistakes"), rows).value_or(QList<ErrorRecordString::Item>())
               : QList<ErrorRecordString::Item>();
 }
 
-std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table) {
-    platform::Recordset rs(db, QStringLiteral("SELECT errcode, times FROM %1 ORDER BY errcode").arg(table));
+std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table, Rows rows) {
+    const QString where = rows == Rows::Faithful ? " WHERE " + FaithfulCount() : QString();
+    platform::Recordset rs(
+        db, QStringLiteral("SELECT errcode, times FROM %1%2 ORDER BY errcode").arg(table, where));
     if (!rs.isOpen())
         return std::nullopt;
     QList<ErrorRecordString::Item> items;

@@ -20,10 +20,11 @@ struct PendingBatch {
 
 // The service's counts, and the local ones that the error upload leaves out: those never reached
 // the service, so its reply cannot hold them, unless it names their code for a count of its own.
+// Counts that do not read as they are stored are no part of this: they stay in their rows as they are.
 std::optional<QList<ErrorRecordString::Item>> countsAfterSync(platform::Database& db,
                                                               const QList<ErrorRecordString::Item>& service) {
     const std::optional<QList<ErrorRecordString::Item>> local =
-        Mistakes::Read(db, QStringLiteral("userdata.mistakes"));
+        Mistakes::Read(db, QStringLiteral("userdata.mistakes"), Mistakes::Rows::Faithful);
     if (!local)
         return std::nullopt;
     QList<ErrorRecordString::Item> counts = service;
@@ -82,10 +83,14 @@ bool RecordSync::Apply(const QString& courseConnection, const QString& userConne
             return false;
     }
     const std::optional<QList<ErrorRecordString::Item>> counts = countsAfterSync(*db, errors);
-    if (!counts || !db->exec(QStringLiteral("DELETE FROM userdata.mistakes")))
+    if (!counts || !db->exec("DELETE FROM userdata.mistakes WHERE " + Mistakes::FaithfulCount()))
         return false;
+    // A count kept as it is stored gives way only to one that the service holds for its code.
+    const QString givesWay = "DELETE FROM userdata.mistakes WHERE NOT " + Mistakes::FaithfulCount() +
+                             " AND TRIM(errcode) = ? COLLATE NOCASE";
     for (const ErrorRecordString::Item& item : *counts)
-        if (!db->exec(QStringLiteral("INSERT INTO userdata.mistakes (errcode, times) VALUES (?, ?)"),
+        if (!db->exec(givesWay, {item.code}) ||
+            !db->exec(QStringLiteral("INSERT INTO userdata.mistakes (errcode, times) VALUES (?, ?)"),
                       {item.code, item.count}))
             return false;
     return transaction.commit();

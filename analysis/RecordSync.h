@@ -25,8 +25,9 @@ public:
     static QList<Batch> planBatches(const QList<ProgressReply::Item>& items);
 
     // Every unit of the course back to not done ('1'), then the batches; the error counts replaced by
-    // the error items, but for the counts the error upload leaves out (ErrorRecordString::carries),
-    // which stay unless an item names their code. False when the databases could not be changed;
+    // the error items, but for the counts the error upload leaves out (ErrorRecordString::carries,
+    // and the counts that do not read as they are stored, which stay as stored), which stay unless
+    // an item names their code. False when the databases could not be changed;
     // they are then as they were.
     static bool Apply(const QString& courseConnection, const QString& userConnection,
                       const QList<ProgressReply::Item>& progress,

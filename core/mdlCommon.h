@@ -63,8 +63,11 @@ std::optional<QByteArray> TextLinesBytes(const QStringList& lines);
 // The program's own package: it lies in the install folder's giz/, beside the course packages that
 // an installation carries.
 QString OwnPackagePath();
+// The name under which a course package downloads into the data root until its signature is checked.
+QString DownloadingName(const QString& localPackage);
 // Data folder and updater files. Each also removes what the program's own staging left in its
-// folder (the product folder, the install folder) when a run was killed in the middle.
+// folder (the product folder, the install folder) when a run was killed in the middle; the data
+// folder also the course packages that a killed download left under their downloading names.
 void PrepareDataFolder();
 void InstallUpdater();
 QString GetVersionFlagDigit(const QString& version);

@@ -68,12 +68,26 @@ bool CopyReplacing(const QString& source, const QString& target) {
     return false;
 }
 
+// A course download killed before its package was checked leaves the package, and maybe its
+// signature, under the downloading name; nothing but a file of such a name is touched.
+void RemoveUnfinishedDownloads(const QString& dataRoot) {
+    const QString downloading = DownloadingName(QStringLiteral("*.giz"));
+    for (const QFileInfo& entry :
+         QDir(dataRoot).entryInfoList({downloading, downloading + ".sig"},
+                                      QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::CaseSensitive))
+        QFile::remove(entry.filePath());
+}
+
 // One line: the install folder as the operating system spells it, for the updater to read.
 void WriteSetupFile(const QString& path, const QString& installFolder) {
     platform::replaceFile(path, QFile::encodeName(installFolder) + "\r\n");
 }
 
 } // namespace
+
+QString DownloadingName(const QString& localPackage) {
+    return localPackage + QStringLiteral(".part");
+}
 
 QString OwnPackagePath() {
     return platform::appPath() + "/giz/Frasewell.giz";
@@ -84,6 +98,7 @@ void PrepareDataFolder() {
     const QString root = CourseRoot();
     QDir().mkpath(root);
     platform::removeStagingLeftovers(root);
+    RemoveUnfinishedDownloads(State.DataRoot);
     if (NeedsRebuild(root + "/verify.set"))
         Rebuild(root);
     UnpackOwnPackage(root);

@@ -60,10 +60,6 @@ QString LocalPackage(const QString& dataRoot, const QString& code) {
     return dataRoot + '/' + code + QStringLiteral(".giz");
 }
 
-QString DownloadingName(const QString& localPackage) {
-    return localPackage + QStringLiteral(".part");
-}
-
 QString PackageFailureMessage(qint32 status) {
     switch (status) {
     case platform::BindStatus::Ok:

@@ -25,10 +25,9 @@ QString PageUrl(const QString& serverBaseUrl, const QString& installedCourseCode
 // The package of a course and its signature, which lies beside it at the same address plus ".sig".
 QString PackageUrl(const QString& serverBaseUrl, const QString& code);
 QString SignatureUrl(const QString& packageUrl);
-// The package's place in the data root once its signature has been checked, and the name it is
-// downloaded under until then.
+// The package's place in the data root once its signature has been checked (downloaded until then
+// under mdlCommon::DownloadingName, which the start clears after a killed download).
 QString LocalPackage(const QString& dataRoot, const QString& code);
-QString DownloadingName(const QString& localPackage);
 
 // The numbered message that tells the learner why the package's download failed, by its end status
 // (a BindStatus code): not found, too slow or no answer, any other failure. "" when there is nothing

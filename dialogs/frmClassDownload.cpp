@@ -164,7 +164,7 @@ void frmClassDownload::StartDownloadProc(const QString& url, const QString& loca
 bool frmClassDownload::DownloadAndCheck(const QString& url, const QString& localFile,
                                         QString& failureMessage) {
     const QPointer<frmClassDownload> self(this);
-    const QString downloading = CourseDownload::DownloadingName(localFile);
+    const QString downloading = mdlCommon::DownloadingName(localFile);
     // Owned here rather than by the window, so that it outlives a window closed meanwhile.
     const std::unique_ptr<clsBindo> bindo = std::make_unique<clsBindo>();
     tmpDownloadClass = bindo.get();

@@ -26,7 +26,7 @@ QString PostRecord(const QString& page, const mdlCommon::ServiceFields& fields) 
 } // namespace
 
 QString frmMain::QEVCreateErrorRecByMDB() {
-    return ErrorRecordString::build(Mistakes::Read(State.ConnUserData));
+    return ErrorRecordString::build(Mistakes::Read(State.ConnUserData, Mistakes::Rows::Faithful));
 }
 
 QString frmMain::QEVInsertErrstringProc(const QString& pPno, const QString& pCourseId,

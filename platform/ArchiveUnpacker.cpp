@@ -190,9 +190,8 @@ UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QStrin
     const UnpackingFolder staging(folder);
     if (!staging.isValid())
         return {false, "cannot create a staging folder in " + folder};
-    const QString unpacked = staging.path() + "/unpacked";
-    const QString replaced = staging.path() + "/replaced";
-    if (!QDir().mkpath(unpacked) || !QDir().mkpath(replaced))
+    const QString unpacked = unpackedPart(staging.path());
+    if (!QDir().mkpath(unpacked))
         return {false, "cannot create a staging folder in " + folder};
     UnpackResult result = unpackArchiveData(archiveBytes, unpacked);
     if (!result.complete)
@@ -200,7 +199,7 @@ UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QStrin
     if (beforeMove && !beforeMove(unpacked))
         return {false, "the unpacked files could not be prepared for " + folder};
     QString error;
-    if (!moveIntoPlace(unpacked, folder, replaced, &error))
+    if (!moveIntoPlace(staging.path(), folder, &error))
         return {false, "cannot move the unpacked files into " + folder + ": " + error};
     return result;
 }

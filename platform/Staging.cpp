@@ -1,5 +1,6 @@
 #include "Staging.h"
 
+#include "MoveIntoPlace.h"
 #include "RemoveTree.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ QString preparedFileTemplate(const QString& path) {
 }
 
 UnpackingFolder::UnpackingFolder(const QString& folder)
-    : m_folder(folder + '/' + kUnpackingMark + kRandomPart) {
+    : m_parent(folder), m_folder(folder + '/' + kUnpackingMark + kRandomPart) {
     m_folder.setAutoRemove(false);
     if (!m_folder.isValid())
         return;
@@ -67,8 +68,9 @@ UnpackingFolder::UnpackingFolder(const QString& folder)
 }
 
 UnpackingFolder::~UnpackingFolder() {
-    // Removed while still held, so that nobody else starts on it meanwhile.
-    if (m_folder.isValid())
+    // Removed while still held, so that nobody else starts on it meanwhile; kept, originals and
+    // all, when a replacement from it could not be put back, for the next start to try again.
+    if (m_folder.isValid() && settleReplacement(m_folder.path(), m_parent))
         removeTree(m_folder.path());
     if (m_lock >= 0)
         ::close(m_lock);
@@ -81,8 +83,9 @@ void UnpackingFolder::removeLeftovers(const QString& folder) {
         const int lock = openFolder(entry.filePath());
         if (lock < 0)
             continue;
-        // Held for as long as the process that unpacks there runs.
-        if (takeLock(lock))
+        // Held for as long as the process that unpacks there runs. What a dead one left half
+        // replaced is made whole before its staging goes.
+        if (takeLock(lock) && settleReplacement(entry.filePath(), folder))
             removeTree(entry.filePath());
         ::close(lock);
     }

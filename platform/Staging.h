@@ -14,8 +14,8 @@ QString preparedFileTemplate(const QString& path);
 // A folder of its own inside `folder` in which an archive unpacks before its entries move into
 // place: ".unpacking-" and six random characters. While the object lives, an flock(2) on the folder
 // tells every other process that it is in use; the kernel drops it however the process ends (a
-// folder on a disk without locks is never taken for a leftover). The folder is removed with
-// everything in it when the object ends.
+// folder on a disk without locks is never taken for a leftover). When the object ends, a replacement
+// from it left midway is settled (settleReplacement) and the folder is removed with everything in it.
 class UnpackingFolder {
 public:
     explicit UnpackingFolder(const QString& folder);
@@ -26,16 +26,19 @@ public:
     bool isValid() const { return m_lock >= 0; }
     QString path() const { return m_folder.path(); }
 
-    // Removes the unpacking folders inside folder that no running process holds.
+    // Removes the unpacking folders inside folder that no running process holds, each once what
+    // its replacement of folder's entries left midway is settled.
     static void removeLeftovers(const QString& folder);
 
 private:
+    QString m_parent;
     QTemporaryDir m_folder;
     int m_lock = -1;
 };
 
 // Removes from folder what staging left there when its process ended before it was done: the
-// unpacking folders that no running process holds, and the prepared files. Prepared files are made
+// unpacking folders that no running process holds (their replacements settled first), and the
+// prepared files. Prepared files are made
 // only by the program's single running copy: it calls this at its start, before it makes any.
 // Nothing but a folder or a file of exactly such a name is touched.
 void removeStagingLeftovers(const QString& folder);

@@ -436,6 +436,47 @@ TEST_F(RecordsTest, ASyncOfWhatWasUploadedKeepsEveryCount) {
     EXPECT_EQ(errorRows(), "13@02:3@e7:5");
 }
 
+// A damaged or imported user database holds counts that cannot be read as they are stored: past
+// what 32 bits hold, none, text, a fraction. The upload carries none of them, and a sync of what
+// was uploaded keeps each as it is stored, unless the service holds a count of its own for its code.
+TEST_F(RecordsTest, CountsThatCannotBeReadAsStoredAreNotSentAndStayAsStored) {
+    ASSERT_TRUE(platform::Database::openFile(userDb())->exec("DELETE FROM mistakes"));
+    testsupport::insertRows(userDb(), "mistakes",
+                            {{"E1", 2},
+                             {"E2", qint64(2147483648)},
+                             {"E3", qint64(99999999999)},
+                             {"E4", QVariant()},
+                             {"E5", "many"},
+                             {"E6", 1.5}});
+    const auto storedCounts = [this] {
+        QStringList rows;
+        const auto db = platform::Database::openFile(userDb());
+        for (platform::Recordset rs(*db,
+                                    "SELECT errcode || ' ' || quote(times) FROM mistakes ORDER BY errcode");
+             !rs.eof(); rs.moveNext())
+            rows << rs.field(0);
+        return rows;
+    };
+    const QStringList stored = storedCounts();
+    ASSERT_EQ(stored,
+              QStringList({"E1 2", "E2 2147483648", "E3 99999999999", "E4 NULL", "E5 'many'", "E6 1.5"}));
+    const QString uploaded = form->QEVCreateErrorRecByMDB();
+    EXPECT_EQ(uploaded, "E1:2");
+    service.reply("p_qev_getprogress.asp", "E11:3");
+    service.reply("p_qev_proc_geterr.asp", platform::cp950Encode(uploaded));
+
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    EXPECT_EQ(storedCounts(), stored);
+
+    service.reply("p_qev_proc_geterr.asp", "E1:4@e3:5");
+    shownAtStart = answers.shown().size();
+    form->mnuSync_Click();
+    ASSERT_TRUE(resultShown("50"));
+    EXPECT_EQ(storedCounts(),
+              QStringList({"E1 4", "E2 2147483648", "e3 5", "E4 NULL", "E5 'many'", "E6 1.5"}));
+}
+
 TEST_F(RecordsTest, AChangeThatFailsMidwayLeavesBothDatabasesAndTheScheduleAsTheyWere) {
     // Each change has written part of its statements when one fails.
     for (const char* trigger :

@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "Fixtures.h"
 #include "KilledStaging.h"
 #include "MessageBoxScript.h"
 #include "Packages.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using mdlCommon::State;
 using testsupport::PackageEntry;
@@ -260,6 +262,161 @@ TEST_F(DataFolderTest, TheStartRemovesWhatKilledRunsLeftInTheMiddleOfStaging) {
     EXPECT_EQ(testsupport::filesWithDigests(courseRoot()), product);
     EXPECT_EQ(testsupport::entryNames(installFolder()), installNames);
     EXPECT_EQ(testsupport::filesWithDigests(installFolder()), install);
+}
+
+// A course download killed before its package was checked leaves it, and maybe its signature,
+// under the downloading name in the data root; the start removes them and nothing that merely
+// looks like them.
+TEST_F(DataFolderTest, TheStartRemovesWhatAKilledCourseDownloadLeft) {
+    testsupport::MessageBoxScript script;
+    installPackage("scratch");
+    const QString root = sandbox.dataRoot();
+    writeFile(sandbox.root() + "/outside.giz", "not in the data root");
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] =
+        {
+            {"A1.giz.part", true},     {"A1.giz.part.sig", true}, {"A1.giz", false},
+            {"A1.GIZ.PART", false},    {"notes.part", false},     {"A1.giz.part.bak", false},
+            {"B1.giz.part/in", false}, // a folder of such a name
+        };
+    for (const auto& c : cases)
+        writeFile(root + '/' + c.name, "bytes");
+    ASSERT_TRUE(QFile::link(sandbox.root() + "/outside.giz", root + "/C1.giz.part"));
+
+    mdlCommon::PrepareDataFolder();
+
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(root + '/' + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(root + "/C1.giz.part").isSymLink());
+    EXPECT_EQ(readAll(sandbox.root() + "/outside.giz"), "not in the data root");
+}
+
+// A folder's files by their paths below it.
+using FolderFiles = QMap<QString, QByteArray>;
+
+void writeFolder(const QString& folder, const FolderFiles& files) {
+    QDir(folder).removeRecursively();
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        writeFile(folder + '/' + it.key(), it.value());
+}
+
+QList<PackageEntry> entriesOf(const FolderFiles& files) {
+    QList<PackageEntry> entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.append({it.key(), it.value()});
+    return entries;
+}
+
+QByteArray databaseBytes(const QString& scratch, testsupport::Schema schema, const QString& table,
+                         const QList<QVariantList>& rows) {
+    QFile::remove(scratch);
+    testsupport::createDatabase(scratch, schema);
+    testsupport::insertRows(scratch, table, rows);
+    return readAll(scratch);
+}
+
+// A replacement killed right after each of its renames in turn, as a kill -9 or a power cut ends
+// it: what the next start runs leaves the folder byte for byte as it was or as the whole
+// replacement leaves it, never a mix, with no staging left; a reinstalled course keeps the
+// learner's records and progress either way. An update replaces and adds program files; a course
+// package changes the course database, a voice, the schedule, and brings a course of its own.
+TEST_F(DataFolderTest, AReplacementKilledAtAnyRenameLeavesTheOldOrTheNewFilesWhole) {
+    using testsupport::Replacement;
+    using testsupport::RunEnd;
+    testsupport::MessageBoxScript script;
+    installPackage("scratch");
+    const QString scratch = sandbox.root() + "/scratch.db";
+    const QList<QVariantList> tree = {{"R", "NONE", "Course", "F", "1", 0},
+                                      {"U1", "R", "Unit one", "F", "1", 1},
+                                      {"Q1", "U1", "first", "T", "3", 2},
+                                      {"Q2", "U1", "second", "T", "1", 3}};
+    const QList<QVariantList> newTree = {{"R", "NONE", "Course", "F", "1", 0},
+                                         {"U1", "R", "Unit one, revised", "F", "1", 1},
+                                         {"Q1", "U1", "first", "T", "1", 2},
+                                         {"Q4", "U1", "fourth", "T", "1", 3}};
+    const QByteArray courseDb = databaseBytes(scratch, testsupport::Schema::Course, "unittree", tree);
+    const QByteArray newCourseDb = databaseBytes(scratch, testsupport::Schema::Course, "unittree", newTree);
+    const QByteArray recordsDb = databaseBytes(scratch, testsupport::Schema::User, "mistakes", {{"E1A", 3}});
+    const QByteArray emptyUserDb = databaseBytes(scratch, testsupport::Schema::User, "mistakes", {});
+    FolderFiles course = {{"verify.set", kStamp},
+                          {"manual/tempdb.mdb", "scratch"},
+                          {"A1.wox", "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+                          {"A1/frasewell.mdb", courseDb},
+                          {"A1/userData.mdb", recordsDb},
+                          {"A1/voice/A1Q0101.mp3", "first voice"},
+                          {"A1/voice/A1Q0102.mp3", "second voice"}};
+
+    const struct {
+        const char* name;
+        Replacement kind;
+        QString folder;
+        FolderFiles old;
+        FolderFiles package;
+    } cases[] = {
+        {"an update of the install folder",
+         Replacement::Update,
+         installFolder(),
+         {{"Frasewell", "old program"},
+          {"updater", "old updater"},
+          {"ui/10.gif", "old picture"},
+          {"giz/Frasewell.giz", readAll(installFolder() + "/giz/Frasewell.giz")}},
+         {{"Frasewell", "new program"},
+          {"updater", "new updater"},
+          {"ui/10.gif", "new picture"},
+          {"ui/11.gif", "added picture"},
+          {"giz/Frasewell.giz", "new own package"}}},
+        {"a course reinstalled",
+         Replacement::CourseReinstall,
+         courseRoot(),
+         course,
+         {{"A1.wox", "R\r\nAlpha, revised\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+          {"A1/frasewell.mdb", newCourseDb},
+          {"A1/userData.mdb", emptyUserDb},
+          {"A1/voice/A1Q0102.mp3", "second voice, new"},
+          {"A1/voice/A1Q0103.mp3", "third voice"},
+          {"B1.wox", "R\r\nBeta\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+          {"B1/frasewell.mdb", newCourseDb},
+          {"B1/userData.mdb", emptyUserDb}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = sandbox.root() + "/package.zip";
+        ASSERT_TRUE(testsupport::writePackage(archive, entriesOf(c.package)));
+        const auto start = [] {
+            mdlCommon::PrepareDataFolder();
+            mdlCommon::InstallUpdater();
+        };
+        writeFolder(c.folder, c.old);
+        start();
+        const QStringList oldFiles = testsupport::filesWithDigests(c.folder);
+        ASSERT_EQ(testsupport::runReplacement(c.kind, archive, c.folder, 0), RunEnd::Finished);
+        start();
+        const QStringList newFiles = testsupport::filesWithDigests(c.folder);
+        ASSERT_NE(newFiles, oldFiles);
+
+        RunEnd end = RunEnd::Killed;
+        for (int renames = 1; end == RunEnd::Killed; ++renames) {
+            SCOPED_TRACE(renames);
+            writeFolder(c.folder, c.old);
+            end = testsupport::runReplacement(c.kind, archive, c.folder, renames);
+            ASSERT_NE(end, RunEnd::Failed);
+            start();
+            const QStringList files = testsupport::filesWithDigests(c.folder);
+            EXPECT_TRUE(files == oldFiles || files == newFiles) << files.join('\n').toStdString();
+            if (c.kind == Replacement::CourseReinstall) {
+                EXPECT_EQ(testsupport::queryValue(c.folder + "/A1/userData.mdb",
+                                                  "SELECT COUNT(*) FROM mistakes WHERE errcode = 'E1A'")
+                              .toInt(),
+                          1);
+                EXPECT_EQ(testsupport::queryValue(c.folder + "/A1/frasewell.mdb",
+                                                  "SELECT TRIM(VISITED) FROM unittree WHERE UNITID = 'Q1'")
+                              .toString(),
+                          "3");
+            }
+        }
+    }
 }
 
 TEST(FileVersionText, FourNumbersJoinedByDotsOrEmpty) {

@@ -49,4 +49,19 @@ bool leaveKilledUnpacking(const QString& folder) {
     return staged;
 }
 
+RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libdies_after_renames.so");
+    environment.insert("FRASEWELL_KILL_AFTER_RENAMES", QString::number(killAfterRenames));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"),
+                {kind == Replacement::Update ? "update" : "reinstall", archive, folder});
+    if (!child.waitForFinished(60000))
+        return RunEnd::Failed;
+    if (child.exitStatus() == QProcess::CrashExit)
+        return RunEnd::Killed;
+    return child.exitCode() == 0 ? RunEnd::Finished : RunEnd::Failed;
+}
+
 } // namespace testsupport

@@ -34,4 +34,14 @@ private:
 bool leaveKilledPreparing(const QString& file);
 bool leaveKilledUnpacking(const QString& folder);
 
+// A replacement of folder's entries with the archive's, run in a child process (staging_run) as the
+// program runs it: as the updater does in the install folder, or as a course installation does in
+// the product folder (the learner's records kept).
+enum class Replacement { Update, CourseReinstall };
+enum class RunEnd { Killed, Finished, Failed };
+// The child is killed with SIGKILL right after its killAfterRenames-th rename of a file or folder
+// (every one counts: the plan's, each move aside and into place); 0 lets it run. Killed when it
+// came that far, Finished when it put the archive in place before, Failed otherwise.
+RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames);
+
 } // namespace testsupport

@@ -4,7 +4,12 @@
 //   staging_run unpack <archive> <folder>   the archive has unpacked whole into the folder's staging
 //                                           folder, and its entries have not moved into place yet
 // It prints "staged" on its own line once the staging stands; 2 means it could not stage.
+// Or it replaces a folder's entries with an archive's as the program does, and ends (0 when the
+// archive was put in place whole, 1 when not), unless a test kills it midway (KilledStaging.h):
+//   staging_run update <archive> <folder>      as the updater, in the install folder
+//   staging_run reinstall <archive> <folder>   as a course installation, in the product folder
 #include "ArchiveUnpacker.h"
+#include "ReinstalledCourse.h"
 #include "ReplaceFile.h"
 
 #include <QCoreApplication>
@@ -35,6 +40,18 @@ int main(int argc, char* argv[]) {
         if (archive.open(QIODevice::ReadOnly))
             platform::unpackArchiveDataWhole(archive.readAll(), words[2],
                                              [](const QString&) -> bool { StayStaged(); });
+    }
+    if (words.size() == 3 && (words[0] == "update" || words[0] == "reinstall")) {
+        QFile archive(words[1]);
+        if (!archive.open(QIODevice::ReadOnly))
+            return 2;
+        const QString folder = words[2];
+        std::function<bool(const QString&)> keepRecords;
+        if (words[0] == "reinstall")
+            keepRecords = [&folder](const QString& staged) {
+                return ReinstalledCourse::KeepLearnerRecords(staged, folder);
+            };
+        return platform::unpackArchiveDataWhole(archive.readAll(), folder, keepRecords).complete ? 0 : 1;
     }
     return 2;
 }

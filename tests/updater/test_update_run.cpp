@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "CommandLine.h"
+#include "Downloader.h"
 #include "FakeWebService.h"
 #include "Files.h"
 #include "FullDisk.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -372,6 +374,29 @@ TEST_F(UpdaterRunTest, AFailedDownloadOrARefusedFileRunsNothingNewAndStartsTheIn
         EXPECT_EQ(frmDownload::ExitCode(), 1);
         frmDownload::unload();
     }
+}
+
+// An update host that trickles the package in, slower than the download floor: the download ends
+// within the floor's time as a time-out, told as the download error; the install folder stays as it
+// was and the old trainer starts again.
+TEST_F(UpdaterRunTest, AnUpdateDownloadBelowTheSpeedFloorEndsAndStartsTheOldTrainer) {
+    const QByteArray package = ProgramPackage();
+    service.trickle(Target("updater"), package, 200);
+    service.reply(Target("updater") + ".sig", Sign(package));
+    const QStringList installed = testsupport::filesWithDigests(m_installDir);
+    SystemBoxes boxes;
+    QElapsedTimer clock;
+    clock.start();
+    Run({"qev_updater", host()});
+
+    EXPECT_LT(clock.elapsed(), platform::SpeedFloor().periodMs + 10000);
+    EXPECT_EQ(StatusLines(), kFailedLines);
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{DownloadErrorBox(platform::BindStatus::ConnectionTimeout,
+                                                                    "Connection Timeout.")});
+    EXPECT_EQ(testsupport::filesWithDigests(m_installDir), installed);
+    EXPECT_EQ(Started(), (QStringList{"old", "/"}));
+    EXPECT_EQ(Leftovers(), QStringList{});
+    EXPECT_EQ(frmDownload::ExitCode(), 1);
 }
 
 TEST_F(UpdaterRunTest, AnUpdateThatDoesNotUnpackWholeShowsTheErrorAndStartsTheOldTrainer) {
