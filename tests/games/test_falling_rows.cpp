@@ -125,9 +125,10 @@ TEST(FallingRowsTest, ALearnerClickingEachWordSoonAfterItComesInWinsAndReadsTheS
                 SCOPED_TRACE(testing::Message() << area.width() << " x " << area.height() << ", run " << seed
                                                 << ": " << s.sentence);
                 const Play result = play(area, s.sentence, s.bombs, seed);
-                EXPECT_EQ(result.outcome, Outcome::Won) << "lost awaiting " << result.lostAt.toStdString();
-                EXPECT_TRUE(result.overlap.isEmpty()) << result.overlap.toStdString();
-                EXPECT_EQ(result.rested, QString(s.sentence).split(' '));
+                EXPECT_TRUE(result.outcome == Outcome::Won)
+                    << "lost awaiting " << result.lostAt.toStdString();
+                EXPECT_EQ(result.overlap.toStdString(), "");
+                EXPECT_EQ(result.rested.join(' ').toStdString(), s.sentence);
             }
         }
     }
