@@ -42,8 +42,8 @@ Plan Lay(const Row& upper, const Row& lower, double areaWidth, double lineHeight
     const double right = areaWidth - kRightRoom;
     const double pitch = lineHeight + kLineGap;
     const double upperLast = wrap(upper, right, kUpperTop, pitch, plan.upper);
-    const double lowerFirst = std::max(kLowerTop, upperLast + (kLowerTop - kUpperTop));
-    plan.height = wrap(lower, right, lowerFirst, pitch, plan.lower) + lineHeight;
+    plan.lowerTop = std::max(kLowerTop, upperLast + (kLowerTop - kUpperTop));
+    plan.height = wrap(lower, right, plan.lowerTop, pitch, plan.lower) + lineHeight;
     return plan;
 }
 

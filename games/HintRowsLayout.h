@@ -9,9 +9,11 @@
 // last line. The first lines keep their design places.
 namespace HintRowsLayout {
 
-// The rows' first lines, from the top of the hint area.
+// The rows' first lines, from the top of the hint area, and their captions' place a little higher
+// than the row's first line.
 inline constexpr double kUpperTop = 150;
 inline constexpr double kLowerTop = 540;
+inline constexpr double kCaptionRaise = -30;
 // Between the lines of one row; hints keep this far from the area's right edge.
 inline constexpr double kLineGap = 60;
 inline constexpr double kRightRoom = 100;
@@ -30,7 +32,8 @@ struct Row {
 struct Plan {
     QVector<QPointF> upper; // the top-left of each hint, in the order given
     QVector<QPointF> lower;
-    double height = 0; // from the area's top to the last line's bottom
+    double lowerTop = kLowerTop; // the lower row's first line, which its caption goes with
+    double height = 0;           // from the area's top to the last line's bottom
 };
 
 Plan Lay(const Row& upper, const Row& lower, double areaWidth, double lineHeight);

@@ -137,6 +137,8 @@ void frmMain::DrawHints(const ExerciseGame& game) {
     const double lineHeight = TwipsGeometry(lblHintU[0]).height();
     const HintRowsLayout::Plan plan =
         HintRowsLayout::Lay(lines[0], lines[1], TwipsGeometry(picHint).width(), lineHeight);
+    // The lower row's caption goes down with it, below the upper row's last line.
+    MoveTwips(imgHintCap[1], TwipsGeometry(imgHintCap[1]).x(), plan.lowerTop + HintRowsLayout::kCaptionRaise);
     for (int r = 0; r < 2; ++r) {
         const auto& [labels, hints] = rows[r];
         const QVector<QPointF>& places = r == 0 ? plan.upper : plan.lower;

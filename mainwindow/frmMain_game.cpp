@@ -30,7 +30,6 @@ const QRectF kTimeBarPlace(16650, 345, 1000, 90);
 constexpr double kUpperHintTop = HintRowsLayout::kUpperTop;
 constexpr double kLowerHintTop = HintRowsLayout::kLowerTop;
 constexpr double kHintCaptionLeft = 120;
-constexpr double kHintCaptionRaise = -30;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
@@ -94,7 +93,7 @@ void frmMain::CreateGameControls() {
         auto* caption = new EventLabel(picHint);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
-        MoveTwips(caption, kHintCaptionLeft, top + kHintCaptionRaise);
+        MoveTwips(caption, kHintCaptionLeft, top + HintRowsLayout::kCaptionRaise);
         imgHintCap.append(caption);
     }
     QFont hintFont = picHint->font();

@@ -650,6 +650,8 @@ TEST_F(PlayTest, EveryHintOfALongSentenceShowsWholeAboveTheAnswerBox) {
         click("QUIZ_E2");
         click("QUIZ_E1");
         const QRect answerBox(form->picAnsArea->mapTo(form, QPoint(0, 0)), form->picAnsArea->size());
+        // The lower row beside its caption, below every line of the upper row.
+        const int lowerCaption = form->imgHintCap[1]->mapTo(form, QPoint(0, 0)).y();
         QList<QRect> shown;
         for (const QVector<EventLabel*>* row : {&form->lblHintU, &form->lblHintD})
             for (int k = 1; k < row->size(); ++k) {
@@ -663,6 +665,10 @@ TEST_F(PlayTest, EveryHintOfALongSentenceShowsWholeAboveTheAnswerBox) {
                                 .contains(place))
                     << text;
                 EXPECT_LT(place.bottom(), answerBox.top()) << text;
+                if (row == &form->lblHintU)
+                    EXPECT_LT(place.bottom(), lowerCaption) << text;
+                else
+                    EXPECT_GE(place.top(), lowerCaption) << text;
                 EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << text;
                 for (const QRect& other : shown)
                     EXPECT_FALSE(place.intersects(other)) << text;
