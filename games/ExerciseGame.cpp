@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -196,6 +197,9 @@ void ExerciseGame::Shuffle(QStringList& list) {
 
 bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question) {
     m_complete = false;
+    m_fallTop = kTopLine;
+    m_pace = 1;
+    m_sentencePlaces.clear();
     m_exercise.AnswerSentence = question.sentence;
     m_exercise.AnswerWords = splitWords(question.sentence);
     QStringList list = BlockList(question.bombs, question.sentence);
@@ -268,11 +272,63 @@ void ExerciseGame::LayOutFallingRow(const QStringList& list) {
         PlaceInRow(indexes, widths, start->left, start->gap, kFallingRowTop);
         return;
     }
-    // Too many words for one row: they fall in as many rows as they need, the further rows waiting
-    // above the area's top, each a block's height and a gap above the one before.
-    const BlockRows::Spacing& spacing = BlockRows::kRoomy;
-    PlaceInRows(indexes, widths, BlockRows::Wrap(widths, places.areaWidth - 2 * kMinLeft, spacing.wordGap),
-                spacing.wordGap, kFallingRowTop, -(height + spacing.rowGap));
+    LayOutFallingRows(indexes, list, size);
+}
+
+void ExerciseGame::LayOutFallingRows(const QVector<int>& indexes, const QStringList& list, double points) {
+    const double room = places.areaWidth - 2 * kMinLeft;
+    for (double size = points;; --size) {
+        const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 20 : size; };
+        const double height = m_measure.word(QString(), size).height();
+        QVector<double> widths;
+        for (const int i : indexes) {
+            SetFontSize(blocks[i], fontSizeOf(list[i - 1]));
+            blocks[i].label.setHeight(height);
+            widths.append(blocks[i].label.width());
+        }
+        QVector<double> sentenceWidths;
+        for (const QString& word : m_exercise.AnswerWords)
+            sentenceWidths.append(m_measure.word(word, fontSizeOf(word)).width());
+        // Past this top a block has left the area: the game is lost.
+        const double bottomTop = places.areaHeight - height;
+        for (const BlockRows::Spacing& spacing : {BlockRows::kRoomy, BlockRows::kTight}) {
+            const double pitch = height + spacing.rowGap;
+            const QVector<QVector<int>> sentenceRows = BlockRows::Wrap(sentenceWidths, room, spacing.wordGap);
+            const QVector<QVector<int>> rows = BlockRows::Wrap(widths, room, spacing.wordGap);
+            const double fallTop = kFallingRowTop + sentenceRows.size() * pitch;
+            // Each row in the area, the lowest still a row's step above the bottom.
+            const int inArea =
+                std::clamp(static_cast<int>(std::floor((bottomTop - pitch - fallTop) / pitch)) + 1, 1,
+                           static_cast<int>(rows.size()));
+            const bool last = size <= kSmallestSize && spacing.wordGap == BlockRows::kTight.wordGap;
+            if (inArea < rows.size() && !last)
+                continue;
+
+            m_fallTop = fallTop;
+            m_sentencePlaces.clear();
+            const QVector<double> sentenceLefts =
+                BlockRows::CentredLefts(sentenceWidths, sentenceRows, places.areaWidth, spacing.wordGap);
+            for (int r = 0; r < sentenceRows.size(); ++r)
+                for (const int k : sentenceRows[r])
+                    m_sentencePlaces.append(QPointF(sentenceLefts[k], kFallingRowTop + r * pitch));
+            // The rows beyond the area's room wait above it, wholly out of sight, the next one
+            // lowest.
+            const QVector<double> lefts =
+                BlockRows::CentredLefts(widths, rows, places.areaWidth, spacing.wordGap);
+            for (int r = 0; r < rows.size(); ++r) {
+                const double top =
+                    r < inArea ? fallTop + r * pitch : -(r - inArea + 1) * pitch - kShapeMargin;
+                for (const int k : rows[r])
+                    PlaceBlock(blocks[indexes[k]], lefts[k], top);
+            }
+            // The lowest row takes as long to reach the bottom as one row at the top would.
+            const double oneRow = bottomTop - kFallingRowTop;
+            const double lowest = fallTop + (inArea - 1) * pitch;
+            if (oneRow > 0 && lowest < bottomTop)
+                m_pace = std::min(1.0, (bottomTop - lowest) / oneRow);
+            return;
+        }
+    }
 }
 
 void ExerciseGame::PlaceBlock(Block& block, double left, double top) {
@@ -415,11 +471,18 @@ ExerciseGame::Outcome ExerciseGame::TimedOutcome() const {
 }
 
 ExerciseGame::Outcome ExerciseGame::FallTick() {
+    const bool inRows = !m_sentencePlaces.isEmpty();
+    // In rows, the chosen words rest in their places already: the complete sentence is won.
+    if (inRows && m_complete)
+        return Outcome::Won;
+    const double waitingTop = LowestWaitingTop();
     bool allAtTop = true;
     const int count = std::min<int>(m_exercise.WordCount, static_cast<int>(blocks.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         Block& block = blocks[i];
         const bool chosen = block.tag == Chosen;
+        if (inRows && chosen)
+            continue;
         // Unchosen words mostly fall, now and then rise; chosen ones rise to the top line.
         double step = -20;
         if (!chosen) {
@@ -431,17 +494,20 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
         if (m_complete)
             step = kLiftStep;
         const double was = block.label.top();
-        double top = was + 5 + step;
-        if (was >= kTopLine)
-            top = std::max(top, kTopLine);
-        else if (chosen)
-            top = std::min(was - (5 + step), kTopLine); // from a row still above the area, down to it
+        double top = was + (5 + step) * m_pace;
+        if (was < 0 && inRows) {
+            // A row waiting above the area comes in at the top of the falling words, word by word
+            // as each finds room there, after the rows below it.
+            top = was == waitingTop ? m_fallTop : was;
+        } else if (was >= m_fallTop) {
+            top = std::max(top, m_fallTop);
+        }
         // A word in play never moves onto another's face (the rows of a long sentence fall at random
         // steps): it waits where it is.
         if (!chosen && top != was && CoversAWordInPlay(i, top))
             top = was;
         block.label.moveTop(top);
-        if (top != kTopLine)
+        if (top != m_fallTop)
             allAtTop = false;
         block.companionTop = top + 20;
         block.shape.moveTop(top - kShapeMargin);
@@ -450,6 +516,14 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
     }
     // Unchosen words that merely stand at the top line do not win.
     return allAtTop && m_complete && AllChosen() ? Outcome::Won : Outcome::Playing;
+}
+
+double ExerciseGame::LowestWaitingTop() const {
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (int i = 1; i <= m_exercise.WordCount && i < blocks.size(); ++i)
+        if (blocks[i].tag != Chosen && blocks[i].label.top() < 0)
+            lowest = std::max(lowest, blocks[i].label.top());
+    return lowest;
 }
 
 bool ExerciseGame::CoversAWordInPlay(int index, double top) const {
@@ -516,8 +590,17 @@ ExerciseGame::Choice ExerciseGame::Choose(Mode mode, int index, QString& answer)
     const QString expected = m_exercise.AnswerWords[m_exercise.AnswerPos - 1];
     if (word != expected)
         return Choice::Wrong;
-    if (mode == FallingWords)
+    if (mode == FallingWords) {
         block.shapeColor = ChosenGrey;
+        // In rows, the word goes at once to its place in the sentence being built, where no falling
+        // word comes.
+        if (!m_sentencePlaces.isEmpty()) {
+            const QPointF place = m_sentencePlaces[m_exercise.AnswerPos - 1];
+            PlaceBlock(block, place.x(), place.y());
+            block.companionTop = place.y() + 20;
+            block.foreColor = ChosenText;
+        }
+    }
     block.tag = Chosen;
     if (!isPunctuationOnly(expected))
         answer += QLatin1Char(' ');

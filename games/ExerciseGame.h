@@ -26,6 +26,8 @@ public:
     static constexpr qint32 White = 0xFFFFFF;
     static constexpr qint32 Yellow = 0x00FFFF;
     static constexpr qint32 ChosenGrey = 0xC8C8C8;
+    // The word of a chosen block resting in the sentence's rows: dark, to read on the grey.
+    static constexpr qint32 ChosenText = 0x333333;
     static constexpr qint32 HintGreen = 0x008000;
     static constexpr qint32 HintBlue = 0xFF0000;
     static inline const QString Chosen = QStringLiteral("UP");
@@ -95,12 +97,15 @@ public:
 
     // Builds the question in the mode: the exercise fields, the shuffled blocks (not for a preview)
     // and the hint rows, over blocks and rows hidden before. Falling words too many for one row
-    // wait in further rows above the area; reshuffled and hidden words take a smaller font when the
-    // area cannot hold them otherwise. False when its sentence has no word to play.
+    // fall in rows below the rows kept for the sentence being built, smaller when the area cannot
+    // hold them otherwise; reshuffled and hidden words take a smaller font when the area cannot
+    // hold them otherwise. False when its sentence has no word to play.
     bool Build(Mode mode, bool preview, const QuestionRecord& question);
 
     // One tick of each mode. A falling tick after the last right word lifts every block; a falling
-    // word in play waits rather than move onto another's face.
+    // word in play waits rather than move onto another's face. Falling words in several rows fall
+    // at a pace that gives the lowest row the time one row has to cross the area, and rows that
+    // wait above the area come in as soon as there is room for them.
     Outcome FallTick();
     // Mode B counts a second down; true at every third tick, when the blocks are due for their
     // reshuffle. Its outcome is the timed one.
@@ -111,7 +116,8 @@ public:
     // Width of the time bar in a frame of that width.
     double TimeBarWidth(double frameWidth) const;
 
-    // The learner chooses block index; a right word is added to the answer text.
+    // The learner chooses block index; a right word is added to the answer text. A right falling
+    // word of a sentence in several rows goes to its place in the sentence's rows at once.
     Choice Choose(Mode mode, int index, QString& answer);
     // A click on a hidden block shows its word until the next tick.
     void Reveal(int index);
@@ -149,6 +155,11 @@ private:
     void SetHintCaption(HintLabel& label, const QString& caption);
     void MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest);
     void LayOutFallingRow(const QStringList& list);
+    // Falling words too many for one row: the rows for the sentence being built, and the words'
+    // rows below them, at the largest size up to points at which they fit.
+    void LayOutFallingRows(const QVector<int>& indexes, const QStringList& list, double points);
+    // The top of the lowest row still waiting above the area; none: a value below every top.
+    double LowestWaitingTop() const;
     void LayOutRows(Mode mode, const QStringList& list);
     double RowsFontSize(Mode mode, const QStringList& list) const;
     // The label at that place, its shape round it.
@@ -175,4 +186,9 @@ private:
     std::function<double()> m_draw;
     TextMeasure m_measure;
     bool m_complete = false; // the sentence is complete
+    // Falling words: the line they rise no higher than, the share of the one-row pace they fall
+    // at, and, when they fall in several rows, the place of each word of the sentence once chosen.
+    double m_fallTop = 0;
+    double m_pace = 1;
+    QVector<QPointF> m_sentencePlaces;
 };

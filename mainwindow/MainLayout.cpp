@@ -57,12 +57,13 @@ RightPlan PlanRight(const RightInput& in) {
         plan.web = {in.width, atLeastZero(in.height - in.webTop)};
         return plan;
     }
-    const double infoHeight = atLeastZero(in.height - kAnsAreaHeight - kQuizAreaHeight);
+    const double quizHeight = std::max(kQuizAreaHeight, in.hintTop + in.hintHeight + kHintBottomRoom);
+    const double infoHeight = atLeastZero(in.height - kAnsAreaHeight - quizHeight);
     plan.infoArea = {0, 0, in.width, infoHeight};
-    plan.quizArea = QRectF(0, infoHeight, in.width, kQuizAreaHeight);
-    plan.ansArea = QRectF(0, infoHeight + kQuizAreaHeight, in.width, kAnsAreaHeight);
+    plan.quizArea = QRectF(0, infoHeight, in.width, quizHeight);
+    plan.ansArea = QRectF(0, infoHeight + quizHeight, in.width, kAnsAreaHeight);
     plan.mainArea = {in.width, atLeastZero(infoHeight - in.mainAreaTop)};
-    plan.hint = {in.width, atLeastZero(kQuizAreaHeight - in.hintTop)};
+    plan.hint = {in.width, atLeastZero(quizHeight - in.hintTop)};
     plan.input = {atLeastZero(in.width - in.inputLeft), atLeastZero(kAnsAreaHeight - in.inputTop)};
     return plan;
 }

@@ -19,6 +19,8 @@ constexpr float kMinSplitRatio = 0.2f;
 constexpr float kMaxSplitRatio = 0.4f;
 
 constexpr double kQuizAreaHeight = 1650;
+// Below the hint rows' last line, when they need more than the question area's design height.
+constexpr double kHintBottomRoom = 90;
 constexpr double kAnsAreaHeight = 1350;
 // The info tabs over the right panel, numbered as their control arrays index them; NoTab stands for
 // none (no tab taken as current, none drawn greyed).
@@ -61,7 +63,8 @@ FramePlan PlanFrame(const FrameInput& in);
 // The split ratio for the splitter dragged to x (twips from the client area's left edge).
 float SplitRatioAt(double x, double clientWidth);
 
-// Design places inside the right panel's areas that the layout keeps.
+// Design places inside the right panel's areas that the layout keeps. The question area grows when
+// the hint rows need more lines than its design height holds, and the info area gives up as much.
 struct RightInput {
     double width = 0; // picRight
     double height = 0;
@@ -69,6 +72,7 @@ struct RightInput {
     double webTop = 0;      // webMain in picInfoArea
     double mainAreaTop = 0; // picMainArea in picInfoArea
     double hintTop = 0;     // picHint in picQuizArea
+    double hintHeight = 0;  // what the hint rows need inside picHint
     double inputLeft = 0;   // txtInput in picAnsArea
     double inputTop = 0;
 };

@@ -402,6 +402,8 @@ private:
     void CreateBlock(int Index);
     // The exercise in play; the controls above show it.
     std::unique_ptr<ExerciseSession> m_session;
+    // What the hint rows need of the hint area's height, for the layout of the right panel.
+    double m_hintRowsHeight = 0;
 
 public:
     // ---- Function-button actions (frmMain_buttonactions.cpp) ---------------------------------

@@ -2,6 +2,7 @@
 // display show what the exercise holds. Only what changed is set, so that a tick moves labels and
 // does no more.
 #include "BlockShape.h"
+#include "HintRowsLayout.h"
 #include "Twips.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
@@ -124,9 +125,23 @@ QRect frmMain::DrawBlockControls(const ExerciseGame& game) {
 void frmMain::DrawHints(const ExerciseGame& game) {
     const std::pair<QVector<EventLabel*>*, const QVector<ExerciseGame::HintLabel>*> rows[] = {
         {&lblHintU, &game.upperHints}, {&lblHintD, &game.lowerHints}};
-    for (const auto& [labels, hints] : rows) {
-        const EventLabel* model = labels->at(0);
-        const QRectF row = TwipsGeometry(model);
+    // Each row from its own start, its lines below one another where it runs past the right edge.
+    const ExerciseGame::Places starts = ExercisePlaces();
+    HintRowsLayout::Row lines[2];
+    lines[0].start = starts.upperHintLeft;
+    lines[1].start = starts.lowerHintLeft;
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 1; k < rows[r].second->size(); ++k)
+            lines[r].hints.append({rows[r].second->at(k).left, rows[r].second->at(k).width});
+    }
+    const double lineHeight = TwipsGeometry(lblHintU[0]).height();
+    const HintRowsLayout::Plan plan =
+        HintRowsLayout::Lay(lines[0], lines[1], TwipsGeometry(picHint).width(), lineHeight);
+    // The lower row's caption goes down with it, below the upper row's last line.
+    MoveTwips(imgHintCap[1], TwipsGeometry(imgHintCap[1]).x(), plan.lowerTop + HintRowsLayout::kCaptionRaise);
+    for (int r = 0; r < 2; ++r) {
+        const auto& [labels, hints] = rows[r];
+        const QVector<QPointF>& places = r == 0 ? plan.upper : plan.lower;
         while (labels->size() < hints->size())
             loadLabel(*labels, picHint);
         keepTemplate(labels->at(0));
@@ -136,9 +151,15 @@ void frmMain::DrawHints(const ExerciseGame& game) {
             setText(label, hint.caption);
             label->Tag = hint.tag;
             setForeColor(label, hint.color);
-            placeTwips(label, QRectF(hint.left, row.top(), hint.width, row.height()));
+            placeTwips(label, QRectF(places[k - 1], QSizeF(hint.width, lineHeight)));
             setShown(label, hint.shown);
         }
+    }
+    // Rows of more lines than the question area holds take more of the right panel.
+    if (plan.height != m_hintRowsHeight) {
+        m_hintRowsHeight = plan.height;
+        if (!picQuizArea->isHidden())
+            ReSizeRight(0, 0);
     }
 }
 

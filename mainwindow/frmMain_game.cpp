@@ -2,6 +2,7 @@
 #include "BlockShape.h"
 #include "ButtonBarLayout.h"
 #include "FontMeasure.h"
+#include "HintRowsLayout.h"
 #include "MenuCaption.h"
 #include "Random.h"
 #include "SetupSettings.h"
@@ -24,11 +25,11 @@ constexpr qint32 kHintGreen = 0x8000;
 const QRectF kTimerPlace(16650, 60, 1000, 270);
 const QRectF kTimeBarPlace(16650, 345, 1000, 90);
 
-// The hint rows' tops in the hint area, and their captions' place, a little higher than the row.
-constexpr double kUpperHintTop = 150;
-constexpr double kLowerHintTop = 540;
+// The hint rows' first lines in the hint area, and their captions' place, a little higher than the
+// row.
+constexpr double kUpperHintTop = HintRowsLayout::kUpperTop;
+constexpr double kLowerHintTop = HintRowsLayout::kLowerTop;
 constexpr double kHintCaptionLeft = 120;
-constexpr double kHintCaptionRaise = -30;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
 // elements start with. It is one text line high, as an auto-sized label with a caption would be.
@@ -92,7 +93,7 @@ void frmMain::CreateGameControls() {
         auto* caption = new EventLabel(picHint);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
-        MoveTwips(caption, kHintCaptionLeft, top + kHintCaptionRaise);
+        MoveTwips(caption, kHintCaptionLeft, top + HintRowsLayout::kCaptionRaise);
         imgHintCap.append(caption);
     }
     QFont hintFont = picHint->font();

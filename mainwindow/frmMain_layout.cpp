@@ -65,6 +65,7 @@ void frmMain::ReSizeRight(float, float) {
     in.webTop = TwipsGeometry(webMain).y();
     in.mainAreaTop = TwipsGeometry(picMainArea).y();
     in.hintTop = TwipsGeometry(picHint).y();
+    in.hintHeight = m_hintRowsHeight;
     in.inputLeft = TwipsGeometry(txtInput).x();
     in.inputTop = TwipsGeometry(txtInput).y();
     const MainLayout::RightPlan plan = MainLayout::PlanRight(in);

@@ -236,30 +236,78 @@ TEST_F(ExerciseGameTest, FallingWordsLieInOneRowAcrossTheTop) {
     }
 }
 
-TEST_F(ExerciseGameTest, FallingWordsThatDoNotFitOneRowFallInRowsFromAboveTheArea) {
-    // Rows centred with the reshuffle's gap of 200, the further ones stacked above the first, a
-    // label's height (360) and 200 higher each; every label is as high as the row's words.
+TEST_F(ExerciseGameTest, FallingWordsThatDoNotFitOneRowFallInRowsBelowTheRowsOfTheSentence) {
+    // The rows kept for the sentence at the top, in its order, then the words' rows below them, each
+    // centred; every label as high as its row's words. The gaps are the reshuffle's, 200, or the
+    // tight 160, at the largest size at which the lowest row has a row's step left to fall. A right
+    // word goes at once to its place in the sentence's rows.
     const struct {
         const char* sentence;
         double areaWidth;
-        QVector<QPointF> places;
+        double areaHeight;
+        double size;
+        QVector<QPointF> falling;
+        QVector<QPointF> chosen;
     } cases[] = {
-        // The formula's gap is -120, and even the tight one leaves no room: "." goes up a row.
-        {"I am here .", 2000, {{170, 100}, {550, 100}, {1110, 100}, {900, -460}}},
+        // The formula's gap is -120, and even the tight one leaves no room: "." goes to a second row.
+        {"I am here .",
+         2000,
+         6000,
+         18,
+         {{170, 1220}, {550, 1220}, {1110, 1220}, {900, 1780}},
+         {{170, 100}, {550, 100}, {1110, 100}, {900, 660}}},
         // Labels of 720 twips in a room of 900: a row each.
-        {"wwww wwww wwww wwww", 1100, {{190, 100}, {190, -460}, {190, -1020}, {190, -1580}}},
+        {"wwww xxxx yyyy zzzz",
+         1100,
+         6000,
+         18,
+         {{190, 2340}, {190, 2900}, {190, 3460}, {190, 4020}},
+         {{190, 100}, {190, 660}, {190, 1220}, {190, 1780}}},
+        // An area too low for two rows of each at 18 or 17 points: at 16 the tight gap lets the
+        // words into one row, 1800 wide.
+        {"I am here .",
+         2000,
+         2000,
+         16,
+         {{100, 580}, {420, 580}, {900, 580}, {1700, 580}},
+         {{100, 100}, {420, 100}, {900, 100}, {1700, 100}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sentence);
+        SCOPED_TRACE(testing::Message() << c.sentence << " in " << c.areaHeight);
         game.places.areaWidth = c.areaWidth;
+        game.places.areaHeight = c.areaHeight;
         build(Mode::FallingWords, c.sentence);
         for (int i = 1; i <= 4; ++i) {
             const ExerciseGame::Block& block = game.blocks[i];
-            EXPECT_EQ(block.label.topLeft(), c.places[i - 1]) << i;
-            EXPECT_EQ(block.label.height(), kLineHeight) << i;
+            EXPECT_EQ(block.label.topLeft(), c.falling[i - 1]) << i;
+            EXPECT_EQ(block.fontSize, block.caption == "." ? 20 : c.size) << i;
+            EXPECT_EQ(block.label.height(), c.size * 20) << i;
             EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50)) << i;
         }
+        answer.clear();
+        for (int i = 1; i <= 4; ++i) {
+            choose(Mode::FallingWords, game.blocks[i].caption);
+            const ExerciseGame::Block& block = game.blocks[i];
+            EXPECT_EQ(block.label.topLeft(), c.chosen[i - 1]) << i;
+            EXPECT_EQ(block.shape, block.label.adjusted(-50, -50, 50, 50)) << i;
+            EXPECT_EQ(block.shapeColor, ExerciseGame::ChosenGrey);
+            EXPECT_EQ(block.foreColor, ExerciseGame::ChosenText);
+        }
+        // The sentence is complete where it rests: the next tick wins.
+        EXPECT_EQ(game.FallTick(), Outcome::Won);
     }
+}
+
+TEST_F(ExerciseGameTest, WordsInRowsFallAtAPaceThatGivesTheLowestRowTheTimeOfOneRow) {
+    // One row at the top has 6000 - 360 - 100 = 5540 to fall; the lowest of the words' rows, at
+    // 1780, has 3860: it falls at 3860 / 5540 of the pace, no higher than the top of the words' rows.
+    game.places.areaWidth = 2000;
+    build(Mode::FallingWords, "I am here .");
+    draws.add({0.025, 0.81, 0.999, 0.99}); // a step of 6 down, and one of 22 up
+    game.FallTick();
+    EXPECT_DOUBLE_EQ(game.blocks[1].label.top(), 1220 + 6 * 3860 / 5540.0);
+    EXPECT_EQ(game.blocks[2].label.top(), 1220);
+    EXPECT_DOUBLE_EQ(game.blocks[1].shape.top(), game.blocks[1].label.top() - 50);
 }
 
 TEST_F(ExerciseGameTest, TheBuildersOwnRowsWrapAtTheAreasEdge) {
@@ -776,36 +824,30 @@ TEST_F(ExerciseGameTest, ChosenBlocksRiseToTheTopLineAndTheLastWordLiftsThemAll)
     EXPECT_EQ(game.blocks[1].label.top(), 80);
 }
 
-TEST_F(ExerciseGameTest, RowsAboveTheAreaFallInAndChosenOnesComeDownToTheTopLine) {
-    // Every draw gives a step of 3 down: 8 a tick.
-    build(Mode::FallingWords, "a b c");
-    game.blocks[1].label.moveTop(-500); // an unchosen word above the area falls, nothing holds it
-    game.blocks[2].label.moveTop(50);   // a chosen one above the top line comes down to it
-    game.blocks[2].tag = ExerciseGame::Chosen;
-    game.blocks[3].label.moveTop(85); // one in the area rises no higher than the line
-    draws.add({0.1, 0.1, 0.999, 0.99});
-    game.FallTick();
-    EXPECT_EQ(game.blocks[1].label.top(), -492);
-    EXPECT_EQ(game.blocks[2].label.top(), 65);
-    EXPECT_EQ(game.blocks[3].label.top(), 80);
-    game.FallTick();
-    EXPECT_EQ(game.blocks[2].label.top(), 80);
-
-    // The last right word: the rows still above the area come down to the line too, and win there.
-    build(Mode::FallingWords, "one two");
-    answer.clear();
-    choose(Mode::FallingWords, "one");
-    ASSERT_EQ(choose(Mode::FallingWords, "two"), Choice::Completed);
-    game.blocks[1].label.moveTop(-1000);
-    game.blocks[2].label.moveTop(1000);
-    Outcome outcome = Outcome::Playing;
-    int ticks = 0;
-    while (outcome == Outcome::Playing && ticks < 100) {
-        outcome = game.FallTick();
-        ++ticks;
+TEST_F(ExerciseGameTest, RowsWaitingAboveTheAreaComeInAsSoonAsThereIsRoom) {
+    // Even at 8 points and the tight gap only one of the two rows of words (two of 320 each) finds
+    // room under the sentence's two rows: the other waits wholly above the area.
+    game.places = {1100, 1400, 0, 0};
+    build(Mode::FallingWords, "aaaa bbbb cccc dddd");
+    const QVector<QPointF> start = {{150, 740}, {630, 740}, {150, -370}, {630, -370}};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(game.blocks[i].fontSize, 8) << i;
+        EXPECT_EQ(game.blocks[i].label.topLeft(), start[i - 1]) << i;
     }
-    EXPECT_EQ(outcome, Outcome::Won);
-    EXPECT_EQ(ticks, 8); // 1080 at 145 a tick
+    // Every draw gives a step of 3 down. The waiting words find the words below in their way.
+    game.FallTick();
+    EXPECT_EQ(game.blocks[3].label.top(), -370);
+    EXPECT_EQ(game.blocks[4].label.top(), -370);
+    // The word below the first one chosen: the first waiting word comes in at the top of the words'
+    // rows at the next tick; the second still has its own in the way.
+    choose(Mode::FallingWords, "aaaa");
+    EXPECT_EQ(game.blocks[1].label.topLeft(), QPointF(150, 100));
+    game.FallTick();
+    EXPECT_EQ(game.blocks[3].label.topLeft(), QPointF(150, 740));
+    EXPECT_EQ(game.blocks[4].label.top(), -370);
+    choose(Mode::FallingWords, "bbbb");
+    game.FallTick();
+    EXPECT_EQ(game.blocks[4].label.topLeft(), QPointF(630, 740));
 }
 
 TEST_F(ExerciseGameTest, AWordInPlayWaitsRatherThanFallOntoAnother) {

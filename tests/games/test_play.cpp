@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using mdlCommon::State;
 
@@ -555,6 +556,125 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                 ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
             }
         }
+    }
+}
+
+// A long sentence of falling words on the smallest window and on a common one, with the window's
+// own fonts and the program's own kind of draws: the learner waits for each word of the sentence to
+// come into the area and clicks it soon after, at the control the window finds under the pointer,
+// and wins; at no tick does a chosen block lie over another block.
+TEST_F(PlayTest, ALongSentenceOfFallingWordsIsWonByClicksAsTheWordsComeIn) {
+    const QString sentence = QStringLiteral(
+        "Nevertheless , the inexperienced administrators underestimated the extraordinary complexity of "
+        "the international negotiations , which eventually collapsed because nobody understood the "
+        "responsibilities and obligations involved in them .");
+    auto db = platform::Database::openFile(courseDb);
+    ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
+                               {sentence, "administrator understands complicated"}));
+    db.reset();
+    platform::Random::replace([generator = std::mt19937(7)]() mutable {
+        return std::uniform_real_distribution<double>(0, 1)(generator);
+    });
+    // The test ticks itself, as the default speed would: a click two ticks after a word came in.
+    State.Settings.FallSpeed = 30000;
+    constexpr int kTicksToClick = 2;
+    constexpr int kTouch = 2;
+    for (const QSize screen : {testsupport::kWindow1366x768, testsupport::kSmallestWindow}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+        ASSERT_TRUE(maximiseAs(screen));
+        form->Session().SetMode(ExerciseGame::FallingWords);
+        click("QUIZ_E2");
+        click("QUIZ_E1");
+        clickAt(form, form->picMenus[ButtonBarLayout::StartButton], form->picMenu);
+        ASSERT_EQ(form->Session().playState(), PlayState::Running);
+        const QRect area = form->picMainArea->rect();
+        int waited = 0;
+        for (int tick = 0; tick < 5000 && form->Session().playState() == PlayState::Running; ++tick) {
+            form->tmrFallControl_Timer();
+            for (const EventLabel* label : shownBlocks()) {
+                if (label->Tag.isEmpty())
+                    continue;
+                const QRect face = form->imgSelect[indexOf(label)]->geometry();
+                for (int j = 1; j < form->imgSelect.size(); ++j) {
+                    const QRect common = face & form->imgSelect[j]->geometry();
+                    EXPECT_FALSE(j != indexOf(label) && !form->imgSelect[j]->isHidden() &&
+                                 common.width() > kTouch && common.height() > kTouch)
+                        << label->text().toStdString() << " over "
+                        << form->lblSelect[j]->text().toStdString();
+                }
+            }
+            const ExerciseState& exercise = form->Session().exercise();
+            if (form->Session().playState() != PlayState::Running ||
+                exercise.AnswerPos > exercise.AnswerWords.size())
+                break;
+            EventLabel* awaited = nullptr;
+            for (EventLabel* label : shownBlocks())
+                if (label->Tag.isEmpty() && label->text() == exercise.AnswerWords[exercise.AnswerPos - 1] &&
+                    label->geometry().intersects(area) && (!awaited || label->y() > awaited->y()))
+                    awaited = label;
+            if (!awaited || ++waited < kTicksToClick)
+                continue;
+            waited = 0;
+            EXPECT_EQ(clickAt(form, awaited, form->picMainArea), awaited) << awaited->text().toStdString();
+        }
+        ASSERT_TRUE(
+            platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
+        ASSERT_TRUE(frmCompleteMessage::exists());
+        EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+                  QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+        frmCompleteMessage::instance().cmdButtons[3]->click();
+        ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+    }
+}
+
+// The hint rows of a long sentence on the smallest window and on a common one: every hint whole
+// inside the window, in the question area above the answer box, none over another.
+TEST_F(PlayTest, EveryHintOfALongSentenceShowsWholeAboveTheAnswerBox) {
+    auto db = platform::Database::openFile(courseDb);
+    ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ? WHERE UNITID = 'E1'",
+                               {"Nevertheless , the inexperienced administrators underestimated the "
+                                "complexity of the negotiations , which collapsed , didn't they ?"}));
+    ASSERT_TRUE(db->exec("DELETE FROM recostru WHERE UNITID = 'E1'", {}));
+    db.reset();
+    testsupport::insertRows(
+        courseDb, "recostru",
+        {{"E1", "儘管如此，", "Nevertheless", "轉折副詞與逗號", 1, 1},
+         {"E1", "那些缺乏經驗的行政管理人員", "administrators", "主詞（名詞片語）", 2, 2},
+         {"E1", "嚴重低估了", "underestimated", "及物動詞（過去式）", 3, 3},
+         {"E1", "這些國際談判的複雜程度", "negotiations", "受詞（名詞片語）與介系詞片語", 4, 4},
+         {"E1", "而這些談判最後破裂了", "collapsed", "非限定關係子句", 5, 5},
+         {"E1", "不是嗎", "?", "附加問句", 6, 6}});
+    for (const QSize screen : {testsupport::kWindow1366x768, testsupport::kSmallestWindow}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+        ASSERT_TRUE(maximiseAs(screen));
+        click("QUIZ_E2");
+        click("QUIZ_E1");
+        const QRect answerBox(form->picAnsArea->mapTo(form, QPoint(0, 0)), form->picAnsArea->size());
+        // The lower row beside its caption, below every line of the upper row.
+        const int lowerCaption = form->imgHintCap[1]->mapTo(form, QPoint(0, 0)).y();
+        QList<QRect> shown;
+        for (const QVector<EventLabel*>* row : {&form->lblHintU, &form->lblHintD})
+            for (int k = 1; k < row->size(); ++k) {
+                const EventLabel* label = row->at(k);
+                if (label->isHidden() || label->text().isEmpty())
+                    continue;
+                const QRect place(label->mapTo(form, QPoint(0, 0)), label->size());
+                const std::string text = label->text().toStdString();
+                EXPECT_TRUE(form->rect().contains(place)) << text;
+                EXPECT_TRUE(QRect(form->picQuizArea->mapTo(form, QPoint(0, 0)), form->picQuizArea->size())
+                                .contains(place))
+                    << text;
+                EXPECT_LT(place.bottom(), answerBox.top()) << text;
+                if (row == &form->lblHintU)
+                    EXPECT_LT(place.bottom(), lowerCaption) << text;
+                else
+                    EXPECT_GE(place.top(), lowerCaption) << text;
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << text;
+                for (const QRect& other : shown)
+                    EXPECT_FALSE(place.intersects(other)) << text;
+                shown << place;
+            }
+        EXPECT_EQ(shown.size(), 12);
     }
 }
 

@@ -170,6 +170,23 @@ TEST(MainLayoutTest, RightPanelInBothStyles) {
     EXPECT_EQ(exercise.hint, QSizeF(8000, 1590));
     EXPECT_EQ(exercise.input, QSizeF(7880, 1230));
 
+    // Hint rows of more lines than the question area holds: it grows below them, the info area and
+    // the exercise area give up as much, and the answer area keeps its height at the bottom.
+    const struct {
+        double hintHeight;
+        double quizHeight;
+    } hints[] = {{1500, 1650}, {1501, 1651}, {2250, 2400}};
+    for (const auto& h : hints) {
+        SCOPED_TRACE(h.hintHeight);
+        in.hintHeight = h.hintHeight;
+        const MainLayout::RightPlan grown = MainLayout::PlanRight(in);
+        EXPECT_EQ(grown.quizArea, QRectF(0, 5650 - h.quizHeight, 8000, h.quizHeight));
+        EXPECT_EQ(grown.ansArea, QRectF(0, 5650, 8000, 1350));
+        EXPECT_EQ(grown.hint, QSizeF(8000, h.quizHeight - 60));
+        EXPECT_EQ(grown.mainArea, QSizeF(8000, 5650 - h.quizHeight - 570));
+    }
+    in.hintHeight = 0;
+
     // The four tabs end 50 twips before the right edge, 50 twips apart, whatever the width.
     for (double width : {5000.0, 8000.0, 8132.8, 17256.0}) {
         in.width = width;
