@@ -1,6 +1,7 @@
 #include "BrowserView.h"
 
 #include "ForeignPages.h"
+#include "PageWatchdog.h"
 #include "PumpUntil.h"
 
 #include <QApplication>
@@ -209,7 +210,9 @@ QWebEngineView* BrowserView::engine() {
     guarded->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     guarded->setUrlRequestInterceptor(
         new RequestGuard([this](const QWebEngineUrlRequestInfo& info) { return mayRequest(info); }, guarded));
+    m_watchdog = new PageWatchdog(guarded);
     m_engine->setPage(guarded);
+    noteForeignPage();
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
     connect(guarded, &QWebEnginePage::urlChanged, this, &BrowserView::noteForeignPage);
     auto* fill = new QVBoxLayout(this);
@@ -287,6 +290,7 @@ void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
 void BrowserView::ShowForeignPage(const QString& html, const QStringList& allowedFolders) {
     ForeignPages::release(m_foreignPage);
     m_foreignPage = ForeignPages::store(html);
+    m_foreignPageLength = html.size();
     m_foreignFolders = allowedFolders;
     startRequest({.start =
                       [this, address = m_foreignPage] {
@@ -308,6 +312,7 @@ void BrowserView::guardForeignPages() {
     connect(clicks, &LearnerClicks::clicked, this, &BrowserView::learnerClicked);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     page->scripts().insert(ForeignPages::guardScript());
+    page->scripts().insert(ForeignPages::scriptAddressGuard());
 }
 
 void BrowserView::learnerClicked(const QUrl& address, const QUrl& document) {
@@ -415,6 +420,13 @@ void BrowserView::noteForeignPage() {
     // program's has taken its place (one that failed to load leaves the page before it).
     m_showsForeignPage = (m_engine && ForeignPages::isForeign(m_engine->url())) ||
                          (m_request && m_request->kind == Request::Kind::ForeignPage);
+    // Another maker's scripts are watched; the program's own pages are not asked.
+    if (!m_watchdog)
+        return;
+    if (m_showsForeignPage)
+        m_watchdog->watch(m_foreignPageLength);
+    else
+        m_watchdog->stop();
 }
 
 void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {

@@ -15,6 +15,8 @@ class QWebEngineView;
 
 namespace platform {
 
+class PageWatchdog;
+
 // Makes the program's own link schemes "cmd:" and "rem:" known to the browser engine, so that a
 // link to them reaches BeforeNavigate2 as a navigation. Must run before the application object
 // exists; later calls do nothing.
@@ -146,9 +148,11 @@ private:
 
     QWidget* m_drawingStandIn = nullptr;
     QWebEngineView* m_engine = nullptr;
+    PageWatchdog* m_watchdog = nullptr; // of the engine's page
     std::function<QStringList()> m_allowedFolders;
     QStringList m_foreignFolders; // of the page of another program shown last
     QUrl m_foreignPage;           // its file, until the engine has read it
+    qsizetype m_foreignPageLength = 0;
     // What the view was asked to show before it had a page; none: a blank page.
     std::optional<Request> m_deferred;
     std::optional<Request> m_request;
