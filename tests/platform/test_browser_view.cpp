@@ -679,7 +679,9 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramWhoseScriptNeverEndsIsStopped) {
         const char* page;
         bool nextAtOnce; // the next verdict is asked for while the script runs
     } cases[] = {
-        {"while it loads", "<p>verdict</p><script>while (true) {}</script>", true},
+        {"while it loads", "<p>verdict</p><script>while (true) {}</script>", false},
+        {"while it loads, the next verdict asked for at once",
+         "<p>verdict</p><script>while (true) {}</script>", true},
         {"after it loaded", "<p>verdict</p><script>setTimeout(function () { while (true) {} }, 200)</script>",
          false},
     };
