@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-// What a renderer may take of data memory, its scripts' and its documents' alike. A page of several
-// MB, with its layout, stays well under it.
-constexpr rlim_t MemoryBound = rlim_t(512) << 20;
+// What a renderer may take of data memory, its scripts' and its documents' alike. A page of 4 MB of
+// words, laid out, takes some 500 MB.
+constexpr rlim_t MemoryBound = rlim_t(768) << 20;
 // Processor time a renderer may spend without answering: on its page's script, and on reading and
 // laying out a long page, which takes a few seconds for a page of several MB.
 constexpr double StuckCpuSeconds = 2.0;

@@ -9,7 +9,7 @@ class QWebEnginePage;
 namespace platform {
 
 // Keeps a page of the engine from taking the program's view or the learner's machine with it. The
-// renderer process of the page takes no more than a few hundred MB of data: past that bound it ends
+// renderer process of the page takes no more than 768 MB of data: past that bound it ends
 // (or the page's script is refused what it asked for). While it watches, the watchdog asks the page
 // every second whether it answers; a renderer that spends seconds of the processor without answering,
 // more than laying out its page could take, runs a script that never ends, and is ended. Either way the

@@ -712,10 +712,10 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramWhoseScriptNeverEndsIsStopped) {
     }
 }
 
-// A page that keeps taking memory ends before its renderer holds more than a few hundred MB, and
-// the next verdict shows.
+// A page that keeps taking memory ends before its renderer holds more than the most that a long
+// page of words needs, some 500 MB, and a margin; the next verdict shows.
 TEST_F(BrowserViewTest, APageOfAnotherProgramThatFillsMemoryEndsUnderTheBound) {
-    constexpr qint64 BoundKb = 600 * 1024;
+    constexpr qint64 BoundKb = 1024 * 1024;
     const struct {
         const char* name;
         const char* filler;
