@@ -215,6 +215,7 @@ QWebEngineView* BrowserView::engine() {
     noteForeignPage();
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
     connect(guarded, &QWebEnginePage::urlChanged, this, &BrowserView::noteForeignPage);
+    connect(guarded, &QWebEnginePage::renderProcessTerminated, this, &BrowserView::rendererEnded);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_engine);
@@ -455,6 +456,17 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
         }
     }
     finishRequest(info.status() == Info::LoadSucceededStatus);
+}
+
+void BrowserView::rendererEnded() {
+    if (!m_request)
+        return;
+    // The page asked for was there and took its renderer with it: it stays unshown. A page asked for
+    // after it waited for that renderer, and goes to the engine's next one.
+    if (isRequested(m_engine->url()))
+        finishRequest(false);
+    else
+        startLater();
 }
 
 void BrowserView::finishRequest(bool ok) {

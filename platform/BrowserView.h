@@ -133,6 +133,8 @@ private:
     // Whether a request of the view's pages (a page, a frame, a picture, a script's) may go.
     bool mayRequest(const QWebEngineUrlRequestInfo& info) const;
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    // The engine's renderer of the page ended: stopped, or out of memory.
+    void rendererEnded();
     // The request asked for last is over: the page it asked for loaded, or failed to.
     void finishRequest(bool ok);
     // Whether the page shown, or the one coming, is one of another program.
