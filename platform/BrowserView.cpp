@@ -1,6 +1,7 @@
 #include "BrowserView.h"
 
 #include "ForeignPages.h"
+#include "PageWatchdog.h"
 #include "PumpUntil.h"
 
 #include <QApplication>
@@ -209,9 +210,12 @@ QWebEngineView* BrowserView::engine() {
     guarded->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     guarded->setUrlRequestInterceptor(
         new RequestGuard([this](const QWebEngineUrlRequestInfo& info) { return mayRequest(info); }, guarded));
+    m_watchdog = new PageWatchdog(guarded);
     m_engine->setPage(guarded);
+    noteForeignPage();
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
     connect(guarded, &QWebEnginePage::urlChanged, this, &BrowserView::noteForeignPage);
+    connect(guarded, &QWebEnginePage::renderProcessTerminated, this, &BrowserView::rendererEnded);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_engine);
@@ -287,6 +291,7 @@ void BrowserView::WriteDocument(const QString& html, const QUrl& baseUrl) {
 void BrowserView::ShowForeignPage(const QString& html, const QStringList& allowedFolders) {
     ForeignPages::release(m_foreignPage);
     m_foreignPage = ForeignPages::store(html);
+    m_foreignPageLength = html.size();
     m_foreignFolders = allowedFolders;
     startRequest({.start =
                       [this, address = m_foreignPage] {
@@ -308,6 +313,7 @@ void BrowserView::guardForeignPages() {
     connect(clicks, &LearnerClicks::clicked, this, &BrowserView::learnerClicked);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     page->scripts().insert(ForeignPages::guardScript());
+    page->scripts().insert(ForeignPages::scriptAddressGuard());
 }
 
 void BrowserView::learnerClicked(const QUrl& address, const QUrl& document) {
@@ -415,6 +421,13 @@ void BrowserView::noteForeignPage() {
     // program's has taken its place (one that failed to load leaves the page before it).
     m_showsForeignPage = (m_engine && ForeignPages::isForeign(m_engine->url())) ||
                          (m_request && m_request->kind == Request::Kind::ForeignPage);
+    // Another maker's scripts are watched; the program's own pages are not asked.
+    if (!m_watchdog)
+        return;
+    if (m_showsForeignPage)
+        m_watchdog->watch(m_foreignPageLength);
+    else
+        m_watchdog->stop();
 }
 
 void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
@@ -443,6 +456,17 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info) {
         }
     }
     finishRequest(info.status() == Info::LoadSucceededStatus);
+}
+
+void BrowserView::rendererEnded() {
+    if (!m_request)
+        return;
+    // The page asked for was there and took its renderer with it: it stays unshown. A page asked for
+    // after it waited for that renderer, and goes to the engine's next one.
+    if (isRequested(m_engine->url()))
+        finishRequest(false);
+    else
+        startLater();
 }
 
 void BrowserView::finishRequest(bool ok) {

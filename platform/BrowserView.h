@@ -15,6 +15,8 @@ class QWebEngineView;
 
 namespace platform {
 
+class PageWatchdog;
+
 // Makes the program's own link schemes "cmd:" and "rem:" known to the browser engine, so that a
 // link to them reaches BeforeNavigate2 as a navigation. Must run before the application object
 // exists; later calls do nothing.
@@ -131,6 +133,8 @@ private:
     // Whether a request of the view's pages (a page, a frame, a picture, a script's) may go.
     bool mayRequest(const QWebEngineUrlRequestInfo& info) const;
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    // The engine's renderer of the page ended: stopped, or out of memory.
+    void rendererEnded();
     // The request asked for last is over: the page it asked for loaded, or failed to.
     void finishRequest(bool ok);
     // Whether the page shown, or the one coming, is one of another program.
@@ -146,9 +150,11 @@ private:
 
     QWidget* m_drawingStandIn = nullptr;
     QWebEngineView* m_engine = nullptr;
+    PageWatchdog* m_watchdog = nullptr; // of the engine's page
     std::function<QStringList()> m_allowedFolders;
     QStringList m_foreignFolders; // of the page of another program shown last
     QUrl m_foreignPage;           // its file, until the engine has read it
+    qsizetype m_foreignPageLength = 0;
     // What the view was asked to show before it had a page; none: a blank page.
     std::optional<Request> m_deferred;
     std::optional<Request> m_request;

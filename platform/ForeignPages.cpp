@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -28,6 +29,25 @@ QString folderPath() {
     return folder()->path();
 }
 
+// The address of the folder, as the one item of a script's array.
+QString pagesFolderForScripts() {
+    return QJsonDocument(QJsonArray{QUrl::fromLocalFile(folderPath() + '/').toString(QUrl::FullyEncoded)})
+        .toJson(QJsonDocument::Compact);
+}
+
+// The rule goes before any markup but a leading document type, which keeps its place so that the
+// page is laid out as it asks.
+QString withTrustedTypesRequired(const QString& html) {
+    static const QRegularExpression leadingDocumentType(
+        QStringLiteral("^\\s*(?:<!--.*?-->\\s*)*<!doctype[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QString rule = QStringLiteral(
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"require-trusted-types-for 'script'\">");
+    const QRegularExpressionMatch documentType = leadingDocumentType.match(html);
+    const qsizetype at = documentType.hasMatch() ? documentType.capturedEnd() : 0;
+    return html.left(at) + rule + html.mid(at);
+}
+
 } // namespace
 
 QUrl ForeignPages::store(const QString& html) {
@@ -37,7 +57,7 @@ QUrl ForeignPages::store(const QString& html) {
     // UTF-8 behind its byte order mark, which outweighs any other encoding the page names.
     if (file.open(QIODevice::WriteOnly)) {
         file.write("\xEF\xBB\xBF");
-        file.write(html.toUtf8());
+        file.write(withTrustedTypesRequired(html).toUtf8());
         file.commit();
     }
     return QUrl::fromLocalFile(path);
@@ -56,9 +76,7 @@ bool ForeignPages::isForeign(const QUrl& url) {
 QWebEngineScript ForeignPages::guardScript() {
     QFile channelClient(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     channelClient.open(QIODevice::ReadOnly);
-    const QString pagesFolder =
-        QJsonDocument(QJsonArray{QUrl::fromLocalFile(folderPath() + '/').toString(QUrl::FullyEncoded)})
-            .toJson(QJsonDocument::Compact);
+    const QString pagesFolder = pagesFolderForScripts();
     QWebEngineScript script;
     script.setName(QStringLiteral("foreignPageGuard"));
     script.setWorldId(QWebEngineScript::ApplicationWorld);
@@ -113,6 +131,37 @@ QWebEngineScript ForeignPages::guardScript() {
 })(%1[0]);
 )")
                                                                           .arg(pagesFolder));
+    return script;
+}
+
+QWebEngineScript ForeignPages::scriptAddressGuard() {
+    const QString pagesFolder = pagesFolderForScripts();
+    QWebEngineScript script;
+    script.setName(QStringLiteral("scriptAddressGuard"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    // A frame of a stored page keeps its rule, and needs the policy as much.
+    script.setRunsOnSubFrames(true);
+    // The engine hands the policy a javascript: address's script as the text of the "Location href"
+    // sink. A last statement of nothing makes the script give back nothing; a script that would
+    // swallow it (an open comment or string) is no script and runs not at all. The policy's
+    // functions compare and join plain strings only, which the page's scripts cannot change.
+    script.setSourceCode(QStringLiteral(R"(
+(function (pagesFolder) {
+    if (window === top && location.href.indexOf(pagesFolder) !== 0)
+        return;
+    if (!window.trustedTypes || trustedTypes.defaultPolicy)
+        return;
+    trustedTypes.createPolicy('default', {
+        createHTML: function (text) { return text; },
+        createScriptURL: function (text) { return text; },
+        createScript: function (text, type, sink) {
+            return sink === 'Location href' ? text + '\n;void 0' : text;
+        }
+    });
+})(%1[0]);
+)")
+                             .arg(pagesFolder));
     return script;
 }
 

@@ -13,7 +13,9 @@ namespace platform {
 namespace ForeignPages {
 
 // Writes the page to a new file in a folder of the process's own, which no other page names, and
-// gives its address; the file lasts until it is released.
+// gives its address; the file lasts until it is released. The file has the page ask, before any
+// of its scripts runs, that text its scripts make into markup or script pass the engine's policy of
+// trusted types, which scriptAddressGuard sets.
 QUrl store(const QString& html);
 void release(const QUrl& address);
 // Whether the address is that of a stored page, released or not.
@@ -26,6 +28,13 @@ bool isForeign(const QUrl& url);
 // address of the document it is on; a click that the page's scripts make, or one that the page
 // cancels, is not reported.
 QWebEngineScript guardScript();
+
+// Runs in the pages' own script world, before their scripts, on the stored pages and on every frame.
+// A javascript: address that a page goes to, by its scripts or by a link, runs its script in the
+// page, whose parts such links may show and hide; but what that script gives back never replaces
+// the page, as it would where text comes back. Any other text the page's scripts make into markup or
+// script goes through as it stands.
+QWebEngineScript scriptAddressGuard();
 
 } // namespace ForeignPages
 

@@ -83,6 +83,26 @@ private:
     bool m_complete = false;
 };
 
+// A field of what the system tells of a process ("VmHWM: 1234 kB"), in kB; -1 once it is gone.
+qint64 statusKb(qint64 pid, const QByteArray& field) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The process is there and has not ended.
+bool processRuns(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 class BrowserViewTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
@@ -320,6 +340,20 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramReachesNothingAndGoesNowhere) {
          "<a id='c' href='cmd:errcode:1101'>c</a><script>document.getElementById('c').click()</script>"},
         {"the program's link in a frame",
          "<iframe></iframe><script>frames[0].location = 'rem:clear'</script>"},
+        {"a javascript: address later",
+         "<script>setTimeout(function () { location = 'javascript:\"<h1>replaced</h1>\"'; }, 100)</script>"},
+        {"a javascript: address replacing it",
+         "<script>setTimeout(function () { location.replace('javascript:\"<h1>replaced</h1>\"'); }, 100)"
+         "</script>"},
+        {"a javascript: address opened into itself",
+         "<script>setTimeout(function () { window.open('javascript:\"<h1>replaced</h1>\"', '_self'); }, 100)"
+         "</script>"},
+        {"a scripted click on a javascript: link",
+         "<a id='j' href='javascript:\"<h1>replaced</h1>\"'>j</a>"
+         "<script>setTimeout(function () { document.getElementById('j').click(); }, 100)</script>"},
+        {"a javascript: address from a frame of its own",
+         "<iframe srcdoc=\"<script>top.location = 'javascript:&quot;<h1>replaced</h1>&quot;'</script>\">"
+         "</iframe>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,6 +668,104 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramThatKeepsTryingToLeaveCostsNothing)
         EXPECT_TRUE(offered.isEmpty());
         EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
     }
+}
+
+// A page whose script never ends is stopped within seconds, and whatever the program shows next
+// appears: the next verdict, asked for while the script runs, a page it writes, a page it opens.
+TEST_F(BrowserViewTest, APageOfAnotherProgramWhoseScriptNeverEndsIsStopped) {
+    const QString manual = writeFile("manual.htm", "<p id='manual'>manual</p>");
+    const struct {
+        const char* name;
+        const char* page;
+        bool nextAtOnce; // the next verdict is asked for while the script runs
+    } cases[] = {
+        {"while it loads", "<p>verdict</p><script>while (true) {}</script>", false},
+        {"while it loads, the next verdict asked for at once",
+         "<p>verdict</p><script>while (true) {}</script>", true},
+        {"after it loaded", "<p>verdict</p><script>setTimeout(function () { while (true) {} }, 200)</script>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ShowForeignPage(c.page, {});
+        pumpUntil([] { return false; }, 1000);
+        const qint64 renderer = view.page()->renderProcessPid();
+        ASSERT_GT(renderer, 0);
+        ASSERT_TRUE(processRuns(renderer));
+
+        if (!c.nextAtOnce) {
+            // Seconds of the processor, which a busy machine hands out slowly.
+            EXPECT_TRUE(pumpUntil([&] { return !processRuns(renderer); }, 6 * WaitMs));
+            EXPECT_TRUE(pumpUntil([&] { return !view.Busy(); }, WaitMs));
+        }
+        const int before = completed;
+        view.ShowForeignPage("<p id='next'>next verdict</p>", {});
+        ASSERT_TRUE(pumpUntil([&] { return completed > before; }, 6 * WaitMs) && lastLoadOk);
+        EXPECT_FALSE(processRuns(renderer));
+        EXPECT_TRUE(waitForElement("next"));
+        ASSERT_TRUE(write("<p id='progress'>progress</p>", base()));
+        EXPECT_TRUE(waitForElement("progress"));
+        const int opened = completed;
+        view.Navigate(manual);
+        ASSERT_TRUE(waitForLoad(opened));
+        EXPECT_TRUE(waitForElement("manual"));
+    }
+}
+
+// A page that keeps taking memory ends before its renderer holds more than the most that a long
+// page of words needs, some 500 MB, and a margin; the next verdict shows.
+TEST_F(BrowserViewTest, APageOfAnotherProgramThatFillsMemoryEndsUnderTheBound) {
+    constexpr qint64 BoundKb = 1024 * 1024;
+    const struct {
+        const char* name;
+        const char* filler;
+    } cases[] = {
+        {"arrays", "keep.push(new Array(1000000).fill(keep.length))"},
+        {"text in the page",
+         "document.body.appendChild(document.createTextNode('x'.repeat(10000000) + keep.push(0)))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ShowForeignPage(
+            QString("<p>verdict</p><script>var keep = []; setInterval(function () { for (var i = 0; "
+                    "i < 10; ++i) %1; }, 0)</script>")
+                .arg(c.filler),
+            {});
+        qint64 renderer = 0;
+        ASSERT_TRUE(pumpUntil([&] { return (renderer = view.page()->renderProcessPid()) > 0; }, WaitMs));
+
+        qint64 peak = 0;
+        const bool ended = pumpUntil(
+            [&] {
+                peak = std::max(peak, statusKb(renderer, "VmHWM"));
+                return !processRuns(renderer) || peak > BoundKb;
+            },
+            6 * WaitMs);
+        EXPECT_TRUE(ended);
+        EXPECT_LE(peak, BoundKb);
+
+        ASSERT_TRUE(showForeign("<p id='next'>next verdict</p>"));
+        EXPECT_TRUE(waitForElement("next"));
+    }
+}
+
+// A javascript: link the learner clicks runs its script in the page, which the page's own parts
+// may need, but what it gives back never takes the verdict's place.
+TEST_F(BrowserViewTest, OnAPageOfAnotherProgramJavascriptLinksRunButLeaveTheVerdict) {
+    ASSERT_TRUE(showForeign("<p id='stay'>verdict</p><div id='part' style='display: none'>part</div>"
+                            "<p><a id='show' href=\"javascript:document.getElementById('part').style.display "
+                            "= 'block'\">show</a></p>"
+                            "<p><a id='replace' href='javascript:\"<h1>replaced</h1>\"'>replace</a></p>"));
+
+    ASSERT_TRUE(testsupport::clickElement(&view, "show"));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return js("getComputedStyle(document.getElementById('part')).display").toString() == "block"; },
+        WaitMs));
+
+    ASSERT_TRUE(testsupport::clickElement(&view, "replace"));
+    pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(js("document.getElementById('stay') !== null").toBool());
+    EXPECT_TRUE(offered.isEmpty());
 }
 
 } // namespace
