@@ -45,34 +45,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { close(); }
 };
 
-void postClick(QWidget* window) {
+// A quick click as the window system delivers it: the release is already waiting when the press
+// comes.
+void quickClick(QWidget* window) {
     const QPointF at(5, 5);
-    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, window->mapToGlobal(at),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(window,
                                 new QMouseEvent(QEvent::MouseButtonRelease, at, window->mapToGlobal(at),
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
-// Control back in the program's event loop, where nothing of the window's runs any more.
-void backInTheEventLoop() {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
+    QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
 }
 
 TEST(SingleFormTest, AWindowClosedByAnEventItsOwnHandlerLetsThroughOutlivesThatHandler) {
     seen() = {};
     PumpingForm::instance().show();
     const QPointer<PumpingForm> window(&PumpingForm::instance());
-    postClick(window);
-    // The quick click: its release is already queued when the press handler lets events through.
-    platform::pumpPending();
+    quickClick(window);
 
     EXPECT_FALSE(PumpingForm::exists());
     EXPECT_TRUE(seen().afterPump) << "deleted within its own press handler's pump";
     EXPECT_TRUE(seen().afterModalLoop) << "deleted within its own press handler's modal loop";
-    backInTheEventLoop();
+    // Back at the top, where nothing of the window runs any more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "kept once nothing of it runs any more";
 }
 
