@@ -54,6 +54,10 @@ QString ExplanationWindow::Page(const QString& style, const QString& body, int p
 }
 
 void ExplanationWindow::ShowPage(const QString& caption, const QString& page) {
+    // Asked for again while it is open (the answer over the explanation), it comes to the front with
+    // the keyboard, as it does when it opens.
+    if (isVisible())
+        mdlCommon::TakeKeyboard(this);
     webMain->hide();
     setWindowTitle(caption);
     platform::pumpPending();

@@ -82,6 +82,14 @@ FormsComingUp& FormsWatch() {
     return watch;
 }
 
+void TakeKeyboard(QWidget* form) {
+    if (!form)
+        return;
+    form->raise();
+    // A window not yet on the screen is given the keyboard once the window system has mapped it.
+    form->activateWindow();
+}
+
 void AddShownForm(QWidget* form) {
     if (!shownForms().contains(form))
         shownForms().append(form);

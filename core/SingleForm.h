@@ -29,6 +29,12 @@ signals:
 };
 FormsComingUp& FormsWatch();
 
+// Brings the window to the front and asks the window system to give it the keyboard, so that the
+// learner's next key (Esc, Enter) goes to it. Every SingleForm does this when it is shown, unless it
+// is shown without activating (Qt::WA_ShowWithoutActivating); a window that is already open and is
+// asked for again does it too.
+void TakeKeyboard(QWidget* form);
+
 } // namespace mdlCommon
 
 // A window class with one process-wide instance: created and loaded (its Form_Load runs) on first
@@ -62,6 +68,8 @@ protected:
     void showEvent(QShowEvent* event) override {
         Base::showEvent(event);
         mdlCommon::AddShownForm(this);
+        if (!this->testAttribute(Qt::WA_ShowWithoutActivating))
+            mdlCommon::TakeKeyboard(this);
         emit mdlCommon::FormsWatch().cameUp(this);
     }
 

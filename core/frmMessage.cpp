@@ -140,6 +140,7 @@ void frmMessage::prepare(const QString& pMessageId, qint16 pIcon) {
 void frmMessage::MessageBox(const QString& pMessageId, qint16 pIcon, const QString& pFormType,
                             const QString& pCaptionId) {
     prepare(pMessageId, pIcon);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     picProgress->hide();
     tmrProgressFlash->stop();
     setWindowTitle(CaptionText(pCaptionId));
@@ -168,6 +169,8 @@ void frmMessage::MessageBox(const QString& pMessageId, qint16 pIcon, const QStri
 void frmMessage::ProgressMsgBox(const QString& pMessageId, qint16 pIcon, const QString&,
                                 const QString& pCaptionId) {
     prepare(pMessageId, pIcon);
+    // A progress notice takes no key: the keyboard stays where the learner left it.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     picProgress->show();
     setWindowTitle(pCaptionId == "0" ? QString::fromUtf8("請稍候") : QString());
     lblMessage->setText(WithLeadingBreak(ProgressText(pMessageId), 20));

@@ -1,10 +1,12 @@
 // Menu handlers and the info tabs.
 #include "BrowserView.h"
 #include "InstallSettings.h"
+#include "ManualPage.h"
 #include "NodeKey.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMenu.h"
+#include "frmMessage.h"
 #include "frmSetup.h"
 #include "frmSplash.h"
 #include "mdlCommon.h"
@@ -19,10 +21,19 @@ using mdlCommon::State;
 namespace {
 
 // An address of the installation's settings; a setting left empty, or holding anything but a web
-// address, names no page, so nothing opens.
-void openConfiguredPage(const QString& url) {
-    if (mdlCommon::IsWebAddress(url))
-        mdlCommon::OpenWebPage(url);
+// address, names no page, so nothing opens. False then.
+bool openConfiguredPage(const QString& url) {
+    if (!mdlCommon::IsWebAddress(url))
+        return false;
+    mdlCommon::OpenWebPage(url);
+    return true;
+}
+
+// A page of the maker's web sites; an installation that names none tells the learner so, rather than
+// leave the menu item without an answer.
+void openSitePage(const QString& url) {
+    if (!openConfiguredPage(url))
+        frmMessage::Ask(QStringLiteral("2977"), 1, QStringLiteral("OK"), QStringLiteral("1"));
 }
 
 } // namespace
@@ -43,11 +54,11 @@ void frmMain::ConnectMenuHandlers() {
 }
 
 void frmMain::mnuLearnWeb_Click() {
-    openConfiguredPage(platform::InstallSettings::load().LearningSiteUrl);
+    openSitePage(platform::InstallSettings::load().LearningSiteUrl);
 }
 
 void frmMain::mnuWeb_Click() {
-    openConfiguredPage(platform::InstallSettings::load().WebSiteUrl);
+    openSitePage(platform::InstallSettings::load().WebSiteUrl);
 }
 
 void frmMain::mnuAbout_Click() {
@@ -144,11 +155,11 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
         break;
     case MainLayout::ManualTab: {
         SetRightAreaStyle(false, false);
-        // The online manual lies on the maker's web site; without one configured there is nothing to
-        // show. Any other address (a script, a local file) would run or open inside the main view.
-        const QString site = platform::InstallSettings::load().WebSiteUrl;
-        webMain->Navigate(mdlCommon::IsWebAddress(site) ? site + "vukWeb/_manuals/qev/index.htm"
-                                                        : QString("about:blank"));
+        if (const std::optional<QString> manual =
+                ManualPage::Address(platform::InstallSettings::load().WebSiteUrl))
+            webMain->Navigate(*manual);
+        else
+            webMain->WriteDocument(ManualPage::NoSitePage());
         break;
     }
     default:

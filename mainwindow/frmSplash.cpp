@@ -5,9 +5,11 @@
 #include "PumpUntil.h"
 #include "Twips.h"
 #include "VersionCheck.h"
+#include "WindowKeys.h"
 #include "mdlCommon.h"
 #include "mdlSkin.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -72,8 +74,7 @@ void frmSplash::Form_Load() {
 
 void frmSplash::Show() {
     if (exists()) {
-        instance().raise();
-        instance().activateWindow();
+        mdlCommon::TakeKeyboard(&instance());
         return;
     }
     instance();
@@ -88,6 +89,14 @@ void frmSplash::closeForm() {
 
 void frmSplash::picBG_Click() {
     closeForm();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || WindowKeys::IsEnter(event)) {
+        closeForm();
+        return;
+    }
+    SingleForm::keyPressEvent(event);
 }
 
 void frmSplash::tmrHide_Timer() {

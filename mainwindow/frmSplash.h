@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class EventLabel;
+class QKeyEvent;
 class QLabel;
 class QTimer;
 
@@ -34,6 +35,10 @@ public:
     QTimer* tmrTransparentForm = nullptr;
     // Enabled by the main window once it has been set up; its tick starts the fade-out.
     QTimer* tmrHide = nullptr;
+
+protected:
+    // Esc does what a click does; so does Enter, the window having nothing else to confirm.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     qint16 m_alpha = 0;

@@ -2,7 +2,9 @@
 #include "FakeWebService.h"
 #include "PageScript.h"
 
+#include <QAction>
 #include <QLabel>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -191,6 +193,37 @@ TEST_F(InfoTabTest, TheManualTabOpensNothingButAWebSite) {
 
         EXPECT_EQ(form->webMain->LocationURL(), "about:blank");
         EXPECT_NE(testsupport::runScript(form->webMain, "document.title").toString().toStdString(), "ran");
+    }
+}
+
+// An installation that names no web site shows, in place of the manual, the program's words that no
+// site is set, from the tab and from the menu item alike.
+TEST_F(InfoTabTest, WithoutAWebSiteTheManualSaysThatNoSiteIsSet) {
+    const struct {
+        const char* what;
+        const char* site;
+        std::function<void()> open;
+    } cases[] = {
+        {"tab, no site", "", [this] { form->picInfoMenu_Click(MainLayout::ManualTab); }},
+        {"menu item, no site", "", [this] { form->mnuManual->trigger(); }},
+        {"tab, a script for a site", "javascript:void(0)//",
+         [this] { form->picInfoMenu_Click(MainLayout::ManualTab); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox.writeSettings({{"WebSiteUrl", c.site}});
+        form->picInfoMenu_Click(MainLayout::PracticeTab);
+        c.open();
+        const QString expected = frmMessage::MessageText("2977");
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] {
+                return testsupport::runScript(form->webMain, "document.body ? document.body.innerText : ''")
+                    .toString()
+                    .contains(expected);
+            },
+            10000));
+        EXPECT_TRUE(form->webMain->isVisibleTo(form));
+        EXPECT_EQ(manualRequests(), 0);
     }
 }
 

@@ -144,28 +144,35 @@ TEST_F(MenuTest, WebItemsOpenTheInstallationsAddresses) {
                            "https://service.example.test/qev/zub_download/"}));
 }
 
-TEST_F(MenuTest, WebItemsWithoutAnAddressOpenNothingAndShowNothing) {
-    BrowserStandIn browser;
-    DialogCanceller canceller(form);
-    for (QAction* item : {form->mnuLearnWeb, form->mnuWeb, form->mnuDownloadCourse})
-        item->trigger();
-    platform::pumpUntil([] { return false; }, 100);
-    EXPECT_TRUE(browser.opened.isEmpty());
-    EXPECT_TRUE(canceller.seen.isEmpty());
-}
-
-TEST_F(MenuTest, WebItemsOpenOnlyWebAddresses) {
-    sandbox.writeSettings({{"ServerBaseUrl", "file:///srv/qev"},
-                           {"WebSiteUrl", "javascript:alert(1)//"},
-                           {"LearningSiteUrl", "file:///home/start.htm"}});
-    mdlCommon::InitGlobals();
-    BrowserStandIn browser;
-    DialogCanceller canceller(form);
-    for (QAction* item : {form->mnuLearnWeb, form->mnuWeb, form->mnuDownloadCourse})
-        item->trigger();
-    platform::pumpUntil([] { return false; }, 100);
-    EXPECT_TRUE(browser.opened.isEmpty()) << browser.opened.join(' ').toStdString();
-    EXPECT_TRUE(canceller.seen.isEmpty());
+// Settings that name no web site (none at all, or an address that is no web page's) open nothing;
+// the two site items tell the learner that no site is set, in the program's message box.
+TEST_F(MenuTest, WebItemsWithoutAWebAddressOpenNothingAndTheSiteItemsSaySo) {
+    const struct {
+        const char* what;
+        QMap<QString, QString> settings;
+    } cases[] = {
+        {"no addresses", {}},
+        {"addresses of no web page",
+         {{"ServerBaseUrl", "file:///srv/qev"},
+          {"WebSiteUrl", "javascript:alert(1)//"},
+          {"LearningSiteUrl", "file:///home/start.htm"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox.writeSettings(c.settings);
+        mdlCommon::InitGlobals();
+        BrowserStandIn browser;
+        DialogCanceller canceller(form);
+        const qsizetype shownBefore = script.shown().size();
+        for (QAction* item : {form->mnuLearnWeb, form->mnuWeb, form->mnuDownloadCourse})
+            item->trigger();
+        platform::pumpUntil([] { return false; }, 100);
+        EXPECT_TRUE(browser.opened.isEmpty()) << browser.opened.join(' ').toStdString();
+        EXPECT_TRUE(canceller.seen.isEmpty());
+        EXPECT_EQ(script.shown().mid(shownBefore), (QStringList{"2977", "2977"}));
+    }
+    EXPECT_EQ(frmMessage::MessageText("2977"),
+              QString::fromUtf8("本程式沒有設定網站，無法開啟網站上的使用手冊或網頁。"));
 }
 
 TEST_F(MenuTest, TheScheduleItemClosesTheSideWindows) {

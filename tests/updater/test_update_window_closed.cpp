@@ -1,6 +1,6 @@
-// The updater as a child process on a display of its own, its window closed through the window
-// system while its download hangs.
-#include "DesktopSession.h"
+// The updater as a child process on the tests' desktop, its window closed through the window system
+// while its download hangs.
+#include "Desktop.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 
@@ -41,8 +41,8 @@ private:
 TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
     const testsupport::Sandbox sandbox;
     sandbox.writeSettings({});
-    const testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.isRunning()) << "no display for the updater";
+    using testsupport::Desktop;
+    ASSERT_TRUE(Desktop::current()) << "no desktop for the updater";
     const SilentHost silentHost;
     ASSERT_NE(silentHost.port(), 0);
     // An install folder not named for the trainer: nothing is started again afterwards.
@@ -50,7 +50,7 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
     QDir().mkpath(installFolder);
 
     QProcess updater;
-    QProcessEnvironment environment = desktop.environment(QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("FRASEWELL_APP_PATH", installFolder);
     // Freed memory is overwritten at once, so that a window used after it was freed fails loudly.
     environment.insert("MALLOC_PERTURB_", "165");
@@ -60,15 +60,15 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
                   {"qev_updater", QString("http://127.0.0.1:%1/").arg(silentHost.port())});
 
     const QString title = QString::fromUtf8("Frasewell線上更新");
-    const qulonglong window = desktop.waitForWindow(title, 60000);
+    const qulonglong window = Desktop::waitForWindow(title, 60000);
     ASSERT_NE(window, 0u);
-    desktop.key(window, "alt+F4");
-    EXPECT_TRUE(platform::pumpUntil([&] { return desktop.windowCount(title) == 0; }, 20000));
+    Desktop::typeKeys(window, {"alt+F4"});
+    EXPECT_TRUE(platform::pumpUntil([&] { return Desktop::windowCount(title) == 0; }, 20000));
 
     // The download gives up for want of bytes and tells why; the learner confirms.
-    const qulonglong error = desktop.waitForWindow("Error", 120000);
+    const qulonglong error = Desktop::waitForWindow("Error", 120000);
     ASSERT_NE(error, 0u) << "the download's error was not told";
-    desktop.key(error, "Return");
+    Desktop::typeKeys(error, {"Return"});
     ASSERT_TRUE(updater.waitForFinished(60000));
     EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater.exitCode(), 1) << "the update did not happen";
