@@ -1,6 +1,7 @@
 // The updater as a child process on the tests' desktop, its window closed through the window system
 // while its download hangs.
 #include "Desktop.h"
+#include "Files.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 
@@ -45,13 +46,14 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
     ASSERT_TRUE(Desktop::current()) << "no desktop for the updater";
     const SilentHost silentHost;
     ASSERT_NE(silentHost.port(), 0);
-    // An install folder not named for the trainer: nothing is started again afterwards.
+    // The trainer's install folder as its installation names it, not named for the trainer: nothing
+    // is started again afterwards.
     const QString installFolder = sandbox.root() + "/install";
     QDir().mkpath(installFolder);
+    testsupport::writeFile(sandbox.dataRoot() + "/Varmidor/setup.txt", installFolder.toUtf8() + "\n");
 
     QProcess updater;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FRASEWELL_APP_PATH", installFolder);
     // Freed memory is overwritten at once, so that a window used after it was freed fails loudly.
     environment.insert("MALLOC_PERTURB_", "165");
     updater.setProcessEnvironment(environment);
@@ -65,15 +67,23 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
     Desktop::typeKeys(window, {"alt+F4"});
     EXPECT_TRUE(platform::pumpUntil([&] { return Desktop::windowCount(title) == 0; }, 20000));
 
-    // The download gives up for want of bytes and tells why; the learner confirms.
-    const qulonglong error = Desktop::waitForWindow("Error", 120000);
-    ASSERT_NE(error, 0u) << "the download's error was not told";
+    // The download gives up for want of bytes (after about 30 s) and tells why; the learner confirms
+    // and the updater ends.
+    const auto stopWith = [&updater](const char* what) {
+        const QString shot = QDir::tempPath() + "/update-window-closed.png";
+        Desktop::screenshot(shot);
+        updater.kill();
+        updater.waitForFinished(10000);
+        ADD_FAILURE() << what << "; the screen: " << shot.toStdString();
+    };
+    const qulonglong error = Desktop::waitForWindow("Error", 90000);
+    if (error == 0)
+        return stopWith("the download's error was not told");
     Desktop::typeKeys(error, {"Return"});
-    ASSERT_TRUE(updater.waitForFinished(60000));
+    if (!updater.waitForFinished(30000))
+        return stopWith("the updater stayed");
     EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater.exitCode(), 1) << "the update did not happen";
-    if (updater.state() != QProcess::NotRunning)
-        updater.kill();
 }
 
 } // namespace
