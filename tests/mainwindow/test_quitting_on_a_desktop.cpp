@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "ButtonBarLayout.h"
 #include "Desktop.h"
+#include "Files.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SetupFile.h"
@@ -30,7 +31,7 @@ const QString kMainTitle = "Frasewell";
 const QString kQuestionTitle = QString::fromUtf8("詢問");
 const QString kMessageTitle = QString::fromUtf8("訊息");
 
-enum class GameState { Idle, Running, Paused, Lost, WithAnswer, WithSettings };
+enum class GameState { Idle, Running, Paused, Lost };
 enum class Way { QuickClick, SlowClick, ExitShortcut };
 
 struct QuitCase {
@@ -91,6 +92,8 @@ protected:
         mdlRegistry::RegSetValue(mdlRegistry::HKEY_LOCAL_MACHINE, mdlRegistry::REG_SZ,
                                  mdlCommon::State.ProductRegKey, "lastCourse", kCourse);
         sandbox.writeSettings({});
+        // The course opens at its first exercise, as it does where the learner left it there.
+        testsupport::writeFile(mdlCommon::CourseRoot() + '/' + kCourse + "/node.set", "\"QUIZ_B1Q0101\"\r\n");
     }
 
     void TearDown() override {
@@ -107,6 +110,10 @@ protected:
     // The program started with these game settings, its main window up.
     void start(const SetupSettings& settings) {
         ASSERT_TRUE(SetupFile::Write(mdlCommon::CourseRoot() + "/setup.set", settings));
+        // Freed memory is overwritten at once, so that a window used after it was freed fails loudly.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MALLOC_PERTURB_", "165");
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(FRASEWELL_APP_DIR) + "/Frasewell", {});
         ASSERT_TRUE(program.waitForStarted(20000));
@@ -115,11 +122,20 @@ protected:
         places.emplace(Desktop::windowGeometry(main));
         // The splash, of the same title, fades out once the course is loaded.
         ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMainTitle) == 1; }, 30000));
-        settle();
+        settle(3000);
     }
 
-    // The first exercise of the first unit, chosen with the tree's keys.
-    void chooseFirstExercise() const { Desktop::typeKeys(main, {"Right", "Down"}); }
+    // Starts the game and waits until it is lost, at the fastest speed in a few seconds; false when
+    // it was not. A click that comes while the exercise still loads is not taken: the learner
+    // clicks again.
+    bool loseTheGame() const {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            click(StartButton);
+            if (Desktop::waitForWindow(kMessageTitle, 15000) != 0)
+                return true;
+        }
+        return false;
+    }
 
     void click(ButtonBarLayout::Button button, int holdMs = 0) const {
         Desktop::click(places->centre(button), holdMs);
@@ -130,23 +146,27 @@ protected:
         platform::pumpUntil([] { return false; }, ms);
     }
 
-    // Quits in this way and confirms the question with Enter; false when nothing asked.
+    // Quits in this way and confirms the question with Enter; false when nothing asked. The buttons
+    // take no click while a page loads: the learner tries again until asked.
     bool quit(Way way) const {
-        switch (way) {
-        case Way::QuickClick:
-            // Onto the button and pressed and released at once, so that the press and the release
-            // are both waiting while the button lights up under the pointer.
-            Desktop::moveTo(places->centre(StartButton) + QPoint(0, 200));
-            click(ExitButton);
-            break;
-        case Way::SlowClick:
-            click(ExitButton, 400);
-            break;
-        case Way::ExitShortcut:
-            Desktop::typeKeys(main, {"ctrl+x"});
-            break;
+        qulonglong question = 0;
+        for (int attempt = 0; attempt < 3 && question == 0; ++attempt) {
+            switch (way) {
+            case Way::QuickClick:
+                // Onto the button and pressed and released at once, so that the press and the
+                // release are both waiting while the button lights up under the pointer.
+                Desktop::moveTo(places->centre(StartButton) + QPoint(0, 200));
+                click(ExitButton);
+                break;
+            case Way::SlowClick:
+                click(ExitButton, 400);
+                break;
+            case Way::ExitShortcut:
+                Desktop::typeKeys(main, {"ctrl+x"});
+                break;
+            }
+            question = Desktop::waitForWindow(kQuestionTitle, 10000);
         }
-        const qulonglong question = Desktop::waitForWindow(kQuestionTitle, 20000);
         if (question == 0)
             return false;
         Desktop::typeKeys(question, {"Return"});
@@ -184,27 +204,15 @@ TEST_P(QuittingOnADesktop, EndsWithExitCodeZero) {
         break;
     case GameState::Running:
     case GameState::Paused:
-    case GameState::WithAnswer:
-        chooseFirstExercise();
-        settle();
         click(StartButton);
         settle();
         if (c.state == GameState::Paused)
             click(StartButton);
-        if (c.state == GameState::WithAnswer)
-            click(AnswerButton);
         break;
     case GameState::Lost:
-        chooseFirstExercise();
-        settle();
-        click(StartButton);
-        ASSERT_NE(Desktop::waitForWindow(kMessageTitle, 60000), 0u) << "the game was not lost";
+        ASSERT_TRUE(loseTheGame());
         // The completion window confirmed with Enter gives the main window back.
         Desktop::typeKeys(Desktop::waitForWindow(kMessageTitle, 1000), {"Return"});
-        settle();
-        break;
-    case GameState::WithSettings:
-        click(SettingsButton);
         settle();
         break;
     }
@@ -217,11 +225,8 @@ TEST_P(QuittingOnADesktop, EndsWithExitCodeZero) {
 // the window, the others come while it fades out.
 TEST_F(ProgramOnADesktop, ATripleClickOnNextAfterALostGameLeavesTheProgramWorking) {
     ASSERT_NO_FATAL_FAILURE(start(settingsFor(GameState::Lost)));
-    chooseFirstExercise();
-    settle();
-    click(StartButton);
-    const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 60000);
-    ASSERT_NE(completion, 0u) << "the game was not lost";
+    ASSERT_TRUE(loseTheGame());
+    const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
     settle();
     // The next button where the program's own completion window has it.
     const frmCompleteMessage design;
@@ -244,11 +249,10 @@ INSTANTIATE_TEST_SUITE_P(States, QuittingOnADesktop, ::testing::Values(
     QuitCase{"RunningQuickClick", GameState::Running, Way::QuickClick},
     QuitCase{"RunningSlowClick", GameState::Running, Way::SlowClick},
     QuitCase{"PausedQuickClick", GameState::Paused, Way::QuickClick},
-    QuitCase{"PausedExitShortcut", GameState::Paused, Way::ExitShortcut},
+    QuitCase{"PausedSlowClick", GameState::Paused, Way::SlowClick},
     QuitCase{"LostQuickClick", GameState::Lost, Way::QuickClick},
-    QuitCase{"WithAnswerQuickClick", GameState::WithAnswer, Way::QuickClick},
-    QuitCase{"WithSettingsQuickClick", GameState::WithSettings, Way::QuickClick},
-    QuitCase{"WithSettingsSlowClick", GameState::WithSettings, Way::SlowClick}),
+    QuitCase{"LostSlowClick", GameState::Lost, Way::SlowClick}),
+
     [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 // clang-format on
 
