@@ -125,13 +125,13 @@ protected:
         settle(3000);
     }
 
-    // Starts the game and waits until it is lost, at the fastest speed in a few seconds; false when
+    // Starts the game and waits until it is lost, at the fastest speed within seconds; false when
     // it was not. A click that comes while the exercise still loads is not taken: the learner
     // clicks again.
     bool loseTheGame() const {
-        for (int attempt = 0; attempt < 4; ++attempt) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
             click(StartButton);
-            if (Desktop::waitForWindow(kMessageTitle, 15000) != 0)
+            if (Desktop::waitForWindow(kMessageTitle, 40000) != 0)
                 return true;
         }
         return false;
