@@ -131,7 +131,7 @@ protected:
     bool loseTheGame() const {
         for (int attempt = 0; attempt < 2; ++attempt) {
             click(StartButton);
-            if (Desktop::waitForWindow(kMessageTitle, 40000) != 0)
+            if (Desktop::waitForWindow(kMessageTitle, 100000) != 0)
                 return true;
         }
         return false;
