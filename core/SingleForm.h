@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PumpUntil.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <QShowEvent>
@@ -72,6 +74,8 @@ protected:
     }
 
     bool event(QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && platform::holdDeletionWhilePumping(this))
+            return true;
         if (event->type() == QEvent::WindowActivate)
             emit mdlCommon::FormsWatch().cameUp(this);
         return Base::event(event);
@@ -81,7 +85,7 @@ protected:
         Base::closeEvent(event);
         if (event->isAccepted() && current() == this) {
             current() = nullptr;
-            this->deleteLater();
+            platform::deleteOutsidePumps(this);
         }
     }
 

@@ -1,3 +1,4 @@
+#include "PumpUntil.h"
 #include "Twips.h"
 #include "mdlCommon.h"
 
@@ -103,6 +104,7 @@ void OpenWebPage(const QString& url) {
     const bool allowed = address.isValid() && (scheme == "http" || scheme == "https" || scheme == "file");
     if (allowed && QDesktopServices::openUrl(address))
         return;
+    const platform::PumpScope modalLoop;
     QMessageBox::critical(nullptr, QString::fromUtf8("發生無法預期錯誤"),
                           QString::fromUtf8("無法正常啟動瀏覽器!"));
 }

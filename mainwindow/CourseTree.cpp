@@ -11,7 +11,9 @@
 namespace {
 
 const QByteArray kRootParent = QByteArrayLiteral("NONE");
-constexpr QByteArrayView kQuizPrefix(NodeKey::kExercisePrefix);
+// Not constexpr: the view measures the array at run time in a build with the undefined-behaviour
+// checks, which GCC then refuses as a constant expression.
+const QByteArrayView kQuizPrefix(NodeKey::kExercisePrefix);
 
 // Leading and trailing blanks removed; other white space stays, as SQL's TRIM leaves it.
 QByteArrayView withoutBlanks(QByteArrayView text) {

@@ -514,6 +514,7 @@ QString BrowserView::LocationURL() const {
 }
 
 void BrowserView::SaveAs() {
+    const PumpScope modalLoop;
     const QString path =
         QFileDialog::getSaveFileName(this, QString(), engine()->title(), "HTML (*.htm *.html)");
     if (!path.isEmpty())
@@ -541,6 +542,7 @@ void BrowserView::printInto(QPrinter* target) {
 
 void BrowserView::Print() {
     QPrintDialog dialog(&printer(), this);
+    const PumpScope modalLoop;
     if (dialog.exec() == QDialog::Accepted)
         printInto(&printer());
 }
@@ -548,11 +550,13 @@ void BrowserView::Print() {
 void BrowserView::PrintPreview() {
     QPrintPreviewDialog dialog(&printer(), this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &BrowserView::printInto);
+    const PumpScope modalLoop;
     dialog.exec();
 }
 
 void BrowserView::PageSetup() {
     QPageSetupDialog dialog(&printer(), this);
+    const PumpScope modalLoop;
     dialog.exec();
 }
 

@@ -3,13 +3,76 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
+namespace {
+
+// Each thread pumps its own events, so each keeps its own count and its own held objects.
+thread_local int t_pumpDepth = 0;
+
+struct HeldObject {
+    QPointer<QObject> object;
+    bool deletionPosted = false;
+};
+
+std::vector<HeldObject>& heldObjects() {
+    thread_local std::vector<HeldObject> objects;
+    return objects;
+}
+
+} // namespace
+
+PumpScope::PumpScope() {
+    ++t_pumpDepth;
+}
+
+PumpScope::~PumpScope() {
+    if (--t_pumpDepth > 0)
+        return;
+    // Every handler that let events through has returned. The deletions are posted from here, so
+    // the toolkit runs them only once the code that called the outermost pump is done as well.
+    std::vector<HeldObject>& held = heldObjects();
+    std::erase_if(held, [](const HeldObject& entry) { return entry.object.isNull(); });
+    for (HeldObject& entry : held)
+        if (!std::exchange(entry.deletionPosted, true))
+            entry.object->deleteLater();
+}
+
+void deleteOutsidePumps(QObject* object) {
+    if (t_pumpDepth == 0) {
+        object->deleteLater();
+        return;
+    }
+    std::vector<HeldObject>& held = heldObjects();
+    if (std::none_of(held.begin(), held.end(),
+                     [object](const HeldObject& entry) { return entry.object == object; }))
+        held.push_back({object});
+}
+
+bool holdDeletionWhilePumping(QObject* object) {
+    std::vector<HeldObject>& held = heldObjects();
+    const auto entry =
+        std::find_if(held.begin(), held.end(), [object](const HeldObject& e) { return e.object == object; });
+    if (entry == held.end())
+        return false;
+    if (t_pumpDepth == 0) {
+        held.erase(entry);
+        return false;
+    }
+    entry->deletionPosted = false;
+    return true;
+}
+
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const PumpScope pumping;
     QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                           : QDeadlineTimer(timeoutMs));
     // A condition may change without an event of its own (a file another process writes): a slow
@@ -26,6 +89,7 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void pumpPending() {
+    const PumpScope pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -35,6 +99,7 @@ void runWhilePainting(const std::function<void()>& work) {
         work();
         return;
     }
+    const PumpScope pumping;
     std::atomic<bool> done = false;
     std::thread worker([&] {
         work();

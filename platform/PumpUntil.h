@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace platform {
 
 // Lets window events and timers run until the condition holds. Handlers that run meanwhile may
@@ -16,5 +18,25 @@ void pumpPending();
 // and timers keep running here, but the learner's input waits until the work is done, as it would
 // while this thread did the work itself. Without an application object the work runs right here.
 void runWhilePainting(const std::function<void()>& work);
+
+// A stretch in which events run below code that is still on this thread's stack: each pump above
+// holds one, and so must a modal loop of the toolkit's own (a dialog's exec) run from a handler.
+class PumpScope {
+public:
+    PumpScope();
+    ~PumpScope();
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+};
+
+// Deletes a window that is closing, as deleteLater does, except when an event let through by a
+// pump closed it: a handler of that very window may be waiting for the pump to return, and the
+// rest of its event may still be on its way. Such a window lives on until the outermost pump has
+// returned, and is deleted once control is back in the event loop.
+void deleteOutsidePumps(QObject* object);
+
+// For a deferred delete as it arrives: true while a pump runs and the object was closed within
+// one, so the deletion is to be skipped now; it is posted again when the outermost pump returns.
+bool holdDeletionWhilePumping(QObject* object);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "PumpUntil.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -26,5 +28,7 @@ void MsgBox(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(icon, title, prompt, QMessageBox::Ok);
     if (buttons & kSystemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Its loop runs within the update window's handlers, like any pump.
+    const platform::PumpScope modalLoop;
     box.exec();
 }

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "CourseWindowTest.h"
+#include "Deletion.h"
 #include "Fixtures.h"
 #include "InstalledCourseFiles.h"
 #include "KeyPress.h"
@@ -79,7 +80,7 @@ protected:
     static void closeAndWait(frmSearch& window) {
         const QPointer<frmSearch> closing(&window);
         window.imgClose_Click();
-        ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
     }
 
     bool buttonEnabled(int index) const { return form->picMenus[index]->isEnabled(); }
@@ -154,7 +155,7 @@ TEST_F(SearchTest, RepeatedSearchesStepThroughTheHitsAndTheButtonsKeepOrGoBack) 
             window.cmdLocate->click();
         else
             window.cmdCancel->click();
-        ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
         EXPECT_EQ(selectedKey(), keep ? "QUIZ_Q3" : "QUIZ_Q1");
         EXPECT_EQ(State.CurrentUnitId, keep ? "Q3" : "Q1");
         EXPECT_FALSE(State.SearchFormOpen);
@@ -215,7 +216,7 @@ TEST_F(SearchTest, ClosingDuringAWalkWaitsForItsEnd) {
     EXPECT_EQ(window.lblMessage->text(), kNotFound) << "the walk went to its end";
     EXPECT_EQ(window.step(), SkinnedDialogBase::kFadeOutStep);
     EXPECT_FALSE(State.SearchFormOpen);
-    ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(buttonEnabled(3));
 }
@@ -230,7 +231,7 @@ TEST_F(SearchTest, EscDoesWhatTheCloseImageDoes) {
     const QPointer<frmSearch> closing(&window);
     testsupport::pressKey(&window, Qt::Key_Escape);
     EXPECT_FALSE(State.SearchFormOpen);
-    ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
     EXPECT_EQ(selectedKey(), "QUIZ_Q3") << "the exercise found stays, as with the close image";
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(buttonEnabled(3));

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "Deletion.h"
 #include "KeyPress.h"
 #include "MessageBoxScript.h"
 #include "PumpUntil.h"
@@ -49,7 +50,7 @@ protected:
         frmMessage::unload();
         const QPointer<frmMain> window = form;
         frmMain::unload();
-        platform::pumpUntil([&] { return window.isNull(); }, 5000);
+        testsupport::waitForDeletion(window, 5000);
     }
 
     frmSetup& open() {
@@ -61,7 +62,7 @@ protected:
     static void press(int button) {
         const QPointer<frmSetup> setup(&frmSetup::instance());
         setup->cmdButtons[button]->click();
-        ASSERT_TRUE(platform::pumpUntil([&] { return setup.isNull(); }, 5000));
+        ASSERT_TRUE(testsupport::waitForDeletion(setup, 5000));
     }
 
     QStringList fileLines() const {
@@ -181,7 +182,7 @@ TEST_F(SetupDialogTest, CancelTheCloseImageAndEscChangeNothing) {
             setup.cmdButtons[1]->click();
         else
             testsupport::pressKey(&setup, Qt::Key_Escape);
-        ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
 
         EXPECT_EQ(State.Settings.BlockColor, kDefaultColor);
         EXPECT_EQ(State.Settings.FallSpeed, 80);

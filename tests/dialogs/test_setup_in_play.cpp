@@ -3,6 +3,7 @@
 // what was saved.
 #include "BlockShape.h"
 #include "CourseWindowTest.h"
+#include "Deletion.h"
 #include "ExerciseGame.h"
 #include "Random.h"
 #include "ScriptedDraws.h"
@@ -72,7 +73,7 @@ protected:
         setup.cboFallSpeed->setCurrentIndex(speedRow);
         const QPointer<frmSetup> closing(&setup);
         setup.cmdButtons[saved ? 0 : 1]->click();
-        ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+        ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
     }
 
     // Whether any label of the hint row shows a text.
@@ -170,7 +171,7 @@ TEST_F(SetupInPlayTest, AHintRowSwitchedOffStaysHiddenInEveryGameUntilSwitchedOn
             (r.upper ? setup.chkHintU : setup.chkHintD)[0]->click();
             const QPointer<frmSetup> closing(&setup);
             setup.cmdButtons[0]->click();
-            ASSERT_TRUE(platform::pumpUntil([&] { return closing.isNull(); }, 5000));
+            ASSERT_TRUE(testsupport::waitForDeletion(closing, 5000));
         };
         switchRow();
         ASSERT_FALSE(r.upper ? State.Settings.ShowTranslation : State.Settings.ShowHint);

@@ -1,8 +1,11 @@
 #include "Desktop.h"
 
+#include "PumpUntil.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
@@ -59,6 +62,19 @@ QByteArray readDisplay(int fd) {
         number += c;
     }
     return number.trimmed();
+}
+
+// Runs a tool on the desktop and gives its standard output.
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(20000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QStringList visibleWindows(const QString& title) {
+    const QString pattern = '^' + QRegularExpression::escape(title) + '$';
+    return run("xdotool", {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -122,6 +138,63 @@ void Desktop::start() {
 
 bool Desktop::typeKey(const QString& keyName) {
     return current() && QProcess::execute("xdotool", {"key", "--clearmodifiers", keyName}) == 0;
+}
+
+qulonglong Desktop::waitForWindow(const QString& title, int timeoutMs) {
+    qulonglong window = 0;
+    platform::pumpUntil(
+        [&] {
+            window = visibleWindows(title).value(0).toULongLong();
+            return window != 0;
+        },
+        timeoutMs);
+    return window;
+}
+
+int Desktop::windowCount(const QString& title) {
+    return int(visibleWindows(title).size());
+}
+
+QRect Desktop::windowGeometry(qulonglong window) {
+    // The window's inside on the screen, below the manager's frame: "  Absolute upper-left X:  0".
+    const QString info = run("xwininfo", {"-id", QString::number(window)});
+    const auto value = [&info](const char* name) {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                 value("Height"));
+}
+
+void Desktop::moveTo(QPoint at) {
+    run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
+void Desktop::click(QPoint at, int holdMs, int clicks) {
+    QStringList arguments = {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())};
+    for (int i = 0; i < clicks; ++i) {
+        if (holdMs > 0)
+            arguments << "mousedown"
+                      << "1"
+                      << "sleep" << QString::number(holdMs / 1000.0) << "mouseup"
+                      << "1";
+        else
+            arguments << "click"
+                      << "1";
+    }
+    run("xdotool", arguments);
+}
+
+void Desktop::typeKeys(qulonglong window, const QStringList& keys) {
+    run("xdotool", QStringList{"windowactivate", "--sync", QString::number(window), "key", "--clearmodifiers",
+                               "--delay", "150"} +
+                       keys);
+}
+
+void Desktop::screenshot(const QString& file) {
+    run("import", {"-window", "root", file});
 }
 
 } // namespace testsupport
