@@ -4,8 +4,10 @@
 #include "PumpUntil.h"
 #include "Twips.h"
 #include "UpdateProgress.h"
+#include "clsBindo.h"
 #include "frmDownload.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -17,7 +19,8 @@ void frmDownload::tmpDownloadClass_BindoDLDone() {
     LogStatus(QString::fromUtf8("完成下載程序..."));
 }
 
-// The updater never cancels a download: the window offers no way to.
+// A download is cancelled only when the learner closes the window (closeEvent): that ends the update
+// without an error box.
 void frmDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr,
                                                 bool Cancelled) {
     if (Cancelled) {
@@ -26,6 +29,15 @@ void frmDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QStrin
     }
     MsgBox("Err Number: " + QString::number(BindoErrNum) + "\nThe Bad Thing Was:\n" + BindoErrDescr, 48,
            "Error");
+}
+
+// Closing the window is the learner's one way to stop a download that a slow host would draw out for
+// hours while staying above the speed floor. The download ends there and the update goes the way of
+// any failed download, which starts the old trainer again.
+void frmDownload::closeEvent(QCloseEvent* event) {
+    if (tmpDownloadClass)
+        tmpDownloadClass->CancelDownload();
+    SingleForm::closeEvent(event);
 }
 
 void frmDownload::tmpDownloadClass_BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes) {

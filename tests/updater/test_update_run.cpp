@@ -399,6 +399,31 @@ TEST_F(UpdaterRunTest, AnUpdateDownloadBelowTheSpeedFloorEndsAndStartsTheOldTrai
     EXPECT_EQ(frmDownload::ExitCode(), 1);
 }
 
+// A host fast enough for the floor and still hours from the end: the learner closes the update
+// window, which ends the download there; the install folder stays as it was and the old trainer
+// starts again, with no error box for a stop the learner chose.
+TEST_F(UpdaterRunTest, ClosingTheWindowEndsASlowDownloadAndStartsTheOldTrainer) {
+    const QByteArray package = ProgramPackage();
+    service.trickle(Target("updater"), package, 2000);
+    service.reply(Target("updater") + ".sig", Sign(package));
+    const QStringList installed = testsupport::filesWithDigests(m_installDir);
+    SystemBoxes boxes;
+    QTimer::singleShot(1500, [] {
+        if (frmDownload::exists())
+            frmDownload::instance().close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Run({"qev_updater", host()});
+
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{});
+    EXPECT_EQ(testsupport::filesWithDigests(m_installDir), installed);
+    EXPECT_EQ(Started(), (QStringList{"old", "/"}));
+    EXPECT_EQ(Leftovers(), QStringList{});
+    EXPECT_EQ(frmDownload::ExitCode(), 1);
+}
+
 TEST_F(UpdaterRunTest, AnUpdateThatDoesNotUnpackWholeShowsTheErrorAndStartsTheOldTrainer) {
     // Exactly as large as the smallest update: it passes the check and fails as an archive.
     const QByteArray noArchive = RandomBytes(102400);
