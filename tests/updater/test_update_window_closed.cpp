@@ -39,7 +39,7 @@ private:
     int m_port = 0;
 };
 
-TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
+TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterEndsCleanlyAtOnce) {
     const testsupport::Sandbox sandbox;
     sandbox.writeSettings({});
     using testsupport::Desktop;
@@ -67,21 +67,15 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterStillEndsCleanly) {
     Desktop::typeKeys(window, {"alt+F4"});
     EXPECT_TRUE(platform::pumpUntil([&] { return Desktop::windowCount(title) == 0; }, 20000));
 
-    // The download gives up for want of bytes (after about 30 s) and tells why; the learner confirms
-    // and the updater ends.
-    const auto stopWith = [&updater](const char* what) {
+    // Closing the window ends the download there: the updater ends at once, with no error box for a
+    // stop the learner chose, and nothing installed.
+    if (!updater.waitForFinished(10000)) {
         const QString shot = QDir::tempPath() + "/update-window-closed.png";
         Desktop::screenshot(shot);
         updater.kill();
         updater.waitForFinished(10000);
-        ADD_FAILURE() << what << "; the screen: " << shot.toStdString();
-    };
-    const qulonglong error = Desktop::waitForWindow("Error", 90000);
-    if (error == 0)
-        return stopWith("the download's error was not told");
-    Desktop::typeKeys(error, {"Return"});
-    if (!updater.waitForFinished(30000))
-        return stopWith("the updater stayed");
+        FAIL() << "the updater stayed; the screen: " << shot.toStdString();
+    }
     EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater.exitCode(), 1) << "the update did not happen";
 }
