@@ -47,6 +47,11 @@ bool isStop(const QString& word) {
     return word == QLatin1String(".") || word == QLatin1String(",");
 }
 
+// A falling word's size at the row's size: a stop is written larger, to be seen.
+double fallingWordSize(const QString& word, double rowSize) {
+    return isStop(word) ? 20 : rowSize;
+}
+
 // A word of punctuation marks alone sticks to the word before it in the answer ("here.", "live?").
 bool isPunctuationOnly(const QString& word) {
     static const QString marks = QStringLiteral(".,'?!;:");
@@ -253,7 +258,6 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
 
 void ExerciseGame::LayOutFallingRow(const QStringList& list) {
     const double size = fallingFontSize(list.join(QString()).size());
-    const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 20 : size; };
     // Every block of the row is as high as its words: a stop written larger keeps the row's height.
     const double height = m_measure.word(QString(), size).height();
     const int count = static_cast<int>(list.size());
@@ -262,7 +266,7 @@ void ExerciseGame::LayOutFallingRow(const QStringList& list) {
     for (int i = 1; i <= count; ++i) {
         Block& block = LoadBlock(i);
         block.autoSize = true;
-        block.fontSize = fontSizeOf(list[i - 1]);
+        block.fontSize = fallingWordSize(list[i - 1], size);
         MakeBlock(FallingWords, i, list[i - 1], 0, kFallingRowTop, 0);
         block.label.setHeight(height);
         indexes.append(i);
@@ -278,17 +282,16 @@ void ExerciseGame::LayOutFallingRow(const QStringList& list) {
 void ExerciseGame::LayOutFallingRows(const QVector<int>& indexes, const QStringList& list, double points) {
     const double room = places.areaWidth - 2 * kMinLeft;
     for (double size = points;; --size) {
-        const auto fontSizeOf = [size](const QString& word) { return isStop(word) ? 20 : size; };
         const double height = m_measure.word(QString(), size).height();
         QVector<double> widths;
         for (const int i : indexes) {
-            SetFontSize(blocks[i], fontSizeOf(list[i - 1]));
+            SetFontSize(blocks[i], fallingWordSize(list[i - 1], size));
             blocks[i].label.setHeight(height);
             widths.append(blocks[i].label.width());
         }
         QVector<double> sentenceWidths;
         for (const QString& word : m_exercise.AnswerWords)
-            sentenceWidths.append(m_measure.word(word, fontSizeOf(word)).width());
+            sentenceWidths.append(m_measure.word(word, fallingWordSize(word, size)).width());
         // Past this top a block has left the area: the game is lost.
         const double bottomTop = places.areaHeight - height;
         for (const BlockRows::Spacing& spacing : {BlockRows::kRoomy, BlockRows::kTight}) {

@@ -25,10 +25,7 @@ constexpr qint32 kHintGreen = 0x8000;
 const QRectF kTimerPlace(16650, 60, 1000, 270);
 const QRectF kTimeBarPlace(16650, 345, 1000, 90);
 
-// The hint rows' first lines in the hint area, and their captions' place, a little higher than the
-// row.
-constexpr double kUpperHintTop = HintRowsLayout::kUpperTop;
-constexpr double kLowerHintTop = HintRowsLayout::kLowerTop;
+// The hint captions' left in the hint area; the rows' first lines are the hint rows' layout's.
 constexpr double kHintCaptionLeft = 120;
 
 // Element 0 of a control array: the hidden template whose font, colour and alignment the loaded
@@ -88,8 +85,8 @@ void frmMain::CreateGameControls() {
 
     // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
     // behind its caption.
-    for (const auto& [name, top] :
-         {std::pair{"hint_caption_upper", kUpperHintTop}, std::pair{"hint_caption_lower", kLowerHintTop}}) {
+    for (const auto& [name, top] : {std::pair{"hint_caption_upper", HintRowsLayout::kUpperTop},
+                                    std::pair{"hint_caption_lower", HintRowsLayout::kLowerTop}}) {
         auto* caption = new EventLabel(picHint);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
@@ -98,8 +95,8 @@ void frmMain::CreateGameControls() {
     }
     QFont hintFont = picHint->font();
     hintFont.setPointSize(12);
-    EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, kUpperHintTop));
-    EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, kLowerHintTop));
+    EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kUpperTop));
+    EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kLowerTop));
     SetForeColor(upper, ColorFromBgr(kHintGreen));
     SetForeColor(lower, ColorFromBgr(kHintGreen));
     lblHintU.append(upper);

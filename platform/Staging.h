@@ -38,9 +38,9 @@ private:
 
 // Removes from folder what staging left there when its process ended before it was done: the
 // unpacking folders that no running process holds (their replacements settled first), and the
-// prepared files. Prepared files are made
-// only by the program's single running copy: it calls this at its start, before it makes any.
-// Nothing but a folder or a file of exactly such a name is touched.
+// prepared files. Prepared files are made only by the program's single running copy: it calls this
+// at its start, before it makes any. Nothing but a folder or a file of exactly such a name is
+// touched.
 void removeStagingLeftovers(const QString& folder);
 
 } // namespace platform
