@@ -35,21 +35,16 @@ QString FaithfulCount() {
 
 QList<ErrorRecordString::Item> Read(const QString& userConnection, Rows rows) {
     const std::unique_ptr<platform::Database> db = platform::Database::open(userConnection);
-    return db ? Read(*db, QStringLiteral("mistakes"), rows).value_or(QList<ErrorRecordString::Item>())
-              : QList<ErrorRecordString::Item>();
-}
-
-std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table, Rows rows) {
+    if (!db)
+        return {};
     const QString where = rows == Rows::Faithful ? " WHERE " + FaithfulCount() : QString();
-    platform::Recordset rs(
-        db, QStringLiteral("SELECT errcode, times FROM %1%2 ORDER BY errcode").arg(table, where));
-    if (!rs.isOpen())
-        return std::nullopt;
+    platform::Recordset rs(*db, "SELECT errcode, times FROM mistakes" + where + " ORDER BY errcode");
     QList<ErrorRecordString::Item> items;
-    for (; !rs.eof(); rs.moveNext())
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext())
         items << ErrorRecordString::Item{rs.field(0).trimmed(),
                                          static_cast<qint32>(rs.value(1).toLongLong())};
-    return rs.isOpen() ? std::optional(items) : std::nullopt;
+    // A read that fails on the way gives no rows rather than some.
+    return rs.isOpen() ? items : QList<ErrorRecordString::Item>();
 }
 
 } // namespace Mistakes

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace platform {
 class Database;
@@ -19,17 +18,13 @@ bool Raise(platform::Database& userDb, const QString& code);
 bool Raise(const QString& userConnection, const QString& code);
 
 // Which rows a read gives: every one, or only those whose counts read as they are stored (whole
-// numbers that 32 bits hold), the only ones that may travel to the service or be replaced by it. A
-// damaged or imported database may hold others (a larger number, NULL, text).
+// numbers that 32 bits hold), the only ones that may travel to the service or be weighed against
+// its counts. A damaged or imported database may hold others (a larger number, NULL, text).
 enum class Rows { All, Faithful };
 
 // The rows in code order (the database's order of text), codes without their surrounding blanks,
 // counts 32-bit; no rows when the database cannot be read.
 QList<ErrorRecordString::Item> Read(const QString& userConnection, Rows rows = Rows::All);
-// The same rows from an open database in which the table goes by `table` ("mistakes", or
-// "userdata.mistakes" where the user database is attached); nullopt when they cannot be read.
-std::optional<QList<ErrorRecordString::Item>> Read(platform::Database& db, const QString& table,
-                                                   Rows rows = Rows::All);
 
 // The SQL condition on a row of the table that holds for the rows of Rows::Faithful.
 QString FaithfulCount();

@@ -4,7 +4,6 @@
 #include "Database.h"
 #include "Mistakes.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -18,23 +17,9 @@ struct PendingBatch {
     int measure = kBatchStart;
 };
 
-// The service's counts, and the local ones that the error upload leaves out: those never reached
-// the service, so its reply cannot hold them, unless it names their code for a count of its own.
-// Counts that do not read as they are stored are no part of this: they stay in their rows as they are.
-std::optional<QList<ErrorRecordString::Item>> countsAfterSync(platform::Database& db,
-                                                              const QList<ErrorRecordString::Item>& service) {
-    const std::optional<QList<ErrorRecordString::Item>> local =
-        Mistakes::Read(db, QStringLiteral("userdata.mistakes"), Mistakes::Rows::Faithful);
-    if (!local)
-        return std::nullopt;
-    QList<ErrorRecordString::Item> counts = service;
-    for (const ErrorRecordString::Item& item : *local)
-        if (!ErrorRecordString::carries(item) &&
-            std::none_of(service.begin(), service.end(), [&](const ErrorRecordString::Item& named) {
-                return named.code.compare(item.code, Qt::CaseInsensitive) == 0;
-            }))
-            counts << item;
-    return counts;
+// The marks at or above code, as the course tree reads a mark (without blanks).
+QString marksFrom(QChar code) {
+    return code == QLatin1Char('3') ? QStringLiteral("'3'") : QStringLiteral("'2', '3'");
 }
 
 } // namespace
@@ -70,28 +55,28 @@ bool RecordSync::Apply(const QString& courseConnection, const QString& userConne
     if (!db)
         return false;
     platform::Transaction transaction(*db);
-    if (!transaction.isActive() || !db->exec(QStringLiteral("UPDATE unittree SET VISITED = '1'")))
+    if (!transaction.isActive())
         return false;
     for (const Batch& batch : planBatches(progress)) {
-        QString sql = QStringLiteral("UPDATE unittree SET VISITED = ? WHERE UNITID = ?");
+        QString sql = QStringLiteral("UPDATE unittree SET VISITED = ? WHERE (UNITID = ?");
         QVariantList params{QString(batch.code), batch.unitIds.first()};
         for (qsizetype i = 1; i < batch.unitIds.size(); ++i) {
             sql += QStringLiteral(" OR UNITID = ?");
             params << batch.unitIds[i];
         }
+        sql += ") AND COALESCE(TRIM(VISITED), '') NOT IN (" + marksFrom(batch.code) + ')';
         if (!db->exec(sql, params))
             return false;
     }
-    const std::optional<QList<ErrorRecordString::Item>> counts = countsAfterSync(*db, errors);
-    if (!counts || !db->exec("DELETE FROM userdata.mistakes WHERE " + Mistakes::FaithfulCount()))
-        return false;
-    // A count kept as it is stored gives way only to one that the service holds for its code.
-    const QString givesWay = "DELETE FROM userdata.mistakes WHERE NOT " + Mistakes::FaithfulCount() +
-                             " AND TRIM(errcode) = ? COLLATE NOCASE";
-    for (const ErrorRecordString::Item& item : *counts)
-        if (!db->exec(givesWay, {item.code}) ||
-            !db->exec(QStringLiteral("INSERT INTO userdata.mistakes (errcode, times) VALUES (?, ?)"),
-                      {item.code, item.count}))
+    // A code whose count here is as high as the service's stays as it is; otherwise the service's
+    // count takes the place of its rows, also of those whose counts do not read as they are stored.
+    const QString sameCode = QStringLiteral("TRIM(errcode) = ?1 COLLATE NOCASE");
+    const QString notLower = "NOT EXISTS (SELECT 1 FROM userdata.mistakes WHERE " + sameCode + " AND " +
+                             Mistakes::FaithfulCount() + " AND times >= ?2)";
+    const QString givesWay = "DELETE FROM userdata.mistakes WHERE " + sameCode + " AND " + notLower;
+    const QString added = "INSERT INTO userdata.mistakes (errcode, times) SELECT ?1, ?2 WHERE " + notLower;
+    for (const ErrorRecordString::Item& item : errors)
+        if (!db->exec(givesWay, {item.code, item.count}) || !db->exec(added, {item.code, item.count}))
             return false;
     return transaction.commit();
 }

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 #include "InstalledCourses.h"
+#include "ScheduleFile.h"
+#include "mdlCommon.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +75,33 @@ bool carryProgressMarks(const QString& installedDatabase, const QString& stagedD
     return transaction.commit();
 }
 
+// Six short lines: anything longer is no schedule file.
+constexpr qint64 kMaxScheduleBytes = 64 * 1024;
+
+// The learner's schedule as the installed file holds it; nothing when it cannot be read whole. Only
+// a regular file is read, so that a pipe or a link in its place cannot hold up or lead the install.
+std::optional<ScheduleFile::CourseSchedule> learnersSchedule(const QString& installedSchedule) {
+    const QFileInfo file(installedSchedule);
+    if (installedSchedule.isEmpty() || file.isSymLink() || !file.isFile() || file.size() > kMaxScheduleBytes)
+        return std::nullopt;
+    return ScheduleFile::read(installedSchedule);
+}
+
+// The package's schedule file takes the learner's plan (its name, days, first and last day) and
+// keeps the course's root id and title; it stays as the package has it when the learner's cannot
+// be read.
+bool keepSchedule(const QString& installedSchedule, const QString& stagedSchedule) {
+    std::optional<ScheduleFile::CourseSchedule> kept = learnersSchedule(installedSchedule);
+    if (!kept)
+        return true;
+    const std::optional<QStringList> package = mdlCommon::ReadTextLines(stagedSchedule);
+    if (!package)
+        return false;
+    kept->rootId = package->value(0);
+    kept->title = package->value(1);
+    return ScheduleFile::write(stagedSchedule, *kept);
+}
+
 // Leaves the package's user database out, in whatever case it is spelled.
 bool leaveOutUserDatabase(const QString& stagedFolder) {
     for (QString found = entryPath(stagedFolder, kUserDatabase); !found.isEmpty();
@@ -93,6 +122,8 @@ bool KeepLearnerRecords(const QString& staged, const QString& root) {
         if (stagedFolder.isEmpty() || installedFolder.isEmpty() || !QFileInfo(stagedFolder).isDir() ||
             !QFileInfo(installedFolder).isDir())
             continue;
+        if (!keepSchedule(entryPath(root, schedule.fileName()), schedule.filePath()))
+            return false;
         const QString installedUser = entryPath(installedFolder, kUserDatabase);
         if (!installedUser.isEmpty() && InstalledCourses::userDatabaseUsable(installedUser) &&
             !leaveOutUserDatabase(stagedFolder))

@@ -114,7 +114,7 @@ TEST(RecordSync, UpdateBatchesFollowTheMeasureAndEndWithTwoThenThree) {
     EXPECT_EQ(RecordSync::planBatches(items), (QList<RecordSync::Batch>{{'3', nine}}));
     EXPECT_EQ(RecordSync::planBatches(items.mid(0, 8)), (QList<RecordSync::Batch>{{'3', nine.mid(0, 8)}}));
 
-    // Pending batches at the end: "2" first, so that a unit listed with both codes ends at "3".
+    // Pending batches at the end, "2" first; codes other than "2" and "3" write nothing.
     const ProgressItems mixed{{"A", '3'}, {"B", '2'}, {"A", '2'}, {"C", '1'}, {"D", 'x'}};
     EXPECT_EQ(RecordSync::planBatches(mixed), (QList<RecordSync::Batch>{{'2', {"B", "A"}}, {'3', {"A"}}}));
     EXPECT_TRUE(RecordSync::planBatches({}).isEmpty());

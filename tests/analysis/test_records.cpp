@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "FormBody.h"
 #include "RecordClearing.h"
+#include "RecordSync.h"
 #include "ReplaceFile.h"
 #include "frmMessage.h"
 
@@ -134,26 +135,31 @@ const QString kErrorsBefore = "1302:2@990001:1";
 
 } // namespace
 
-TEST_F(RecordsTest, SyncReplacesProgressAndErrorCountsAndReloadsTheCourse) {
-    service.reply("p_qev_getprogress.asp", "E11:3,E12:3,E22:2,E33:3,E31:1,E13:x,\r\n");
-    service.reply("p_qev_proc_geterr.asp", "1101:4@990001:1");
+// What the learner did on this computer and never reached the service (E11 completed, a wrong word
+// in E13 counted under 1302, the completions of unit three) stays beside what the service brings:
+// each mark and each count is the higher of both sides.
+TEST_F(RecordsTest, ASyncAddsTheServicesRecordsToThoseMadeHereAndReloadsTheCourse) {
+    service.reply("p_qev_getprogress.asp", "E11:2,E12:3,E22:2,E33:3,E31:1,E13:x,\r\n");
+    service.reply("p_qev_proc_geterr.asp", "1302:1@990001:4@1101:3");
     const QByteArray schedule = scheduleFile();
     click("U1");
     ASSERT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("已完成 1 題")))
         << form->stbStatus->currentMessage().toStdString();
 
-    form->mnuSync_Click();
+    form->mnuSync->trigger();
     ASSERT_TRUE(resultShown("50"));
 
     EXPECT_EQ(messages(), (QStringList{"51", "50"}));
     EXPECT_EQ(progressBoxes(), (QStringList{"3004", "4001"})); // the sync's, the reload's
     EXPECT_EQ(progressCodes(),
-              "R1,U11,E113,E123,E131,H1,U21,E211,E222,E231,E241,E251,E261,E271,E281,U31,E311,E321,E333");
-    EXPECT_EQ(errorRows(), "1101:4@990001:1");
+              "R1,U11,E113,E123,E132,H1,U21,E213,E222,E231,E241,E251,E261,E271,E281,U31,E313,E323,E333");
+    EXPECT_EQ(errorRows(), "1101:3@1302:2@990001:4");
     EXPECT_EQ(sentences(), 2);
     EXPECT_EQ(scheduleFile(), schedule);
-    // The tree was built again from the new progress.
+    // The tree was built again from the merged progress.
+    EXPECT_EQ(nodePicture("QUIZ_E11"), 5);
     EXPECT_EQ(nodePicture("QUIZ_E12"), 5);
+    EXPECT_EQ(nodePicture("QUIZ_E13"), 6);
     EXPECT_EQ(nodePicture("QUIZ_E22"), 6);
     EXPECT_TRUE(form->stbStatus->currentMessage().contains(QString::fromUtf8("已完成 2 題")))
         << form->stbStatus->currentMessage().toStdString();
@@ -428,12 +434,12 @@ TEST_F(RecordsTest, ASyncOfWhatWasUploadedKeepsEveryCount) {
     EXPECT_EQ(messages(), (QStringList{"51", "50"}));
     EXPECT_EQ(errorRows(), rows);
 
-    // A count that the service holds for such a code, from another computer, takes its place.
+    // A higher count that the service holds for such a code, from another computer, takes its place.
     service.reply("p_qev_proc_geterr.asp", "e7:5");
     shownAtStart = answers.shown().size();
     form->mnuSync_Click();
     ASSERT_TRUE(resultShown("50"));
-    EXPECT_EQ(errorRows(), "13@02:3@e7:5");
+    EXPECT_EQ(errorRows(), QString(rows).replace("E7:-2", "e7:5"));
 }
 
 // A damaged or imported user database holds counts that cannot be read as they are stored: past
@@ -486,7 +492,7 @@ TEST_F(RecordsTest, AChangeThatFailsMidwayLeavesBothDatabasesAndTheScheduleAsThe
           "END"})
         ASSERT_TRUE(platform::Database::openFile(userDb())->exec(trigger));
     service.reply("p_qev_getprogress.asp", "E11:3,E12:2");
-    service.reply("p_qev_proc_geterr.asp", "1101:4");
+    service.reply("p_qev_proc_geterr.asp", "1101:4@990001:5");
     platform::Clock::fix(QDateTime(QDate(2024, 3, 5), QTime(15, 30)));
     const QByteArray courseBytes = testsupport::readFile(courseDb()).value_or("");
     const QByteArray userBytes = testsupport::readFile(userDb()).value_or("");
@@ -665,5 +671,96 @@ TEST_F(ClearingLearningRecords, AFailureBeforeTheCommitLeavesRecordsAndScheduleA
         EXPECT_EQ(bytes(course.userDb), userBefore);
         EXPECT_EQ(bytes(schedulePath), kOldSchedule);
         EXPECT_EQ(filesBesideTheSchedule(), QStringList{"C1.wox"});
+    }
+}
+
+namespace {
+
+// A sync written into a course in a folder of its own.
+class SyncingRecords : public testsupport::SandboxTest {
+protected:
+    bool apply(const QList<ProgressReply::Item>& progress,
+               const QList<ErrorRecordString::Item>& errors) const {
+        return RecordSync::Apply("Data Source=" + course.courseDb + ";", "Data Source=" + course.userDb + ";",
+                                 progress, errors);
+    }
+
+    const testsupport::CourseFixture course{sandbox.root(), "C1"};
+};
+
+} // namespace
+
+// What one side holds is kept, and where both hold a unit or a code the higher mark ('3' over '2'
+// over '1') or count stands, whichever side it comes from.
+TEST_F(SyncingRecords, EachMarkAndCountIsTheHigherOfBothSides) {
+    const struct {
+        const char* name;
+        QVariant here;
+        QString service; // the codes the service lists for the unit, in order
+        const char* after;
+    } marks[] = {
+        {"completed here only", "3", "", "3"},
+        {"a wrong word here only", "2", "", "2"},
+        {"completed on the service only", "1", "3", "3"},
+        {"a wrong word on the service only", "1", "2", "2"},
+        {"completed here, a wrong word there", "3", "2", "3"},
+        {"a wrong word here, completed there", "2", "3", "3"},
+        {"the service's 1 and other codes", "2", "1x", "2"},
+        {"listed completed, then with a wrong word", "1", "32", "3"},
+        {"a mark stored with blanks", " 3", "2", " 3"},
+        {"no mark stored", QVariant(), "2", "2"},
+    };
+    const struct {
+        const char* name;
+        QList<QVariantList> here;
+        QList<ErrorRecordString::Item> service;
+        const char* after; // the code's rows, joined by ","
+    } counts[] = {
+        {"counted here only", {{"A", 2}}, {}, "A 2"},
+        {"counted on the service only", {}, {{"B", 3}}, "B 3"},
+        {"more here", {{"C", 5}}, {{"C", 2}}, "C 5"},
+        {"more on the service", {{"D", 1}}, {{"D", 6}}, "D 6"},
+        {"as many, spelled otherwise there", {{"E", 2}}, {{"e", 2}}, "E 2"},
+        {"more on the service, spelled otherwise", {{" f ", 1}}, {{"F", 3}}, "F 3"},
+        {"twice on the service", {}, {{"G", 2}, {"G", 4}}, "G 4"},
+        {"a count not read as stored, not on the service", {{"H", "many"}}, {}, "H 'many'"},
+        {"a count not read as stored, on the service", {{"I", QVariant()}}, {{"I", 2}}, "I 2"},
+    };
+    QList<ProgressReply::Item> progress;
+    int order = 0;
+    for (const auto& mark : marks) {
+        const QString id = QString("Q%1").arg(++order);
+        testsupport::insertRows(course.courseDb, "unittree", {{id, "R", mark.name, "T", mark.here, order}});
+        for (const QChar code : mark.service)
+            progress << ProgressReply::Item{id.toLower(), code}; // ids compare without case
+    }
+    QList<ErrorRecordString::Item> errors;
+    for (const auto& count : counts) {
+        testsupport::insertRows(course.userDb, "mistakes", count.here);
+        errors << count.service;
+    }
+
+    ASSERT_TRUE(apply(progress, errors));
+
+    order = 0;
+    for (const auto& mark : marks)
+        EXPECT_EQ(testsupport::queryValue(course.courseDb, "SELECT VISITED FROM unittree WHERE UNITID = ?",
+                                          {QString("Q%1").arg(++order)})
+                      .toString()
+                      .toStdString(),
+                  mark.after)
+            << mark.name;
+    // Each case counts the code of its own letter, A for the first.
+    for (const auto& count : counts) {
+        const QString code(QChar(char16_t(u'A' + (&count - counts))));
+        QStringList rows;
+        const auto db = platform::Database::openFile(course.userDb);
+        for (platform::Recordset rs(*db,
+                                    "SELECT errcode || ' ' || quote(times) FROM mistakes "
+                                    "WHERE TRIM(errcode) = ? COLLATE NOCASE ORDER BY rowid",
+                                    {code});
+             !rs.eof(); rs.moveNext())
+            rows << rs.field(0);
+        EXPECT_EQ(rows.join(',').toStdString(), count.after) << count.name;
     }
 }

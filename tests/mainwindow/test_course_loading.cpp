@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using mdlCommon::State;
 using testsupport::PackageEntry;
@@ -502,7 +503,8 @@ QStringList tableRows(const QString& database, const QStringList& tables) {
 }
 
 // A course installed again over the one the learner has worked in, as a reinstallation brings it:
-// the learner's records stay, the course's content is the package's.
+// the learner's records and schedule stay, the course's content, root id and title are the
+// package's. A schedule file that cannot be read gives way to the package's.
 TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
     const QStringList userTables = {"mistakes", "errsentence", "UserSntn"};
     const QList<QVariantList> oldTree = {{"R", "NONE", "Course", "F", "1", 0},
@@ -517,9 +519,16 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
                                          {" q2 ", "U1", "second", "T", "1", 3},
                                          {"Q4", "U1", "fourth", "T", "1", 4}};
     const QString scratch = sandbox.root() + "/versions";
-    // The package's user database holds a row of its own only in the new version.
-    const auto packageOf = [&](const QString& name, const QList<QVariantList>& tree,
-                               const QString& userNote) {
+    // The package's user database holds a row of its own only in the new version, which also plans
+    // the course over another number of days, with dates of its own.
+    const QByteArray oldSchedule = "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n";
+    const QByteArray newSchedule =
+        "R\r\nAlpha, revised\r\nplan of 45 days\r\n45\r\n2025/1/1\r\n2025/2/15\r\n";
+    // The learner started the plan over on 1 May.
+    const QByteArray learnersSchedule = "R\r\nAlpha\r\nplan\r\n30\r\n2024/5/1\r\n2024/5/31\r\n";
+    const QByteArray keptSchedule = "R\r\nAlpha, revised\r\nplan\r\n30\r\n2024/5/1\r\n2024/5/31\r\n";
+    const auto packageOf = [&](const QString& name, const QList<QVariantList>& tree, const QString& userNote,
+                               const QByteArray& schedule) {
         QDir(scratch).removeRecursively();
         testsupport::createDatabase(scratch + "/course.db", testsupport::Schema::Course);
         testsupport::insertRows(scratch + "/course.db", "unittree", tree);
@@ -527,7 +536,7 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
         if (!userNote.isEmpty())
             testsupport::insertRows(scratch + "/user.db", "mistakes", {{userNote, 0}});
         const QString path =
-            package({{name + ".wox", "R\r\nAlpha\r\nplan\r\n30\r\n2024/1/1\r\n2024/1/31\r\n"},
+            package({{name + ".wox", schedule},
                      {name + "/frasewell.mdb", *testsupport::readFile(scratch + "/course.db")},
                      {name + "/userData.mdb", *testsupport::readFile(scratch + "/user.db")}});
         platform::signFile(path, trusted.privateKey);
@@ -538,22 +547,37 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
     const QStringList records = {"mistakes: E1A|3", "mistakes: E2|1",
                                  "errsentence: T1|I goes home .|E1A|2024/05/01 10:00:00|N",
                                  QString::fromUtf8("UserSntn: T2|Q1|I’m here .|2024/05/02 11:00:00")};
+    const QString schedulePath = mdlCommon::CourseRoot() + "/A1.wox";
+    const auto writeSchedule = [&](const QByteArray& bytes) { testsupport::writeFile(schedulePath, bytes); };
     const struct {
         const char* name;
         QString packageName;
         bool damageUserDatabase;
         QStringList recordsAfter;
+        std::function<void()> damageSchedule;
+        QByteArray scheduleAfter;
     } cases[] = {
-        {"the learner's records whole", "A1", false, records},
-        {"a package that spells the course in small letters", "a1", false, records},
-        {"a damaged user database", "A1", true, {"mistakes: the new version's|0"}},
+        {"the learner's records whole", "A1", false, records, [] {}, keptSchedule},
+        {"a package that spells the course in small letters", "a1", false, records, [] {}, keptSchedule},
+        {"a damaged user database", "A1", true, {"mistakes: the new version's|0"}, [] {}, keptSchedule},
+        {"a schedule file cut short", "A1", false, records,
+         [&] { writeSchedule(learnersSchedule.left(learnersSchedule.indexOf("2024/5/1"))); }, newSchedule},
+        {"a schedule file with a day that is no date", "A1", false, records,
+         [&] { writeSchedule(QByteArray(learnersSchedule).replace("2024/5/31", "2024/5/32")); }, newSchedule},
+        {"no schedule file", "A1", false, records, [&] { QFile::remove(schedulePath); }, newSchedule},
+        {"a pipe in place of the schedule file", "A1", false, records,
+         [&] {
+             QFile::remove(schedulePath);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(schedulePath).constData(), 0600), 0);
+         },
+         newSchedule},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(mdlCommon::CourseRoot()).removeRecursively();
         {
             testsupport::MessageBoxScript script;
-            ASSERT_TRUE(form->InstallCourseProc(packageOf("A1", oldTree, "")));
+            ASSERT_TRUE(form->InstallCourseProc(packageOf("A1", oldTree, "", oldSchedule)));
         }
         // The learner's work in the installed course.
         {
@@ -570,9 +594,12 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
         ASSERT_EQ(tableRows(userDb, userTables), records);
         if (c.damageUserDatabase)
             testsupport::writeFile(userDb, QByteArray(8192, '\0'));
+        writeSchedule(learnersSchedule);
+        c.damageSchedule();
 
         testsupport::MessageBoxScript script;
-        EXPECT_TRUE(form->InstallCourseProc(packageOf(c.packageName, newTree, "the new version's")));
+        EXPECT_TRUE(
+            form->InstallCourseProc(packageOf(c.packageName, newTree, "the new version's", newSchedule)));
 
         EXPECT_EQ(script.shown(), QStringList({"2986"}));
         EXPECT_EQ(tableRows(userDb, userTables), c.recordsAfter);
@@ -580,6 +607,7 @@ TEST_F(CourseInstallTest, AReinstalledCourseKeepsTheLearnersRecords) {
                   QStringList({"unittree: R|NONE|Course|F|1|0", "unittree: U1|R|Unit one, revised|F|1|1",
                                "unittree: Q1|U1|first|T|3|2", "unittree:  q2 |U1|second|T|2|3",
                                "unittree: Q4|U1|fourth|T|1|4"}));
+        EXPECT_EQ(testsupport::readFile(schedulePath), c.scheduleAfter);
         EXPECT_EQ(coursefiles::listing(),
                   QStringList({"A1", "A1/frasewell.mdb", "A1/userData.mdb", "A1.wox"}));
     }
