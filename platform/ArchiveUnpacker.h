@@ -25,8 +25,9 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
 
 // All or nothing: the archive is unpacked into a staging folder inside folder, and its entries are
 // moved into folder (replacing files of the same names, keeping the others) only when it unpacked
-// whole, in one step that puts everything back when any entry cannot be moved, and that leaves the
-// old entries whole or the new ones whole however the process ends (moveIntoPlace). A refused or broken
+// whole, in one step that puts everything back when any entry cannot be moved, that leaves no entry
+// missing at any instant, and whose staging folder brings back the old entries whole or keeps the
+// new ones whole however the process ends (moveIntoPlace, settleReplacement). A refused or broken
 // archive, or a disk that fills up, leaves folder as it was. beforeMove, when given, runs on the
 // staging folder once the archive has unpacked whole: it may change what is to be moved, and false
 // from it fails the unpacking with nothing moved. Staging folders that earlier unpackings into

@@ -1,11 +1,21 @@
 #include "Files.h"
 #include "KilledStaging.h"
+#include "Packages.h"
+#include "RemoveTree.h"
 #include "Sandbox.h"
 #include "Staging.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +96,123 @@ TEST(StagingLeftoversTest, OnlyWhatAKilledRunStagedIsRemoved) {
     platform::removeStagingLeftovers(folder);
     EXPECT_EQ(testsupport::entryNames(folder), before);
     EXPECT_EQ(testsupport::filesWithDigests(folder), files);
+}
+
+// The bytes of every regular file under the folder; links, pipes and devices are passed over.
+QSet<QByteArray> regularFileContents(const QString& folder) {
+    QSet<QByteArray> contents;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        contents.insert(testsupport::readFile(it.next()).value_or("<unreadable>"));
+    return contents;
+}
+
+// Gives the last entry of the staging folder's plan another path.
+void rewriteLastPath(const QString& staging, const QString& path) {
+    QJsonArray entries =
+        QJsonDocument::fromJson(testsupport::readFile(staging + "/plan").value_or("")).array();
+    ASSERT_FALSE(entries.isEmpty());
+    QJsonObject last = entries.last().toObject();
+    last.insert("path", path);
+    entries.replace(entries.size() - 1, last);
+    ASSERT_TRUE(QFile::remove(staging + "/plan"));
+    testsupport::writeFile(staging + "/plan", QJsonDocument(entries).toJson());
+}
+
+// A replacement killed right before its last rename left its staging folder, which was then damaged
+// or tampered with. The next start settles it within seconds (in a child process, which is killed
+// should it hang or read without end): it touches nothing outside the folder and gives up no
+// original. What it can tell for certain it brings back whole; anything else stays as it is, with
+// a warning.
+TEST(StagingLeftoversTest, ADamagedStagingFolderIsSettledWithoutHarmOrLeftAsItIs) {
+    testsupport::Sandbox sandbox;
+    const QString folder = sandbox.root() + "/product";
+    const QString outside = sandbox.root() + "/outside";
+    const QString archive = sandbox.root() + "/package.zip";
+    // Moved in this order: A1.wox, the new folder A2, B1/B1U1.xtm, B1/voice/B1Q0102.mp3.
+    ASSERT_TRUE(testsupport::writePackage(archive, {{"A1.wox", "new schedule"},
+                                                    {"A2/A2U1.xtm", "new course"},
+                                                    {"B1/B1U1.xtm", "new unit"},
+                                                    {"B1/voice/B1Q0102.mp3", "new voice"}}));
+    const QList<std::pair<QString, QByteArray>> originals = {{"A1.wox", "old schedule"},
+                                                             {"B1/B1U1.xtm", "old unit"},
+                                                             {"B1/node.set", "remembered"},
+                                                             {"B1/voice/B1Q0102.mp3", "old voice"}};
+    const QString takenAway = sandbox.root() + "/taken-away";
+    const auto prepare = [&] {
+        for (const QString& path : {folder, outside, takenAway})
+            platform::removeTree(path);
+        for (const auto& [path, bytes] : originals)
+            testsupport::writeFile(folder + '/' + path, bytes);
+        for (const char* name : {"0", "1", "2", "3", "voice/B1Q0102.mp3"})
+            testsupport::writeFile(outside + '/' + name, QByteArray("outside ") + name);
+    };
+    const int renames =
+        testsupport::killAtEveryRename(testsupport::Replacement::Update, archive, folder, prepare, [] {});
+    ASSERT_GT(renames, 1);
+
+    const struct {
+        const char* name;
+        std::function<void(const QString& staging)> damage;
+        bool settles; // back to the old files whole; otherwise the staging folder stays as it is
+    } cases[] = {
+        {"unpacked/ removed midway",
+         [](const QString& staging) { platform::removeTree(staging + "/unpacked"); }, true},
+        {"replaced/ a link out",
+         [&](const QString& staging) {
+             // The originals taken out of reach, not lost.
+             ASSERT_TRUE(QDir().rename(staging + "/replaced", takenAway));
+             ASSERT_TRUE(QFile::link(outside, staging + "/replaced"));
+         },
+         false},
+        {"the plan a pipe",
+         [](const QString& staging) {
+             ASSERT_TRUE(QFile::remove(staging + "/plan"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(staging + "/plan").constData(), 0600), 0);
+         },
+         false},
+        {"the plan a link to /dev/zero",
+         [](const QString& staging) {
+             ASSERT_TRUE(QFile::remove(staging + "/plan"));
+             ASSERT_TRUE(QFile::link("/dev/zero", staging + "/plan"));
+         },
+         false},
+        {"a path through a linked folder",
+         [&](const QString& staging) {
+             ASSERT_TRUE(QFile::link(outside, folder + "/L"));
+             rewriteLastPath(staging, "L/voice/B1Q0102.mp3");
+         },
+         false},
+        {"a path with backslashes",
+         [](const QString& staging) { rewriteLastPath(staging, "B1\\voice\\B1Q0102.mp3"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        const QStringList oldFiles = testsupport::filesWithDigests(folder);
+        ASSERT_EQ(testsupport::runReplacement(testsupport::Replacement::Update, archive, folder, renames - 1),
+                  testsupport::RunEnd::Killed);
+        const QStringList staging = QDir(folder).entryList({".unpacking-*"}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(staging.size(), 1);
+        const QString stagingFolder = folder + '/' + staging.first();
+        c.damage(stagingFolder);
+        const QStringList outsideFiles = testsupport::filesWithDigests(outside);
+        const QStringList stagingEntries = testsupport::entryNames(stagingFolder);
+
+        QString warnings;
+        EXPECT_TRUE(testsupport::settleInChild(folder, &warnings)) << "the start ends within seconds";
+        EXPECT_EQ(testsupport::filesWithDigests(outside), outsideFiles) << "nothing outside is touched";
+        const QSet<QByteArray> kept = regularFileContents(sandbox.root());
+        for (const auto& [path, bytes] : originals)
+            EXPECT_TRUE(kept.contains(bytes)) << "the original " << path.toStdString() << " is kept";
+        if (c.settles) {
+            EXPECT_EQ(testsupport::filesWithDigests(folder), oldFiles);
+            EXPECT_EQ(testsupport::entryNames(folder), QStringList({"A1.wox", "B1"}));
+        } else {
+            EXPECT_EQ(testsupport::entryNames(stagingFolder), stagingEntries) << "the staging folder stays";
+            EXPECT_TRUE(warnings.contains(staging.first())) << warnings.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,28 @@
 
 #include "Packages.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace testsupport {
+
+namespace {
+
+// A start settles in moments; these leave room for a sanitised build on a busy machine.
+constexpr int kStartSeconds = 20;
+constexpr qint64 kStartMemory = qint64(1) << 30;
+
+qint64 residentBytes(qint64 pid) {
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
 
 StagingRun::StagingRun(const QStringList& arguments) {
     m_process.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"), arguments);
@@ -62,6 +81,38 @@ RunEnd runReplacement(Replacement kind, const QString& archive, const QString& f
     if (child.exitStatus() == QProcess::CrashExit)
         return RunEnd::Killed;
     return child.exitCode() == 0 ? RunEnd::Finished : RunEnd::Failed;
+}
+
+int killAtEveryRename(Replacement kind, const QString& archive, const QString& folder,
+                      const std::function<void()>& prepare, const std::function<void()>& afterRun) {
+    for (int renames = 1;; ++renames) {
+        SCOPED_TRACE(::testing::Message() << "killed after rename " << renames);
+        prepare();
+        const RunEnd end = runReplacement(kind, archive, folder, renames);
+        if (end == RunEnd::Failed) {
+            ADD_FAILURE() << "the replacement failed";
+            return renames - 1;
+        }
+        afterRun();
+        if (end == RunEnd::Finished)
+            return renames - 1;
+    }
+}
+
+bool settleInChild(const QString& folder, QString* warnings) {
+    QProcess child;
+    child.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"), {"settle", folder});
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.waitForFinished(100) && child.state() != QProcess::NotRunning)
+        if (clock.elapsed() > kStartSeconds * 1000 || residentBytes(child.processId()) > kStartMemory) {
+            child.kill();
+            child.waitForFinished(30000);
+            return false;
+        }
+    if (warnings)
+        *warnings = QString::fromLocal8Bit(child.readAllStandardError());
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 } // namespace testsupport
