@@ -29,6 +29,14 @@ std::optional<QByteArray> readAtMost(int fd, qint64 maxSize) {
     }
 }
 
+// The entry itself, a link too, not what it leads to.
+std::optional<struct stat> statusOf(const FolderHandle& folder, const QString& name) {
+    struct stat status;
+    if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return status;
+}
+
 } // namespace
 
 bool isPlainPath(const QString& path) {
@@ -78,10 +86,15 @@ FolderHandle FolderHandle::below(const QString& path) const {
 }
 
 std::optional<EntryIdentity> identityOf(const FolderHandle& folder, const QString& name) {
-    struct stat status;
-    if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    const std::optional<struct stat> status = statusOf(folder, name);
+    if (!status)
         return std::nullopt;
-    return EntryIdentity{status.st_dev, status.st_ino};
+    return EntryIdentity{status->st_dev, status->st_ino};
+}
+
+nlink_t namesOf(const FolderHandle& folder, const QString& name) {
+    const std::optional<struct stat> status = statusOf(folder, name);
+    return status ? status->st_nlink : 0;
 }
 
 std::optional<QByteArray> readRegularFile(const FolderHandle& folder, const QString& name, qint64 maxSize) {

@@ -47,6 +47,9 @@ struct EntryIdentity {
 // when nothing stands there.
 std::optional<EntryIdentity> identityOf(const FolderHandle& folder, const QString& name);
 
+// How many names (hard links) the entry name in the folder has; 0 when nothing stands there.
+nlink_t namesOf(const FolderHandle& folder, const QString& name);
+
 // The bytes of the file name in the folder when it is a regular file of at most maxSize bytes;
 // none when it is missing, a link, a pipe, a device or anything else, larger, or unreadable. Never
 // waits for a writer.

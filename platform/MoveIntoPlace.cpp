@@ -35,8 +35,8 @@ struct Move {
     EntryIdentity original; // kept aside under a second name while the new one takes its place
 };
 
-// The staging folder, its parts and the folder its entries move into, each opened without
-// following a link below the staging folder's own folder.
+// The staging folder and its parts, each opened without following a link, and the folder its
+// entries move into.
 struct Folders {
     FolderHandle staging;
     FolderHandle unpacked;
@@ -154,7 +154,7 @@ std::optional<EntryIdentity> identityFromText(const QString& text) {
     return identity;
 }
 
-// Written whole (a temporary file flushed to the disk, renamed into place) before anything moves.
+// Written whole (flushed to the disk, then put in place in one step) before anything moves.
 bool writePlan(const QString& staging, const Folders& folders, const QList<Move>& moves) {
     QJsonArray entries;
     for (const Move& move : moves) {
@@ -228,10 +228,19 @@ bool everyEntryInPlace(const Folders& folders, const QList<Move>& moves) {
     return true;
 }
 
-// A part of the staging folder is what it was made as, or absent: never a link or anything else.
+// A part of the staging folder is a folder of its own, or absent: never a link or anything else.
 bool partsAreTheirOwn(const Folders& folders) {
-    return folders.replaced.isValid() &&
-           (folders.unpacked.isValid() || !identityOf(folders.staging, kUnpackedName));
+    return (folders.unpacked.isValid() || !identityOf(folders.staging, kUnpackedName)) &&
+           (folders.replaced.isValid() || !identityOf(folders.staging, kReplacedName));
+}
+
+// Before the plan is written nothing has moved: every original kept aside still stands in its place
+// as well. An entry aside that has no other name is an original that only the staging folder holds.
+bool onlySecondNamesAside(const QString& staging, const Folders& folders) {
+    for (const QString& name : QDir(staging + '/' + kReplacedName).entryList(kEveryEntry))
+        if (namesOf(folders.replaced, name) < 2)
+            return false;
+    return true;
 }
 
 bool leftAsItIs(const QString& staging, const char* why) {
@@ -284,13 +293,14 @@ bool settleReplacement(const QString& staging, const QString& to) {
     const Folders folders(staging, to);
     if (!folders.staging.isValid() || !folders.to.isValid())
         return leftAsItIs(staging, "it cannot be opened as a folder");
+    if (!partsAreTheirOwn(folders))
+        return leftAsItIs(staging, "a part of it is a link or not a folder");
     if (!identityOf(folders.staging, kPlanName))
-        return true;
+        return onlySecondNamesAside(staging, folders) ||
+               leftAsItIs(staging, "it holds originals aside without a plan");
     const std::optional<QList<Move>> moves = readPlan(folders.staging);
     if (!moves)
         return leftAsItIs(staging, "its plan cannot be read as one");
-    if (!partsAreTheirOwn(folders))
-        return leftAsItIs(staging, "a part of it is a link or is missing");
     for (const Move& move : *moves)
         if (!placeOf(folders.to, move.path))
             return leftAsItIs(staging, "a path of its plan leads through a link or a missing folder");

@@ -25,10 +25,11 @@ bool moveIntoPlace(const QString& staging, const QString& to, QString* error = n
 // it or on a path of the plan is followed, and nothing from outside it is moved. When every new
 // entry demonstrably stands at its target (its identity there), they stay; otherwise every original
 // goes back over its new entry in one rename and every new entry that replaced nothing goes into the
-// staging folder. A staging folder without a plan never moved anything. True when the staging
-// folder holds nothing of `to` any more and may be removed. False, with a warning, when the staging
-// folder must stay as it is: its plan cannot be read, a part of it or a path of its plan is not
-// what it should be, or an original cannot be put back (an original is never given up).
+// staging folder. A staging folder without a plan never moved anything (unless it keeps aside an
+// entry that has no other name). True when the staging folder holds nothing of `to` any more and
+// may be removed. False, with a warning, when the staging folder must stay as it is: its plan
+// cannot be read, a part of it or a path of its plan is not what it should be, or an original
+// cannot be put back (an original is never given up).
 bool settleReplacement(const QString& staging, const QString& to);
 
 } // namespace platform

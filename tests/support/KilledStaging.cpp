@@ -12,15 +12,42 @@ namespace testsupport {
 
 namespace {
 
-// A start settles in moments; these leave room for a sanitised build on a busy machine.
+// A start settles in moments, a replacement of a few files takes not much longer; these leave room
+// for a sanitised build on a busy machine.
 constexpr int kStartSeconds = 20;
-constexpr qint64 kStartMemory = qint64(1) << 30;
+constexpr int kReplacementSeconds = 60;
+constexpr qint64 kMemory = qint64(1) << 30;
 
 qint64 residentBytes(qint64 pid) {
     QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Runs staging_run with the arguments, killed right after its killAfterRenames-th rename (0: never),
+// or by the test once it outlasts the seconds or outgrows the memory (then it Failed).
+RunEnd runStagingChild(const QStringList& arguments, int killAfterRenames, int seconds,
+                       QString* errors = nullptr) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libdies_after_renames.so");
+    environment.insert("FRASEWELL_KILL_AFTER_RENAMES", QString::number(killAfterRenames));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"), arguments);
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.waitForFinished(100) && child.state() != QProcess::NotRunning)
+        if (clock.elapsed() > seconds * 1000 || residentBytes(child.processId()) > kMemory) {
+            child.kill();
+            child.waitForFinished(30000);
+            return RunEnd::Failed;
+        }
+    if (errors)
+        *errors = QString::fromLocal8Bit(child.readAllStandardError());
+    if (child.exitStatus() == QProcess::CrashExit)
+        return RunEnd::Killed;
+    return child.exitCode() == 0 ? RunEnd::Finished : RunEnd::Failed;
 }
 
 } // namespace
@@ -69,18 +96,8 @@ bool leaveKilledUnpacking(const QString& folder) {
 }
 
 RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", QStringLiteral(FRASEWELL_TEST_BIN_DIR) + "/libdies_after_renames.so");
-    environment.insert("FRASEWELL_KILL_AFTER_RENAMES", QString::number(killAfterRenames));
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"),
-                {kind == Replacement::Update ? "update" : "reinstall", archive, folder});
-    if (!child.waitForFinished(60000))
-        return RunEnd::Failed;
-    if (child.exitStatus() == QProcess::CrashExit)
-        return RunEnd::Killed;
-    return child.exitCode() == 0 ? RunEnd::Finished : RunEnd::Failed;
+    return runStagingChild({kind == Replacement::Update ? "update" : "reinstall", archive, folder},
+                           killAfterRenames, kReplacementSeconds);
 }
 
 int killAtEveryRename(Replacement kind, const QString& archive, const QString& folder,
@@ -99,20 +116,8 @@ int killAtEveryRename(Replacement kind, const QString& archive, const QString& f
     }
 }
 
-bool settleInChild(const QString& folder, QString* warnings) {
-    QProcess child;
-    child.start(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/staging_run"), {"settle", folder});
-    QElapsedTimer clock;
-    clock.start();
-    while (!child.waitForFinished(100) && child.state() != QProcess::NotRunning)
-        if (clock.elapsed() > kStartSeconds * 1000 || residentBytes(child.processId()) > kStartMemory) {
-            child.kill();
-            child.waitForFinished(30000);
-            return false;
-        }
-    if (warnings)
-        *warnings = QString::fromLocal8Bit(child.readAllStandardError());
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+RunEnd settleInChild(const QString& folder, int killAfterRenames, QString* warnings) {
+    return runStagingChild({"settle", folder}, killAfterRenames, kStartSeconds, warnings);
 }
 
 } // namespace testsupport

@@ -41,8 +41,8 @@ bool leaveKilledUnpacking(const QString& folder);
 enum class Replacement { Update, CourseReinstall };
 enum class RunEnd { Killed, Finished, Failed };
 // The child is killed with SIGKILL right after its killAfterRenames-th rename of a file or folder
-// (every one counts: the plan's, each move aside and into place); 0 lets it run. Killed when it
-// came that far, Finished when it put the archive in place before, Failed otherwise.
+// (every one counts, whichever call makes it); 0 lets it run. Killed when it came that far,
+// Finished when it put the archive in place before, Failed otherwise.
 RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames);
 
 // Runs the replacement killed right after its first rename, then, from what prepare writes again,
@@ -53,9 +53,10 @@ int killAtEveryRename(Replacement kind, const QString& archive, const QString& f
                       const std::function<void()>& prepare, const std::function<void()>& afterRun);
 
 // Settles what runs killed midway left in folder, as the trainer's and the updater's start do, in a
-// child process (staging_run): true when it ended well within the seconds that a start may take and
-// within the memory it needs, false when it had to be killed (a start that would hang or read
-// without end). warnings: what it wrote to standard error.
-bool settleInChild(const QString& folder, QString* warnings = nullptr);
+// child process (staging_run), killed as above after its killAfterRenames-th rename. Finished when
+// it ended well within the seconds and the memory that a start may take; Failed when it did not,
+// or had to be killed for it (a start that would hang or read without end). warnings: what it wrote
+// to standard error.
+RunEnd settleInChild(const QString& folder, int killAfterRenames = 0, QString* warnings = nullptr);
 
 } // namespace testsupport
