@@ -25,12 +25,13 @@ UnpackResult unpackArchiveData(const QByteArray& archiveBytes, const QString& fo
 
 // All or nothing: the archive is unpacked into a staging folder inside folder, and its entries are
 // moved into folder (replacing files of the same names, keeping the others) only when it unpacked
-// whole, in one step that puts everything back when any entry cannot be moved, and that leaves the
-// old entries whole or the new ones whole however the process ends (moveIntoPlace). A refused or broken
-// archive, or a disk that fills up, leaves folder as it was. beforeMove, when given, runs on the
-// staging folder once the archive has unpacked whole: it may change what is to be moved, and false
-// from it fails the unpacking with nothing moved. Staging folders that earlier unpackings into
-// folder left when they were killed are settled and removed first.
+// whole, in one step that puts everything back when any entry cannot be moved and never leaves an
+// entry missing; however the process ends, settling its staging folder leaves the old entries whole
+// or the new ones (moveIntoPlace, settleReplacement). A refused or broken archive, or a disk that
+// fills up, leaves folder as it was. beforeMove, when given, runs on the staging folder once the
+// archive has unpacked whole: it may change what is to be moved, and false from it fails the
+// unpacking with nothing moved. Staging folders that earlier unpackings into folder left when they
+// were killed are settled and removed first.
 UnpackResult unpackArchiveDataWhole(const QByteArray& archiveBytes, const QString& folder,
                                     const std::function<bool(const QString& staged)>& beforeMove = {});
 

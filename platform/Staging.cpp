@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -35,12 +33,8 @@ const QRegularExpression& unpackingName() {
     return pattern;
 }
 
-int openFolder(const QString& path) {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-bool takeLock(int fd) {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+bool takeLock(const FolderHandle& folder) {
+    return ::flock(folder.fd(), LOCK_EX | LOCK_NB) == 0;
 }
 
 QFileInfoList entriesOf(const QString& folder) {
@@ -58,13 +52,11 @@ UnpackingFolder::UnpackingFolder(const QString& folder)
     m_folder.setAutoRemove(false);
     if (!m_folder.isValid())
         return;
-    m_lock = openFolder(m_folder.path());
+    m_lock = FolderHandle(folder).below(QFileInfo(m_folder.path()).fileName());
     // Held by another process: one that took it for a leftover in the moment since it was made. A
     // disk without locks lets the unpacking go on; no leftover is then ever taken from it.
-    if (m_lock >= 0 && !takeLock(m_lock) && errno == EWOULDBLOCK) {
-        ::close(m_lock);
-        m_lock = -1;
-    }
+    if (m_lock.isValid() && !takeLock(m_lock) && errno == EWOULDBLOCK)
+        m_lock = FolderHandle();
 }
 
 UnpackingFolder::~UnpackingFolder() {
@@ -72,22 +64,18 @@ UnpackingFolder::~UnpackingFolder() {
     // all, when a replacement from it could not be put back, for the next start to try again.
     if (m_folder.isValid() && settleReplacement(m_folder.path(), m_parent))
         removeTree(m_folder.path());
-    if (m_lock >= 0)
-        ::close(m_lock);
 }
 
 void UnpackingFolder::removeLeftovers(const QString& folder) {
+    const FolderHandle parent(folder);
     for (const QFileInfo& entry : entriesOf(folder)) {
-        if (!unpackingName().match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isDir())
+        if (!unpackingName().match(entry.fileName()).hasMatch())
             continue;
-        const int lock = openFolder(entry.filePath());
-        if (lock < 0)
-            continue;
-        // Held for as long as the process that unpacks there runs. What a dead one left half
-        // replaced is made whole before its staging goes.
-        if (takeLock(lock) && settleReplacement(entry.filePath(), folder))
+        // A folder of its own, never a link. Held for as long as the process that unpacks there
+        // runs. What a dead one left half replaced is made whole before its staging goes.
+        const FolderHandle lock = parent.below(entry.fileName());
+        if (lock.isValid() && takeLock(lock) && settleReplacement(entry.filePath(), folder))
             removeTree(entry.filePath());
-        ::close(lock);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderHandle.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,7 +17,8 @@ QString preparedFileTemplate(const QString& path);
 // place: ".unpacking-" and six random characters. While the object lives, an flock(2) on the folder
 // tells every other process that it is in use; the kernel drops it however the process ends (a
 // folder on a disk without locks is never taken for a leftover). When the object ends, a replacement
-// from it left midway is settled (settleReplacement) and the folder is removed with everything in it.
+// from it left midway is settled (settleReplacement) and the folder is removed with everything in it;
+// a folder that cannot be settled stays, originals and all.
 class UnpackingFolder {
 public:
     explicit UnpackingFolder(const QString& folder);
@@ -23,17 +26,20 @@ public:
     UnpackingFolder(const UnpackingFolder&) = delete;
     UnpackingFolder& operator=(const UnpackingFolder&) = delete;
 
-    bool isValid() const { return m_lock >= 0; }
+    bool isValid() const { return m_lock.isValid(); }
     QString path() const { return m_folder.path(); }
 
     // Removes the unpacking folders inside folder that no running process holds, each once what
-    // its replacement of folder's entries left midway is settled.
+    // its replacement of folder's entries left midway is settled: a folder of such a name that is a
+    // link, or whose replacement cannot be settled, stays as it is. The trainer's and the updater's
+    // start call this on the install folder, so that an update killed midway is whole again, old or
+    // new, before anything is copied or run from there.
     static void removeLeftovers(const QString& folder);
 
 private:
     QString m_parent;
     QTemporaryDir m_folder;
-    int m_lock = -1;
+    FolderHandle m_lock;
 };
 
 // Removes from folder what staging left there when its process ended before it was done: the

@@ -8,6 +8,7 @@
 #include "LayeredWindow.h"
 #include "PumpUntil.h"
 #include "RequestStamp.h"
+#include "Staging.h"
 #include "Twips.h"
 #include "frmStarter.h"
 
@@ -103,14 +104,18 @@ frmDownload::frmDownload() : SingleForm(nullptr, Qt::Window | Qt::FramelessWindo
 }
 
 void frmDownload::Form_Load() {
+    DataRoot = platform::dataRoot();
+    InstallDir = InstallFolder::Find(DataRoot + "/Varmidor/setup.txt", platform::appPath());
+    // An update killed midway leaves the install folder a mix of old and new files until its staging
+    // is settled: that comes before anything is read from the folder or asked for.
+    if (InstallDir)
+        platform::UnpackingFolder::removeLeftovers(*InstallDir);
     const QStringList words = CommandLine::Words();
     if (words.isEmpty()) {
         EndProcess(1);
         return;
     }
     CommandArgs = words;
-    DataRoot = platform::dataRoot();
-    InstallDir = InstallFolder::Find(DataRoot + "/Varmidor/setup.txt", platform::appPath());
     Settings = SettingsOf(InstallDir);
 
     setFixedSize(imgCaptionBG->size());

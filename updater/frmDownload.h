@@ -22,7 +22,8 @@ class frmDownload : public SingleForm<frmDownload> {
 public:
     frmDownload();
 
-    // Reads the command line, sets the values of the run, shows the window and updates.
+    // Settles what an update killed midway left in the install folder, reads the command line, sets
+    // the values of the run, shows the window and updates.
     void Form_Load();
     // Downloads and checks the file, installs it, starts the trainer again where that applies, and
     // ends the update. Every way through it ends with EndProcess.

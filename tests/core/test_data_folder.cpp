@@ -396,16 +396,14 @@ TEST_F(DataFolderTest, AReplacementKilledAtAnyRenameLeavesTheOldOrTheNewFilesWho
         const QStringList newFiles = testsupport::filesWithDigests(c.folder);
         ASSERT_NE(newFiles, oldFiles);
 
-        RunEnd end = RunEnd::Killed;
-        for (int renames = 1; end == RunEnd::Killed; ++renames) {
-            SCOPED_TRACE(renames);
-            writeFolder(c.folder, c.old);
-            end = testsupport::runReplacement(c.kind, archive, c.folder, renames);
-            ASSERT_NE(end, RunEnd::Failed);
-            start();
-            const QStringList files = testsupport::filesWithDigests(c.folder);
-            EXPECT_TRUE(files == oldFiles || files == newFiles) << files.join('\n').toStdString();
-            if (c.kind == Replacement::CourseReinstall) {
+        testsupport::killAtEveryRename(
+            c.kind, archive, c.folder, [&] { writeFolder(c.folder, c.old); },
+            [&] {
+                start();
+                const QStringList files = testsupport::filesWithDigests(c.folder);
+                EXPECT_TRUE(files == oldFiles || files == newFiles) << files.join('\n').toStdString();
+                if (c.kind != Replacement::CourseReinstall)
+                    return;
                 EXPECT_EQ(testsupport::queryValue(c.folder + "/A1/userData.mdb",
                                                   "SELECT COUNT(*) FROM mistakes WHERE errcode = 'E1A'")
                               .toInt(),
@@ -414,8 +412,7 @@ TEST_F(DataFolderTest, AReplacementKilledAtAnyRenameLeavesTheOldOrTheNewFilesWho
                                                   "SELECT TRIM(VISITED) FROM unittree WHERE UNITID = 'Q1'")
                               .toString(),
                           "3");
-            }
-        }
+            });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -40,8 +41,22 @@ bool leaveKilledUnpacking(const QString& folder);
 enum class Replacement { Update, CourseReinstall };
 enum class RunEnd { Killed, Finished, Failed };
 // The child is killed with SIGKILL right after its killAfterRenames-th rename of a file or folder
-// (every one counts: the plan's, each move aside and into place); 0 lets it run. Killed when it
-// came that far, Finished when it put the archive in place before, Failed otherwise.
+// (every one counts, whichever call makes it); 0 lets it run. Killed when it came that far,
+// Finished when it put the archive in place before, Failed otherwise.
 RunEnd runReplacement(Replacement kind, const QString& archive, const QString& folder, int killAfterRenames);
+
+// Runs the replacement killed right after its first rename, then, from what prepare writes again,
+// after its second, and so on for every rename in turn, until a run finishes before it is killed;
+// afterRun looks at what each run left (the finished one too). The number of runs that were killed:
+// the renames of a whole run.
+int killAtEveryRename(Replacement kind, const QString& archive, const QString& folder,
+                      const std::function<void()>& prepare, const std::function<void()>& afterRun);
+
+// Settles what runs killed midway left in folder, as the trainer's and the updater's start do, in a
+// child process (staging_run), killed as above after its killAfterRenames-th rename. Finished when
+// it ended well within the seconds and the memory that a start may take; Failed when it did not,
+// or had to be killed for it (a start that would hang or read without end). warnings: what it wrote
+// to standard error.
+RunEnd settleInChild(const QString& folder, int killAfterRenames = 0, QString* warnings = nullptr);
 
 } // namespace testsupport

@@ -8,9 +8,12 @@
 // archive was put in place whole, 1 when not), unless a test kills it midway (KilledStaging.h):
 //   staging_run update <archive> <folder>      as the updater, in the install folder
 //   staging_run reinstall <archive> <folder>   as a course installation, in the product folder
+// Or it settles what such runs killed midway left in a folder, as a start does, and ends (0):
+//   staging_run settle <folder>
 #include "ArchiveUnpacker.h"
 #include "ReinstalledCourse.h"
 #include "ReplaceFile.h"
+#include "Staging.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +43,10 @@ int main(int argc, char* argv[]) {
         if (archive.open(QIODevice::ReadOnly))
             platform::unpackArchiveDataWhole(archive.readAll(), words[2],
                                              [](const QString&) -> bool { StayStaged(); });
+    }
+    if (words.size() == 2 && words[0] == "settle") {
+        platform::UnpackingFolder::removeLeftovers(words[1]);
+        return 0;
     }
     if (words.size() == 3 && (words[0] == "update" || words[0] == "reinstall")) {
         QFile archive(words[1]);

@@ -10,6 +10,7 @@
 #include "RequestStamp.h"
 #include "Sandbox.h"
 #include "Signature.h"
+#include "Staging.h"
 #include "Twips.h"
 #include "frmDownload.h"
 #include "frmStarter.h"
@@ -310,6 +311,80 @@ TEST_F(UpdaterRunTest, TheNextUpdateRemovesWhatAKilledUpdateStaged) {
     EXPECT_EQ(testsupport::entryNames(m_installDir),
               QStringList({".unpacking-old", "Frasewell", "giz", "updater"}));
     EXPECT_EQ(testsupport::readFile(m_installDir + "/.unpacking-old/kept"), "the learner's");
+}
+
+// A program of the install folder that says who it is when it runs.
+QByteArray Saying(const QByteArray& words) {
+    return "#!/bin/sh\necho '" + words + "'\n";
+}
+
+// What the program said when run; nullopt when it did not start or end well.
+std::optional<QByteArray> SaidBy(const QString& program) {
+    QProcess process;
+    process.start(program, {});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput().trimmed();
+}
+
+// An update killed right after any one of its renames, for every rename in turn, leaves a trainer
+// and an updater in the install folder that start. The updater's next start makes the folder whole,
+// the old programs or the new ones, before anything else (here it is asked for nothing); so does
+// what the trainer's start calls on the install folder.
+TEST_F(UpdaterRunTest, AnUpdateKilledAtAnyRenameLeavesProgramsThatStartAndTheNextStartMakesThemWhole) {
+    using testsupport::Replacement;
+    const QString archive = sandbox.root() + "/package.zip";
+    ASSERT_TRUE(testsupport::writePackage(
+        archive, {
+                     {"Frasewell", Saying("new trainer"), PackageEntry::Kind::File, true},
+                     {"giz/Frasewell.giz", "new own content"},
+                     {"ui/10.gif", "new picture"},
+                     {"ui/11.gif", "added picture"},
+                     {"updater", Saying("new updater"), PackageEntry::Kind::File, true},
+                 }));
+    const auto writeOld = [this] {
+        QDir(m_installDir).removeRecursively();
+        WriteProgram(m_installDir + "/Frasewell", Saying("old trainer"));
+        WriteProgram(m_installDir + "/updater", Saying("old updater"));
+        testsupport::writeFile(m_installDir + "/giz/Frasewell.giz", "old own content");
+        testsupport::writeFile(m_installDir + "/ui/10.gif", "old picture");
+    };
+    writeOld();
+    const QStringList oldFiles = testsupport::filesWithDigests(m_installDir);
+    ASSERT_EQ(testsupport::runReplacement(Replacement::Update, archive, m_installDir, 0),
+              testsupport::RunEnd::Finished);
+    const QStringList newFiles = testsupport::filesWithDigests(m_installDir);
+    ASSERT_NE(newFiles, oldFiles);
+
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } starts[] = {
+        {"the updater's start",
+         [this] {
+             Run({"qev_Updater", host()});
+             frmDownload::unload();
+         }},
+        {"what the trainer's start calls",
+         [this] { platform::UnpackingFolder::removeLeftovers(m_installDir); }},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        const int renames =
+            testsupport::killAtEveryRename(Replacement::Update, archive, m_installDir, writeOld, [&] {
+                for (const auto& [file, who] :
+                     {std::pair("Frasewell", "trainer"), std::pair("updater", "updater")}) {
+                    const std::optional<QByteArray> said = SaidBy(m_installDir + '/' + file);
+                    EXPECT_TRUE(said == QByteArray("old ") + who || said == QByteArray("new ") + who)
+                        << file << " said: " << said.value_or("nothing, it did not start").toStdString();
+                }
+                s.start();
+                const QStringList files = testsupport::filesWithDigests(m_installDir);
+                EXPECT_TRUE(files == oldFiles || files == newFiles) << files.join('\n').toStdString();
+            });
+        EXPECT_GE(renames, 5) << "each entry's move, at least";
+    }
 }
 
 // Whatever failed, the learner is not left without the trainer: the one installed starts again.
