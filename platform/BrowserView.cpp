@@ -5,6 +5,8 @@
 #include "PumpUntil.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
@@ -53,7 +55,19 @@ bool isOwnScheme(const QUrl& url) {
     return false;
 }
 
-// Hands every navigation to the view before the engine starts it.
+// The words in which the engine asks, as a confirm of the page's, whether to leave a page that asks
+// to be kept. A confirm of the page's own in the very same words is taken for it: the page learns no
+// more than a yes.
+bool isLeaveQuestion(const QString& question) {
+    return question == QCoreApplication::translate("QWebEnginePage",
+                                                   "Are you sure you want to leave this page? "
+                                                   "Changes that you made may not be saved.");
+}
+
+// Hands every navigation to the view before the engine starts it, and answers at once what a page
+// would ask the learner in a window of the engine's, as a learner who dismisses it would: an alert
+// is closed, a confirm answered no, a prompt answered with nothing, a file chooser with no file. The
+// question whether to leave a page is answered leave, so that what the program shows next comes.
 class GuardedPage : public QWebEnginePage {
 public:
     using Decision = std::function<bool(const QUrl&, NavigationType, bool isMainFrame)>;
@@ -64,9 +78,43 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         return m_accept(url, type, isMainFrame);
     }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString& question) override {
+        return isLeaveQuestion(question);
+    }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
 private:
     Decision m_accept;
+};
+
+// The engine's view opens some windows for a page that no override reaches: its colour chooser. Each
+// dialog the view makes is kept off the screen from the start (which also keeps the desktop's own
+// dialogs away) and, once shown, cancelled as a learner who closes it would.
+class UnseenDialogs : public QObject {
+public:
+    explicit UnseenDialogs(QWidget* view) : QObject(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            // Told while the dialog is being made, before it decides how to show itself.
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && static_cast<QWidget*>(child)->windowType() == Qt::Dialog) {
+                static_cast<QWidget*>(child)->setAttribute(Qt::WA_DontShowOnScreen);
+                child->installEventFilter(this);
+            }
+        } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && event->type() == QEvent::Show) {
+            // Told just before it reaches the screen: a dialog may have cleared the attribute as it
+            // shows. Unseen, it holds no other window: a modal one would be left in the application's
+            // list of modal windows once hidden.
+            dialog->setWindowModality(Qt::NonModal);
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
 };
 
 // The engine lets a page reach a scheme only when the profile has a handler for it. Navigations to
@@ -211,6 +259,7 @@ QWebEngineView* BrowserView::engine() {
     guarded->setUrlRequestInterceptor(
         new RequestGuard([this](const QWebEngineUrlRequestInfo& info) { return mayRequest(info); }, guarded));
     m_watchdog = new PageWatchdog(guarded);
+    new UnseenDialogs(m_engine);
     m_engine->setPage(guarded);
     noteForeignPage();
     connect(guarded, &QWebEnginePage::loadingChanged, this, &BrowserView::loadingChanged);
@@ -462,10 +511,12 @@ void BrowserView::rendererEnded() {
     if (!m_request)
         return;
     // The page asked for was there and took its renderer with it: it stays unshown. A page asked for
-    // after it waited for that renderer, and goes to the engine's next one.
+    // that waited for that renderer goes to the engine's next one: one the engine was loading already
+    // it carries on with (asked for once more, the next renderer would end too), one it had not
+    // started the view asks for again.
     if (isRequested(m_engine->url()))
         finishRequest(false);
-    else
+    else if (!m_engine->page()->isLoading())
         startLater();
 }
 

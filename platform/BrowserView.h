@@ -33,13 +33,19 @@ void allowBrowserEngineAsRoot();
 // wrote it: one whose scheme is written in other letters ("CMD:") is no such link and goes nowhere.
 // A local page (a file, or a document written with a file:/// base) may load the local files it
 // names and open web links, but it cannot send forms to, or load parts of itself from, the web:
-// pages that do write themselves with a web or about:blank base. No page opens windows.
+// pages that do write themselves with a web or about:blank base. No page opens a window of any kind:
+// what it would ask the learner in one is answered at once, as by a learner who dismisses it (an
+// alert is closed, a confirm answered no, a prompt answered with nothing, a file or colour chooser
+// chooses nothing), and the question whether to leave a page is answered leave, so that what the
+// program shows next comes.
 //
 // A page of another program (ShowForeignPage) is kept in the view: neither it nor any of its frames
 // goes anywhere of itself, and it loads nothing but the local files it was allowed; no request of
 // its own reaches any host. Only what the program asks takes the view elsewhere: an address, a
 // document, the form SubmitFirstForm submits (a local page's, so to a local address). The links of
 // its main frame to the program's schemes reach BeforeNavigate2 only when the learner clicks them.
+// A script of it that never ends, one that keeps asking the learner among them, is stopped
+// (PageWatchdog), and what the program shows next comes.
 //
 // The browser engine's page of a view, with its share of the engine's memory and its renderer
 // process, is made only when the view first has something to show: a view that shows nothing but

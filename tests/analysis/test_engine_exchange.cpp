@@ -2,11 +2,14 @@
 // of tests/support started as a real child process.
 #include "AnalysisWindowTest.h"
 #include "Clock.h"
+#include "Cp950.h"
 #include "Database.h"
 #include "EngineExchange.h"
 #include "FakeWebService.h"
 #include "Files.h"
+#include "PointerClick.h"
 #include "Random.h"
+#include "ViewWindows.h"
 #include "frmErrSentence.h"
 #include "mdlRegistry.h"
 
@@ -312,6 +315,86 @@ TEST_F(EngineExchangeTest, AResultPageStaysInTheMainView) {
     EXPECT_TRUE(platform::pumpUntil([] { return frmErrSentence::exists(); }, kWaitMs));
     frmErrSentence::unload();
 }
+
+namespace {
+
+// A result page whose scripts would open a window.
+struct WindowOpeningPage {
+    const char* name;
+    const char* page;
+    bool endless; // its script never ends
+};
+
+void PrintTo(const WindowOpeningPage& page, std::ostream* out) {
+    *out << page.name;
+}
+
+class AResultPage : public EngineExchangeTest, public ::testing::WithParamInterface<WindowOpeningPage> {
+protected:
+    // The info tabs drawn chosen.
+    QList<qint16> tabsDrawnChosen() const {
+        QList<qint16> chosen;
+        for (qint16 i = 0; i < form->picInfoMenu.size(); ++i)
+            if (samePicture(form->picInfoMenu[i]->pixmap(), form->imgInfoMenuOn))
+                chosen << i;
+        return chosen;
+    }
+};
+
+} // namespace
+
+// A result page opens no window of any kind, whatever its scripts ask, and the main window goes on
+// answering: the next verdict shows, and the learner's pick of 進度總覽 shows the progress page with
+// that tab drawn chosen, also after a page that asks on leaving or while a loop of questions runs,
+// which is stopped as any script that never ends.
+TEST_P(AResultPage, OpensNoWindowAndTheTabsAnswer) {
+    const WindowOpeningPage& c = GetParam();
+    testsupport::writeFile(mdlCommon::CourseRoot() + "/manual/study.tmp.htm",
+                           platform::cp950Encode(QString::fromUtf8("<p>進度總覽 ##today##</p>")));
+    const testsupport::ViewWindows windows(form->webMain);
+    for (const bool toProgress : {true, false}) {
+        SCOPED_TRACE(toProgress ? "then 進度總覽" : "then the next verdict");
+        script(QString("reply=mistake\nerrcode=1302\npage=<p id='verdict'>verdict</p>") + c.page);
+        pressEnter("She live here .");
+        ASSERT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, 4 * kWaitMs));
+        if (c.endless) {
+            platform::pumpUntil([] { return false; }, 300);
+        } else {
+            ASSERT_TRUE(showsText(form->webMain, "verdict"));
+            // The learner's click on the page, after which the engine would ask on leaving it.
+            ASSERT_TRUE(testsupport::clickElement(form->webMain, "verdict"));
+        }
+        if (toProgress) {
+            ASSERT_TRUE(
+                testsupport::clickAt(form, form->picInfoMenu[MainLayout::ProgressTab], form->picInfoArea));
+        } else {
+            script("reply=correct\npage=<p>next verdict</p>");
+            pressEnter("She lives here .");
+        }
+        // A loop is stopped within seconds of the processor, which a busy machine hands out slowly.
+        EXPECT_TRUE(platform::pumpUntil([this] { return !form->webMain->Busy(); }, 4 * kWaitMs));
+        EXPECT_TRUE(showsText(form->webMain, toProgress ? QString::fromUtf8("進度總覽") : "next verdict"));
+        if (toProgress) {
+            EXPECT_TRUE(QUrl(form->webMain->LocationURL()).path().endsWith("/manual/study.htm"));
+            EXPECT_EQ(tabsDrawnChosen(), QList<qint16>{MainLayout::ProgressTab});
+        }
+    }
+    EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(", ").toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(WindowOpeningPages, AResultPage, ::testing::Values(
+    WindowOpeningPage{"AnAlertLoop",
+                      "<script>addEventListener('load', function () { setTimeout(function () { for (;;) "
+                      "alert('again'); }, 50); });</script>",
+                      true},
+    WindowOpeningPage{"ConfirmAndPrompt", "<script>confirm('Keep it?'); prompt('Your name?');</script>", false},
+    WindowOpeningPage{"AQuestionOnLeaving",
+                      "<script>addEventListener('beforeunload', function (e) { e.preventDefault(); "
+                      "e.returnValue = 'stay'; });</script>",
+                      false}),
+    [](const ::testing::TestParamInfo<WindowOpeningPage>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(EngineExchange, DuplicateRuleComparesSentencesAfterTheApostropheTurns) {
     testsupport::Sandbox sandbox;

@@ -2,6 +2,7 @@
 #include "PageScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
+#include "ViewWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -711,6 +712,97 @@ TEST_F(BrowserViewTest, APageOfAnotherProgramWhoseScriptNeverEndsIsStopped) {
         EXPECT_TRUE(waitForElement("manual"));
     }
 }
+
+// What a page of another program does to open a window, and what the program shows after it.
+struct WindowOpener {
+    enum class Next { Verdict, WrittenPage, OpenedPage };
+
+    const char* name;
+    QString page;
+    const char* learnerClicks; // the id of what the learner clicks first, if anything
+    const char* answers;       // what the page took for the learner's answers
+    bool endless;              // its script never ends: it is stopped
+    Next next;
+};
+
+void PrintTo(const WindowOpener& opener, std::ostream* out) {
+    *out << opener.name;
+}
+
+class APageOfAnotherProgram : public BrowserViewTest, public ::testing::WithParamInterface<WindowOpener> {};
+
+// A page of another program opens no window of any kind. What it would ask the learner in one is
+// answered at once, as by a learner who dismisses it: an alert is closed, a confirm answered no, a
+// prompt answered with nothing, the question whether to leave it answered leave; its choosers choose
+// nothing. A loop of questions is stopped as any script that never ends, and whatever the program
+// shows next appears.
+TEST_P(APageOfAnotherProgram, OpensNoWindow) {
+    const WindowOpener& c = GetParam();
+    const testsupport::ViewWindows windows(&view);
+    ASSERT_TRUE(showForeign("<p id='stay'>verdict</p><p id='answers'></p>" + c.page));
+    const qint64 renderer = view.page()->renderProcessPid();
+    if (c.learnerClicks) {
+        ASSERT_TRUE(testsupport::clickElement(&view, c.learnerClicks));
+    }
+    if (c.answers) {
+        EXPECT_EQ(js("document.getElementById('answers').textContent").toString(), c.answers);
+    }
+    // Seconds of the processor, which a busy machine hands out slowly.
+    if (c.endless) {
+        EXPECT_TRUE(pumpUntil([&] { return !processRuns(renderer); }, 6 * WaitMs));
+    } else {
+        pumpUntil([] { return false; }, 300);
+    }
+
+    const int before = completed;
+    switch (c.next) {
+    case WindowOpener::Next::Verdict:
+        view.ShowForeignPage("<p id='next'>next verdict</p>", {});
+        break;
+    case WindowOpener::Next::WrittenPage:
+        view.WriteDocument("<p id='next'>progress</p>", base());
+        break;
+    case WindowOpener::Next::OpenedPage:
+        view.Navigate(writeFile("manual.htm", "<p id='next'>manual</p>"));
+        break;
+    }
+    EXPECT_TRUE(pumpUntil([&] { return completed > before; }, 6 * WaitMs) && lastLoadOk);
+    EXPECT_TRUE(waitForElement("next"));
+    EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(", ").toStdString();
+}
+
+// Asks on leaving once the learner has touched it, as the engine asks only then.
+const QString kKeepsTheLearner =
+    "<script>addEventListener('beforeunload', function (e) { e.preventDefault(); "
+    "e.returnValue = 'stay'; });</script>";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(WindowOpeners, APageOfAnotherProgram, ::testing::Values(
+    WindowOpener{"AnAlertLoop",
+                 "<script>addEventListener('load', function () { setTimeout(function () { for (;;) "
+                 "alert('again'); }, 50); });</script>",
+                 nullptr, nullptr, true, WindowOpener::Next::Verdict},
+    WindowOpener{"AlertConfirmAndPrompt",
+                 "<script>document.getElementById('answers').textContent = [alert('verdict'), "
+                 "confirm('Keep it?'), prompt('Your name?', 'learner')].map(String).join(' ');</script>",
+                 nullptr, "undefined false null", false, WindowOpener::Next::Verdict},
+    WindowOpener{"AConfirmLoop",
+                 "<script>addEventListener('load', function () { setTimeout(function () { while "
+                 "(!confirm('Leave?')) {} }, 50); });</script>",
+                 nullptr, nullptr, true, WindowOpener::Next::WrittenPage},
+    WindowOpener{"AQuestionOnLeavingForTheNextVerdict", kKeepsTheLearner, "stay", nullptr, false,
+                 WindowOpener::Next::Verdict},
+    WindowOpener{"AQuestionOnLeavingForAWrittenPage", kKeepsTheLearner, "stay", nullptr, false,
+                 WindowOpener::Next::WrittenPage},
+    WindowOpener{"AQuestionOnLeavingForAnOpenedPage",
+                 "<script>onbeforeunload = function () { return 'stay'; };</script>", "stay", nullptr, false,
+                 WindowOpener::Next::OpenedPage},
+    WindowOpener{"AFileChooser", "<input id='file' type='file'>", "file", nullptr, false,
+                 WindowOpener::Next::Verdict},
+    WindowOpener{"AColourChooser", "<input id='colour' type='color'>", "colour", nullptr, false,
+                 WindowOpener::Next::Verdict}),
+    [](const ::testing::TestParamInfo<WindowOpener>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A page that keeps taking memory ends before its renderer holds more than the most that a long
 // page of words needs, some 500 MB, and a margin; the next verdict shows.
