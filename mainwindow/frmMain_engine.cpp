@@ -87,7 +87,7 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
     tmrEngineResponse->start();
     // The window stays usable during the wait; the pointer tells that an answer is on its way.
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    platform::pumpUntil([&] {
+    const bool waited = platform::pumpUntil([&] {
         if (reply.isEmpty()) {
             const QString value = EngineValue("htm4kez");
             if (EngineExchange::IsReply(before, value, engineFolder)) {
@@ -98,6 +98,11 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
         return !reply.isEmpty() || EngineWaitSeconds >= kEngineWaitLimit;
     });
     QApplication::restoreOverrideCursor();
+    // The learner quit during the wait: the program ends, and shows and stores nothing more.
+    if (!waited) {
+        tmrEngineResponse->stop();
+        return;
+    }
 
     if (EngineWaitSeconds >= kEngineWaitLimit) {
         tmrEngineResponse->stop();
