@@ -98,7 +98,8 @@ void closeStartupWindows() {
     frmMessage::unload();
     frmStartup::unload();
     frmMain::unload();
-    platform::pumpUntil([] { return !frmSplash::exists() && !frmMessage::exists(); }, 2000);
+    platform::pumpUntil([] { return !frmSplash::exists() && !frmMessage::exists(); },
+                        testsupport::allowMs(2000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::releaseSingleInstance();
 }
