@@ -250,6 +250,21 @@ protected:
         return false;
     }
 
+    // Clicks the completion window's next button three times in a row, quick as a triple click;
+    // false when the window did not go.
+    bool tripleClickNext() const {
+        const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
+        settle();
+        // The next button where the program's own completion window has it.
+        const frmCompleteMessage design;
+        Desktop::click(
+            Desktop::windowGeometry(completion).topLeft() + design.cmdButtons[0]->geometry().center(), 0, 3);
+        const bool gone = platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; },
+                                              testsupport::allowMs(20000));
+        settle();
+        return gone;
+    }
+
     bool endedWithExitCodeZero() {
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
                program.exitCode() == 0;
@@ -304,15 +319,7 @@ TEST_P(QuittingOnADesktop, EndsWithExitCodeZero) {
 TEST_F(ProgramOnADesktop, ATripleClickOnNextAfterALostGameLeavesTheProgramWorking) {
     ASSERT_NO_FATAL_FAILURE(start(settingsFor(GameState::Lost)));
     ASSERT_TRUE(loseTheGame());
-    const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
-    settle();
-    // The next button where the program's own completion window has it.
-    const frmCompleteMessage design;
-    const QPoint next =
-        Desktop::windowGeometry(completion).topLeft() + design.cmdButtons[0]->geometry().center();
-    Desktop::click(next, 0, 3);
-    ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; }, 20000));
-    settle();
+    ASSERT_TRUE(tripleClickNext());
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_TRUE(quit(Way::QuickClick)) << "quitting did not ask";
     EXPECT_TRUE(endedWithExitCodeZero())
@@ -328,15 +335,7 @@ TEST_F(ProgramOnADesktop, ATripleClickOnNextAfterAWinChoosesTheNextExercise) {
     settings.AutoExplain = true;
     ASSERT_NO_FATAL_FAILURE(start(settings));
     ASSERT_TRUE(winTheExercise()) << "the first exercise was not won";
-    const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
-    settle();
-    const frmCompleteMessage design;
-    const QPoint next =
-        Desktop::windowGeometry(completion).topLeft() + design.cmdButtons[0]->geometry().center();
-    Desktop::click(next, 0, 3);
-    ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; },
-                                    testsupport::allowMs(20000)));
-    settle();
+    ASSERT_TRUE(tripleClickNext());
 
     // The exercise now in play, won, is the one the course marks completed.
     ASSERT_TRUE(winTheExercise()) << "the next exercise was not won";
