@@ -21,6 +21,7 @@
 #include "mdlRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -236,16 +237,23 @@ protected:
     }
 
     // Starts the exercise in play and wins it with a click on its one word; false when the
-    // completion window did not follow.
+    // completion window did not follow. A Start that comes while the exercise still loads is not
+    // taken, and the block shows a moment before the game takes clicks: the learner tries again.
     bool winTheExercise() const {
         for (int attempt = 0; attempt < 2; ++attempt) {
             click(StartButton);
-            const QRect block = wordBlock();
+            QRect block = wordBlock();
             if (block.isEmpty())
                 continue;
-            Desktop::click(block.center());
-            if (Desktop::waitForWindow(kMessageTitle, testsupport::allowMs(10000)) != 0)
-                return true;
+            QElapsedTimer clicking;
+            clicking.start();
+            while (!block.isEmpty() && clicking.elapsed() < testsupport::allowMs(10000)) {
+                Desktop::click(block.center());
+                if (Desktop::waitForWindow(kMessageTitle, 1000) != 0)
+                    return true;
+                block = wordBlock();
+            }
+            return false;
         }
         return false;
     }
