@@ -13,6 +13,11 @@ QPointer<QWidget>& mainForm() {
     return form;
 }
 
+QPointer<QWidget>& mainFormHolder() {
+    static QPointer<QWidget> holder;
+    return holder;
+}
+
 QList<QPointer<QWidget>>& shownForms() {
     static QList<QPointer<QWidget>> forms;
     return forms;
@@ -20,7 +25,8 @@ QList<QPointer<QWidget>>& shownForms() {
 
 // Watches the main window's activation. A click on the main window activates it also while a dialog
 // or a message box has disabled it; it takes no key then, so the keyboard goes back to the window
-// that disabled it, the modal one or else the last opened that is shown.
+// that disabled it, the modal one or else the last opened that is shown. So it does to the window
+// that holds the main window enabled, whose keys (Esc) the main window does not answer.
 class KeyboardReturn : public QObject {
 public:
     using QObject::QObject;
@@ -36,9 +42,14 @@ protected:
 private:
     void giveKeyboardBack() {
         QWidget* main = MainForm();
-        if (!main || main->isEnabled() || !main->isActiveWindow())
+        if (!main || !main->isActiveWindow())
+            return;
+        QWidget* holder = mainFormHolder();
+        if (main->isEnabled() && !(holder && holder->isVisible()))
             return;
         QWidget* owner = QApplication::activeModalWidget();
+        if (!owner && main->isEnabled())
+            owner = holder;
         const QList<QPointer<QWidget>> shown = ShownForms();
         for (qsizetype i = shown.size() - 1; !owner && i >= 0; --i)
             if (shown[i] != main && shown[i]->isVisible())
@@ -70,6 +81,15 @@ void SetMainForm(QWidget* form) {
         keyboardReturn() = new KeyboardReturn(form);
         form->installEventFilter(keyboardReturn());
     }
+}
+
+void HoldMainForm(QWidget* holder) {
+    mainFormHolder() = holder;
+}
+
+void ReleaseMainForm(QWidget* holder) {
+    if (mainFormHolder() == holder)
+        mainFormHolder() = nullptr;
 }
 
 QList<QPointer<QWidget>> ShownForms() {

@@ -11,9 +11,15 @@ namespace mdlCommon {
 
 // The main window, once it exists. Lower layers reach it through this handle (to disable and enable
 // it) without depending on the window class. A click that activates it while a window of ours has
-// it disabled gives the keyboard back to that window.
+// it disabled, or holds it (HoldMainForm), gives the keyboard back to that window.
 QWidget* MainForm();
 void SetMainForm(QWidget* form);
+
+// The window that holds the main window while leaving it enabled (the explanation that leaves only
+// Start usable under it), nullptr for none: the main window's keyboard goes back to it as to a
+// window that disables the main window. The hold ends when the window starts to close.
+void HoldMainForm(QWidget* holder);
+void ReleaseMainForm(QWidget* holder);
 
 // The program's windows in the order each was first shown, those destroyed since left out: the end
 // of the program closes them the last opened first. Every SingleForm adds itself when it is shown.

@@ -118,6 +118,8 @@ void SkinnedDialogBase::imgClose_Click() {
         mdlCommon::State.*m_options.openFlag = false;
     m_step = kFadeOutStep;
     tmrTransparentForm->start();
+    // On its way out it no longer takes the main window's keyboard.
+    mdlCommon::ReleaseMainForm(this);
 }
 
 void SkinnedDialogBase::imgClose_MouseMove() {

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "CompletionHost.h"
 #include "Controls.h"
+#include "PumpUntil.h"
 #include "SingleForm.h"
 #include "frmMediaPlayer.h"
 
@@ -115,6 +116,10 @@ void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
     CompletionHost* main = CompletionHost::current();
     // The window is on its way out: a second click (a double click on 重做) must not act again.
     if (!main || step() == kFadeOutStep)
+        return;
+    // Nor while the first one still builds the next exercise, which lets the later clicks through.
+    const platform::PressGuard press(m_acting);
+    if (!press.acts())
         return;
     switch (Index) {
     case Next:

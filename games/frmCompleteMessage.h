@@ -35,4 +35,7 @@ protected:
     // Esc confirms, whichever button has the focus; so does Enter when no button has it.
     void EscapePressed() override;
     void DefaultPressed() override;
+
+private:
+    bool m_acting = false;
 };

@@ -120,6 +120,9 @@ void frmClassSelect::DefaultPressed() {
 }
 
 void frmClassSelect::cmdLoad_Click() {
+    const platform::PressGuard press(s_loading);
+    if (!press.acts())
+        return;
     hide();
     State.SelectedCourseCode = SelectedListCode();
     ReloadClass("");

@@ -58,6 +58,9 @@ private:
 
     static inline bool s_downloadRequested = false;
     static inline bool s_chooserRequested = false;
+    // The load button's course is being loaded: a second press that the load lets through is
+    // dropped. Kept apart from the chooser, which the load unloads.
+    static inline bool s_loading = false;
     // The chooser lost its activation because the whole program did.
     bool m_programLeft = false;
 };

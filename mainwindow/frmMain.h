@@ -410,6 +410,12 @@ public:
     void picMenus_Click(qint16 Index);
     void lblMenus_Click(qint16 Index);
 
+private:
+    // A press of a function button is being handled: its action may let events through (a build, a
+    // page, a question), and a press that comes meanwhile is dropped.
+    bool m_barPressed = false;
+
+public:
     // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play
     // (frmMain_setup.cpp) ----------------------------------------------------------------------
     // Stops the game, disables this window and opens the settings dialog, which gives it back.

@@ -127,12 +127,21 @@ void frmMain::CreateButtonBar() {
         caption->setAlignment(Qt::AlignCenter);
 
         const auto index = static_cast<qint16>(i);
-        connect(button, &EventLabel::Click, this, [this, index] { picMenus_Click(index); });
+        // One press, one action: a press that comes while another's action lets events through is
+        // dropped.
+        const auto pressed = [this, index](void (frmMain::*click)(qint16)) {
+            return [this, index, click] {
+                const platform::PressGuard press(m_barPressed);
+                if (press.acts())
+                    (this->*click)(index);
+            };
+        };
+        connect(button, &EventLabel::Click, this, pressed(&frmMain::picMenus_Click));
         connect(button, &EventLabel::MouseDown, this, [this, index] { picMenus_MouseDown(index); });
         connect(button, &EventLabel::MouseMove, this, [this, index] { picMenus_MouseMove(index); });
         connect(button, &EventLabel::MouseUp, this, [this, index] { picMenus_MouseUp(index); });
         connect(button, &EventLabel::MouseLeave, this, [this, index] { picMenus_MouseLeave(index); });
-        connect(caption, &EventLabel::Click, this, [this, index] { lblMenus_Click(index); });
+        connect(caption, &EventLabel::Click, this, pressed(&frmMain::lblMenus_Click));
         connect(caption, &EventLabel::MouseDown, this, [this, index] { lblMenus_MouseDown(index); });
         connect(caption, &EventLabel::MouseMove, this, [this, index] { lblMenus_MouseMove(index); });
         connect(caption, &EventLabel::MouseUp, this, [this, index] { lblMenus_MouseUp(index); });

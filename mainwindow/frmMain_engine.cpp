@@ -87,7 +87,8 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
     tmrEngineResponse->start();
     // The window stays usable during the wait; the pointer tells that an answer is on its way.
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    platform::pumpUntil([&] {
+    // Without a time limit the wait ends early only through a quit.
+    const bool quit = !platform::pumpUntil([&] {
         if (reply.isEmpty()) {
             const QString value = EngineValue("htm4kez");
             if (EngineExchange::IsReply(before, value, engineFolder)) {
@@ -98,6 +99,11 @@ void frmMain::PassStringToEngine(const QString& pSentence) {
         return !reply.isEmpty() || EngineWaitSeconds >= kEngineWaitLimit;
     });
     QApplication::restoreOverrideCursor();
+    // The learner quit during the wait: the program ends, and shows and stores nothing more.
+    if (quit) {
+        tmrEngineResponse->stop();
+        return;
+    }
 
     if (EngineWaitSeconds >= kEngineWaitLimit) {
         tmrEngineResponse->stop();

@@ -28,8 +28,11 @@ void frmMain::ShowGeneralFormProc(const QString& pCaption, const QString& pFormE
     // A window still fading out gives way at once: its end would close the page just written.
     if (frmGeneralForm::exists() && frmGeneralForm::instance().step() < 0)
         frmGeneralForm::unload();
-    frmGeneralForm::instance().ShowPage(
-        pCaption, ExplanationWindow::Page(pFontStyle, pHtml, frmGeneralForm::kPlainPixels));
+    frmGeneralForm& window = frmGeneralForm::instance();
+    window.ShowPage(pCaption, ExplanationWindow::Page(pFontStyle, pHtml, frmGeneralForm::kPlainPixels));
+    // Greyed under it, this window answers no key: a click on it gives the keyboard back to the
+    // explanation, whose Esc closes it.
+    mdlCommon::HoldMainForm(pFormEnableType == QLatin1String("START_ENABLE") ? &window : nullptr);
 }
 
 void frmMain::ShowErrorFormProc(const QString& pCaption, const QString& pFontStyle, const QString& pHtml) {

@@ -1,5 +1,6 @@
 #include "ButtonBarLayout.h"
 #include "NodeKey.h"
+#include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -157,9 +158,10 @@ void frmMain::QueryForCloseProc() {
         SetMenuButtons(button, GreyedLook);
 
     if (frmMessage::Ask("40", 2, "OK_CANCEL", "2") == "OK") {
-        // The last window closed ends the program.
+        // The last window closed ends the program, also from within a wait (for the analysis
+        // program), which ends with it.
         mdlCommon::UnloadAllForms();
-        QCoreApplication::quit();
+        platform::quitProgram();
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "DataRoot.h"
 #include "ProcessRunner.h"
 #include "ProgramIcon.h"
+#include "PumpUntil.h"
 #include "SharedState.h"
 #include "SingleInstance.h"
 #include "Twips.h"
@@ -179,7 +180,7 @@ void frmStartup::EndWithMessage(const QString& messageId) {
 
 void frmStartup::EndProgram() {
     endRequested = true;
-    QCoreApplication::quit();
+    platform::quitProgram();
 }
 
 void frmStartup::ShowMainForm() {

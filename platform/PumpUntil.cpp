@@ -17,6 +17,8 @@ namespace {
 
 // Each thread pumps its own events, so each keeps its own count and its own held objects.
 thread_local int t_pumpDepth = 0;
+// Set by a quit while pumps run; the waits end, and the flag with the outermost of them.
+thread_local bool t_quitting = false;
 
 struct HeldObject {
     QPointer<QObject> object;
@@ -37,6 +39,7 @@ PumpScope::PumpScope() {
 PumpScope::~PumpScope() {
     if (--t_pumpDepth > 0)
         return;
+    t_quitting = false;
     // Every handler that let events through has returned. The deletions are posted from here, so
     // the toolkit runs them only once the code that called the outermost pump is done as well.
     std::vector<HeldObject>& held = heldObjects();
@@ -79,13 +82,23 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     // heartbeat makes sure it is looked at again.
     QTimer heartbeat;
     heartbeat.start(50);
-    while (!done()) {
+    for (;;) {
+        if (t_quitting)
+            return false;
+        if (done())
+            return true;
         if (deadline.hasExpired())
             return false;
         // Blocks until some event arrives; the heartbeat guarantees one within 50 ms.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
-    return true;
+}
+
+void quitProgram() {
+    // Outside every pump there is no wait to end: the event loop ends as soon as the caller returns.
+    if (t_pumpDepth > 0)
+        t_quitting = true;
+    QCoreApplication::quit();
 }
 
 void pumpPending() {

@@ -8,8 +8,15 @@ namespace platform {
 
 // Lets window events and timers run until the condition holds. Handlers that run meanwhile may
 // change any shared state, so callers read what they need again afterwards. Sleeps while no event
-// is pending, never spins. Returns false only when the time limit (milliseconds, < 0: none) ran out.
+// is pending, never spins. Returns false when the time limit (milliseconds, < 0: none) ran out or
+// the program is ending (quitProgram): the caller then leaves without showing anything more.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = -1);
+
+// Ends the program: its event loop ends once control is back in it, and meanwhile every pumpUntil
+// on this thread's stack returns false at once, as does every one that starts before the outermost
+// has returned. So no handler that waits (for another program, for an answer) keeps the program
+// running after the quit.
+void quitProgram();
 
 // Lets pending window events through once, so that a change of looks is painted at once.
 void pumpPending();
@@ -18,6 +25,30 @@ void pumpPending();
 // and timers keep running here, but the learner's input waits until the work is done, as it would
 // while this thread did the work itself. Without an application object the work runs right here.
 void runWhilePainting(const std::function<void()>& work);
+
+// Makes a handler that lets events through act once per press. Made on a flag of the handler's
+// own (or one that several handlers share) before the handler's first pump: the first press sets
+// it and clears it when its handling returns; a press that a pump lets through meanwhile finds it
+// set and does nothing.
+//   const platform::PressGuard press(m_handling);
+//   if (!press.acts())
+//       return;
+class PressGuard {
+public:
+    explicit PressGuard(bool& handling) : m_handling(handling), m_acts(!handling) { m_handling = true; }
+    ~PressGuard() {
+        if (m_acts)
+            m_handling = false;
+    }
+    PressGuard(const PressGuard&) = delete;
+    PressGuard& operator=(const PressGuard&) = delete;
+
+    bool acts() const { return m_acts; }
+
+private:
+    bool& m_handling;
+    bool m_acts;
+};
 
 // A stretch in which events run below code that is still on this thread's stack: each pump above
 // holds one, and so must a modal loop of the toolkit's own (a dialog's exec) run from a handler.

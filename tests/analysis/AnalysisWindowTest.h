@@ -6,6 +6,7 @@
 #include "MessageBoxScript.h"
 #include "PageScript.h"
 #include "ScheduleFile.h"
+#include "TimeAllowance.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,7 +21,7 @@
 // hand-shake and the result message come after a few milliseconds instead of seconds.
 class AnalysisWindowTest : public MainFormTest {
 protected:
-    static constexpr int kWaitMs = 15000;
+    static inline const int kWaitMs = testsupport::allowMs(15000);
 
     void SetUp() override {
         MainFormTest::SetUp();

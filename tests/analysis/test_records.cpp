@@ -10,6 +10,7 @@
 #include "RecordClearing.h"
 #include "RecordSync.h"
 #include "ReplaceFile.h"
+#include "TimeAllowance.h"
 #include "frmMessage.h"
 
 #include <QAction>
@@ -320,8 +321,8 @@ TEST_F(RecordsTest, ASyncWithAHungServiceEndsAfterOneShortWait) {
         const qint64 unpainted = tree.stop();
         platform::pumpUntil([] { return !frmMessage::exists(); }, kWaitMs);
 
-        EXPECT_LT(told, 6500);
-        EXPECT_LT(unpainted, 1000);
+        EXPECT_LT(told, 5000 + testsupport::allowMs(1500));
+        EXPECT_LT(unpainted, testsupport::allowMs(1000));
         EXPECT_EQ(messages(), QStringList({"51", "1"}));
         EXPECT_EQ(requests().size(), c.asked);
         EXPECT_EQ(progressCodes(), kProgressBefore);

@@ -5,6 +5,7 @@
 #include "Packages.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
+#include "TimeAllowance.h"
 #include "VersionedElf.h"
 #include "frmMessage.h"
 #include "mdlCommon.h"
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("FRASEWELL_APP_PATH");
-        platform::pumpUntil([] { return !frmMessage::exists(); }, 2000);
+        platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000));
     }
 
     QString installFolder() const { return sandbox.root() + QString::fromUtf8("/安裝 目錄"); }

@@ -3,6 +3,7 @@
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "TimeAllowance.h"
 #include "frmMessage.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ class MessageBoxTest : public SandboxTest {
 protected:
     void TearDown() override {
         frmMessage::unload();
-        platform::pumpUntil([] { return !frmMessage::exists(); }, 2000);
+        platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000));
         mdlCommon::SetMainForm(nullptr);
     }
 };
@@ -87,7 +88,7 @@ TEST_F(MessageBoxTest, AQuestionShowsItsButtonsAndAnswersThroughMessageResult) {
 
     box.cmdCancel->click();
     EXPECT_EQ(State.MessageResult, "CANCEL"); // set before the box is gone
-    EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000)));
 }
 
 TEST_F(MessageBoxTest, EnterPressesTheFocusedButtonAndEscDeclines) {
@@ -121,7 +122,7 @@ TEST_F(MessageBoxTest, EnterPressesTheFocusedButtonAndEscDeclines) {
         testsupport::pressKey(&box, c.key);
 
         EXPECT_EQ(State.MessageResult, c.answer);
-        EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+        EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000)));
     }
 
     // A progress notice is not answered by a key.
@@ -166,7 +167,7 @@ TEST_F(MessageBoxTest, AClickOnTheDisabledMainWindowGivesTheKeyboardBackToTheBox
     State.MainFormLoaded = true;
     frmMessage& box = frmMessage::instance();
     box.MessageBox("40", 2, "OK_CANCEL", "2");
-    ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, 2000));
+    ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, testsupport::allowMs(2000)));
 
     // The window manager activates the window clicked, disabled or not.
     main.activateWindow();
@@ -176,9 +177,9 @@ TEST_F(MessageBoxTest, AClickOnTheDisabledMainWindowGivesTheKeyboardBackToTheBox
 
     // Once the box is answered, the main window keeps the activation it is given.
     box.cmdCancel->click();
-    ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+    ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000)));
     main.activateWindow();
-    EXPECT_TRUE(platform::pumpUntil([&] { return main.isActiveWindow(); }, 2000));
+    EXPECT_TRUE(platform::pumpUntil([&] { return main.isActiveWindow(); }, testsupport::allowMs(2000)));
     platform::pumpUntil([] { return false; }, 100);
     EXPECT_TRUE(main.isActiveWindow());
 }
@@ -200,7 +201,7 @@ TEST_F(MessageBoxTest, AQuestionStaysAboveAnotherWindowOfTheProgramUntilItIsAnsw
             other.show();
         frmMessage& box = frmMessage::instance();
         box.MessageBox("50", 1, "OK", "4");
-        ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, 2000));
+        ASSERT_TRUE(platform::pumpUntil([&] { return box.isActiveWindow(); }, testsupport::allowMs(2000)));
 
         if (c.openedWhileAsking)
             other.show();
@@ -215,13 +216,13 @@ TEST_F(MessageBoxTest, AQuestionStaysAboveAnotherWindowOfTheProgramUntilItIsAnsw
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
         QApplication::sendEvent(receiver, &enter);
         EXPECT_EQ(State.MessageResult, "OK");
-        ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+        ASSERT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000)));
 
         // Answered, the box is gone and the other window keeps the activation it is given.
         other.activateWindow();
-        EXPECT_TRUE(platform::pumpUntil([&] { return other.isActiveWindow(); }, 2000));
+        EXPECT_TRUE(platform::pumpUntil([&] { return other.isActiveWindow(); }, testsupport::allowMs(2000)));
         OtherWindow::unload();
-        ASSERT_TRUE(platform::pumpUntil([] { return !OtherWindow::exists(); }, 2000));
+        ASSERT_TRUE(platform::pumpUntil([] { return !OtherWindow::exists(); }, testsupport::allowMs(2000)));
     }
 }
 
@@ -244,7 +245,7 @@ TEST_F(MessageBoxTest, AProgressNoticeLeavesOkAndTheMainWindowAlone) {
     EXPECT_EQ(box.lblCaption->text(), "");
 
     frmMessage::unload();
-    EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, 2000));
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmMessage::exists(); }, testsupport::allowMs(2000)));
     EXPECT_TRUE(main.isEnabled());
 }
 

@@ -1,5 +1,6 @@
 #include "PumpUntil.h"
 #include "SingleForm.h"
+#include "TimeAllowance.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -75,7 +76,7 @@ TEST(SingleFormTest, AWindowClosedBeforeAPumpIsGoneWithinIt) {
     PumpingForm::instance().show();
     const QPointer<PumpingForm> window(&PumpingForm::instance());
     PumpingForm::unload();
-    EXPECT_TRUE(platform::pumpUntil([&] { return window.isNull(); }, 2000));
+    EXPECT_TRUE(platform::pumpUntil([&] { return window.isNull(); }, testsupport::allowMs(2000)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "RgbPrinter.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "TimeAllowance.h"
 #include "frmColorPicker.h"
 #include "frmSetup.h"
 
@@ -237,7 +238,7 @@ TEST_F(ColorPickerTest, TypedValuesAreHeldToTheirRanges) {
 TEST_F(ColorPickerTest, AWrongHueIsToldWhenTheFocusMovesToAnotherControlOnly) {
     picker->show();
     picker->activateWindow();
-    platform::pumpUntil([&] { return picker->isActiveWindow(); }, 2000);
+    platform::pumpUntil([&] { return picker->isActiveWindow(); }, testsupport::allowMs(2000));
     const auto saturationBox = [](frmColorPicker& p) -> QWidget* { return p.txtS; };
     const auto cancelButton = [](frmColorPicker& p) -> QWidget* { return p.Command2; };
     const struct {
@@ -256,7 +257,7 @@ TEST_F(ColorPickerTest, AWrongHueIsToldWhenTheFocusMovesToAnotherControlOnly) {
         platform::pumpPending();
         EXPECT_EQ(hueMessages(), 0) << "nothing while typing";
         c.next(*picker)->setFocus();
-        platform::pumpUntil([&] { return hueMessages() == c.messages; }, 1000);
+        platform::pumpUntil([&] { return hueMessages() == c.messages; }, testsupport::allowMs(1000));
         platform::pumpPending();
         EXPECT_EQ(hueMessages(), c.messages);
         if (c.messages) {

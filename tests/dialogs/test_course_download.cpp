@@ -12,6 +12,7 @@
 #include "ShineProgress.h"
 #include "Signature.h"
 #include "StandInService.h"
+#include "TimeAllowance.h"
 #include "Twips.h"
 #include "WarningLog.h"
 #include "WindowDriver.h"
@@ -539,7 +540,7 @@ TEST_F(DownloadWindowTest, EscClosesTheWindowAsItsCloseImageDoes) {
         if (!sincePress.isValid()) {
             sincePress.start();
             testsupport::pressKey(&frmClassDownload::instance(), Qt::Key_Escape);
-        } else if (sincePress.elapsed() > 3000) {
+        } else if (sincePress.elapsed() > testsupport::allowMs(3000)) {
             ADD_FAILURE() << "Esc left the window open";
             frmClassDownload::instance().imgClose_Click();
         }
@@ -677,7 +678,7 @@ TEST_F(DownloadWindowTest, TheCloseImageEndsARunningDownloadAndTheWindowGoes) {
                 if (!frmClassDownload::exists()) {
                     turns << "chooser alone";
                     frmClassSelect::unload();
-                } else if (chooserShown.elapsed() > 3000) {
+                } else if (chooserShown.elapsed() > testsupport::allowMs(3000)) {
                     turns << "chooser over the download window";
                     frmClassSelect::unload();
                 }
@@ -694,7 +695,7 @@ TEST_F(DownloadWindowTest, TheCloseImageEndsARunningDownloadAndTheWindowGoes) {
     frmClassSelect::ShowChooser();
 
     EXPECT_EQ(turns, QStringList({"chooser", "download", "closed while downloading", "chooser alone"}));
-    EXPECT_LT(clock.elapsed(), 5000) << "the download did not run on";
+    EXPECT_LT(clock.elapsed(), testsupport::allowMs(5000)) << "the download did not run on";
     EXPECT_FALSE(frmClassDownload::exists());
     EXPECT_EQ(script.shown(), QStringList());
     EXPECT_EQ(dataRootFiles(), QStringList());

@@ -5,6 +5,7 @@
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SharedState.h"
+#include "TimeAllowance.h"
 #include "Twips.h"
 #include "frmColorPicker.h"
 #include "frmMain.h"
@@ -244,7 +245,7 @@ TEST_F(SetupDialogTest, TheDialogClosesAnOpenPickerAndAPickerNeverOpensTheDialog
 
 TEST_F(SetupDialogTest, TheDialogAndThePickerStayAboveTheMainWindowAndGetTheKeyboardBack) {
     frmSetup& setup = open();
-    platform::pumpUntil([&] { return setup.isActiveWindow(); }, 2000);
+    platform::pumpUntil([&] { return setup.isActiveWindow(); }, testsupport::allowMs(2000));
     // A dialog of the main window's, which a window manager keeps above it.
     EXPECT_EQ(setup.windowType(), Qt::Dialog);
     EXPECT_EQ(setup.windowHandle()->transientParent(), form->windowHandle());
@@ -259,7 +260,7 @@ TEST_F(SetupDialogTest, TheDialogAndThePickerStayAboveTheMainWindowAndGetTheKeyb
     frmColorPicker& picker = frmColorPicker::instance();
     EXPECT_EQ(picker.windowType(), Qt::Dialog);
     EXPECT_EQ(picker.windowHandle()->transientParent(), setup.windowHandle());
-    platform::pumpUntil([&] { return picker.isActiveWindow(); }, 2000);
+    platform::pumpUntil([&] { return picker.isActiveWindow(); }, testsupport::allowMs(2000));
     form->activateWindow();
     platform::pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(picker.isActiveWindow()) << "the last one opened";

@@ -7,6 +7,7 @@
 #include "Random.h"
 #include "ScriptedDraws.h"
 #include "SideWindows.h"
+#include "TimeAllowance.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,7 +19,7 @@
 // and the course explains their codes.
 class ExerciseWindowTest : public CourseWindowTest {
 protected:
-    static constexpr int kWaitMs = 15000;
+    static inline const int kWaitMs = testsupport::allowMs(15000);
 
     void SetUp() override {
         sandbox.writeSettings(

@@ -1,6 +1,7 @@
 // The end of an exercise: what goes to the web service, the completion window and its four buttons.
 #include "ExerciseWindowTest.h"
 #include "KeyPress.h"
+#include "TimeAllowance.h"
 #include "frmMessage.h"
 
 #include <QCloseEvent>
@@ -148,7 +149,7 @@ TEST_F(CompletionTest, AHungServiceCostsALossOneShortWait) {
 
         loseE2();
 
-        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_LT(clock.elapsed(), 5000 + testsupport::allowMs(3000));
         EXPECT_EQ(messages(), QStringList({"1", "1"}));
         EXPECT_EQ(requests(), asked);
         frmCompleteMessage::instance().cmdButtons[3]->click();

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ExerciseWindowTest.h"
 #include "Fixtures.h"
+#include "TimeAllowance.h"
 #include "WrongWord.h"
 #include "frmMessage.h"
 
@@ -243,7 +244,7 @@ TEST_F(WrongWordTest, AHungServiceCostsOneShortWaitForBothUploads) {
 
     emit block("am")->Click();
 
-    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_LT(clock.elapsed(), 5000 + testsupport::allowMs(4000));
     EXPECT_EQ(messages(), QStringList({"1", "1"}));
     EXPECT_EQ(requests(), QStringList({"p_getconn.asp key=k&y"}));
     EXPECT_EQ(form->Session().playState(), PlayState::Running);

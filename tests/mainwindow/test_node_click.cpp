@@ -1,6 +1,7 @@
 #include "CourseWindowTest.h"
 #include "PageScript.h"
 #include "Random.h"
+#include "TimeAllowance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +85,8 @@ TEST_F(NodeClickTest, ANodeChosenWithTheKeyboardIsHandledAsClicked) {
     ASSERT_EQ(form->SelectedNodeKey(), "P1.htm");
     form->activateWindow();
     form->treMain->setFocus();
-    ASSERT_TRUE(platform::pumpUntil([this] { return form->treMain->hasFocus(); }, 2000));
+    ASSERT_TRUE(
+        platform::pumpUntil([this] { return form->treMain->hasFocus(); }, testsupport::allowMs(2000)));
     const struct {
         Qt::Key key;
         const char* handled; // the node in play afterwards

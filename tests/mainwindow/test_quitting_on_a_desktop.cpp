@@ -1,24 +1,34 @@
 // The real program as a child process on the tests' desktop, the learner's pointer and keys going
 // through the window system: quitting ends the program with exit code 0 from every state, however
-// quick the click.
+// quick the click, also while it waits for the analysis program; a quick run of clicks on a button
+// acts once per press.
 #include "ArchiveUnpacker.h"
 #include "Artwork.h"
 #include "ButtonBarLayout.h"
+#include "Database.h"
 #include "Desktop.h"
 #include "Files.h"
+#include "Fixtures.h"
+#include "MainLayout.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
 #include "SetupFile.h"
 #include "SharedState.h"
+#include "TimeAllowance.h"
 #include "Twips.h"
 #include "frmCompleteMessage.h"
 #include "mdlCommon.h"
 #include "mdlRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +40,10 @@ const QString kCourse = "B1";
 const QString kMainTitle = "Frasewell";
 const QString kQuestionTitle = QString::fromUtf8("詢問");
 const QString kMessageTitle = QString::fromUtf8("訊息");
+// The first exercises of the course, in the tree's order.
+const QStringList kExercises = {"B1Q0101", "B1Q0102", "B1Q0103", "B1Q0104"};
+// A word-block colour that nothing else on the screen has, pure green (0x00BBGGRR).
+constexpr qint32 kBlockColor = 0x00FF00;
 
 enum class GameState { Idle, Running, Paused, Lost };
 enum class Way { QuickClick, SlowClick, ExitShortcut };
@@ -57,6 +71,13 @@ public:
         m_barTop = menus.sizeHint().height();
         const QPixmap button = Artwork("menu_button_normal");
         m_button = QSizeF(PixelsToTwips(button.width()), PixelsToTwips(button.height()));
+    }
+
+    // A point in the answer box, which fills the foot of the right panel above the status bar.
+    QPoint answerBox() const {
+        const int statusBar = QStatusBar().sizeHint().height();
+        return m_inside.bottomRight() -
+               QPoint(100, statusBar + TwipsToPixels(MainLayout::kAnsAreaHeight / 2));
     }
 
     QPoint centre(ButtonBarLayout::Button which) const {
@@ -173,6 +194,85 @@ protected:
         return true;
     }
 
+    // The first exercises made of one word each, with no other word to choose from: a click on the
+    // one block wins the exercise.
+    void makeOneWordExercises() const {
+        const std::unique_ptr<platform::Database> course = platform::Database::openFile(courseDb());
+        ASSERT_TRUE(course);
+        for (const QString& unit : kExercises) {
+            ASSERT_TRUE(
+                course->exec("UPDATE recompos SET SENTENCE = 'Yes', BOMBS = '' WHERE UNITID = ?", {unit}));
+            ASSERT_TRUE(course->exec("DELETE FROM recostru WHERE UNITID = ?", {unit}));
+        }
+    }
+
+    QString courseDb() const { return mdlCommon::CourseRoot() + '/' + kCourse + "/frasewell.mdb"; }
+
+    // Whether the course has marked the exercise completed.
+    QString visited(const QString& unit) const {
+        return testsupport::queryValue(courseDb(), "SELECT VISITED FROM unittree WHERE UNITID = ?", {unit})
+            .toString();
+    }
+
+    // Where the word block is on the screen once it shows, by its colour; empty when it never did.
+    static QRect wordBlock() {
+        const QRgb colour = ColorFromBgr(kBlockColor).rgb();
+        QRect block;
+        platform::pumpUntil(
+            [&] {
+                const QImage screen =
+                    QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                        QImage::Format_RGB32);
+                block = QRect();
+                for (int y = 0; y < screen.height(); ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+                    for (int x = 0; x < screen.width(); ++x)
+                        if (line[x] == colour)
+                            block |= QRect(x, y, 1, 1);
+                }
+                return block.width() > 4 && block.height() > 4;
+            },
+            testsupport::allowMs(10000));
+        return block;
+    }
+
+    // Starts the exercise in play and wins it with a click on its one word; false when the
+    // completion window did not follow. A Start that comes while the exercise still loads is not
+    // taken, and the block shows a moment before the game takes clicks: the learner tries again.
+    bool winTheExercise() const {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            click(StartButton);
+            QRect block = wordBlock();
+            if (block.isEmpty())
+                continue;
+            QElapsedTimer clicking;
+            clicking.start();
+            while (!block.isEmpty() && clicking.elapsed() < testsupport::allowMs(10000)) {
+                Desktop::click(block.center());
+                if (Desktop::waitForWindow(kMessageTitle, 1000) != 0)
+                    return true;
+                block = wordBlock();
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // Clicks the completion window's next button three times in a row, quick as a triple click;
+    // false when the window did not go.
+    bool tripleClickNext() const {
+        const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
+        settle();
+        // The next button where the program's own completion window has it.
+        const frmCompleteMessage design;
+        Desktop::click(
+            Desktop::windowGeometry(completion).topLeft() + design.cmdButtons[0]->geometry().center(), 0, 3);
+        const bool gone = platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; },
+                                              testsupport::allowMs(20000));
+        settle();
+        return gone;
+    }
+
     bool endedWithExitCodeZero() {
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
                program.exitCode() == 0;
@@ -193,6 +293,7 @@ SetupSettings settingsFor(GameState state) {
     settings.FallSpeed =
         state == GameState::Lost ? kFallSpeeds.front().fallSpeed : kFallSpeeds.back().fallSpeed;
     settings.AutoSound = false;
+    settings.BlockColor = kBlockColor;
     return settings;
 }
 
@@ -226,19 +327,71 @@ TEST_P(QuittingOnADesktop, EndsWithExitCodeZero) {
 TEST_F(ProgramOnADesktop, ATripleClickOnNextAfterALostGameLeavesTheProgramWorking) {
     ASSERT_NO_FATAL_FAILURE(start(settingsFor(GameState::Lost)));
     ASSERT_TRUE(loseTheGame());
-    const qulonglong completion = Desktop::waitForWindow(kMessageTitle, 1000);
-    settle();
-    // The next button where the program's own completion window has it.
-    const frmCompleteMessage design;
-    const QPoint next =
-        Desktop::windowGeometry(completion).topLeft() + design.cmdButtons[0]->geometry().center();
-    Desktop::click(next, 0, 3);
-    ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; }, 20000));
-    settle();
+    ASSERT_TRUE(tripleClickNext());
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_TRUE(quit(Way::QuickClick)) << "quitting did not ask";
     EXPECT_TRUE(endedWithExitCodeZero())
         << "exit status " << program.exitStatus() << ", code " << program.exitCode();
+}
+
+// A triple click on the completion window's next button after a win: the first click goes on to
+// the next exercise, the others come while it opens that exercise's explanation and do nothing.
+TEST_F(ProgramOnADesktop, ATripleClickOnNextAfterAWinChoosesTheNextExercise) {
+    ASSERT_NO_FATAL_FAILURE(makeOneWordExercises());
+    // The explanation of each exercise opens by itself, as a first start has it; Start closes it.
+    SetupSettings settings = settingsFor(GameState::Idle);
+    settings.AutoExplain = true;
+    ASSERT_NO_FATAL_FAILURE(start(settings));
+    ASSERT_TRUE(winTheExercise()) << "the first exercise was not won";
+    ASSERT_TRUE(tripleClickNext());
+
+    // The exercise now in play, won, is the one the course marks completed.
+    ASSERT_TRUE(winTheExercise()) << "the next exercise was not won";
+    Desktop::typeKeys(Desktop::waitForWindow(kMessageTitle, 1000), {"Return"});
+    settle();
+    ASSERT_TRUE(quit(Way::QuickClick)) << "quitting did not ask";
+    EXPECT_TRUE(endedWithExitCodeZero());
+    QStringList marks;
+    for (const QString& unit : kExercises)
+        marks << visited(unit);
+    EXPECT_EQ(marks.join(' ').toStdString(), "3 3 1 1") << "the marks of 1-1 to 1-4";
+}
+
+// With an analysis program that never answers: Enter in the answer box, then the exit button and
+// OK. The quit ends the wait: the program ends at once, and no window shows after the quit.
+TEST_F(ProgramOnADesktop, AQuitDuringTheWaitForTheAnalysisProgramEndsTheProgramAtOnce) {
+    const QString engineFolder = mdlCommon::State.DataRoot + "/parsivo/";
+    ASSERT_TRUE(QDir().mkpath(engineFolder));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(FRASEWELL_TEST_BIN_DIR "/fake_engine"), engineFolder + "parsivo2"));
+    testsupport::writeFile(engineFolder + "fake_engine.txt", "reply=silent\n");
+    ASSERT_NO_FATAL_FAILURE(makeOneWordExercises());
+    ASSERT_NO_FATAL_FAILURE(start(settingsFor(GameState::Idle)));
+    // The won exercise leaves its sentence in the answer box.
+    ASSERT_TRUE(winTheExercise());
+    Desktop::typeKeys(Desktop::waitForWindow(kMessageTitle, 1000), {"Return"});
+    ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMessageTitle) == 0; },
+                                    testsupport::allowMs(10000)));
+    settle();
+    Desktop::click(places->answerBox());
+    Desktop::typeKeys(main, {"Return"});
+    ASSERT_TRUE(platform::pumpUntil([&] { return QFile::exists(engineFolder + "fake_engine.log"); },
+                                    testsupport::allowMs(10000)))
+        << "the analysis program was not started";
+    settle();
+
+    ASSERT_TRUE(quit(Way::QuickClick)) << "quitting did not ask";
+    bool windowShown = false;
+    const bool ended = platform::pumpUntil(
+        [&] {
+            windowShown = windowShown || Desktop::windowCount(kMessageTitle) > 0;
+            return program.state() == QProcess::NotRunning;
+        },
+        testsupport::allowMs(5000));
+    ASSERT_TRUE(ended) << "the program stayed after the quit";
+    EXPECT_FALSE(windowShown) << "a message showed after the quit";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 // clang-format off

@@ -9,6 +9,7 @@
 #include "Sandbox.h"
 #include "SharedState.h"
 #include "SingleInstance.h"
+#include "TimeAllowance.h"
 #include "VersionCheck.h"
 #include "frmMain.h"
 #include "frmMessage.h"
@@ -97,7 +98,8 @@ void closeStartupWindows() {
     frmMessage::unload();
     frmStartup::unload();
     frmMain::unload();
-    platform::pumpUntil([] { return !frmSplash::exists() && !frmMessage::exists(); }, 2000);
+    platform::pumpUntil([] { return !frmSplash::exists() && !frmMessage::exists(); },
+                        testsupport::allowMs(2000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::releaseSingleInstance();
 }
@@ -260,7 +262,8 @@ TEST_F(StartupSequenceTest, AHungServiceCostsTheStartUpOneShortWait) {
     frmStartup::instance();
     const qint64 elapsed = clock.elapsed();
 
-    EXPECT_LT(elapsed, 12000) << "one wait of a few seconds, not one per call";
+    // One wait of five seconds, the program's own, and the start-up's work.
+    EXPECT_LT(elapsed, 5000 + testsupport::allowMs(7000)) << "one wait of a few seconds, not one per call";
     EXPECT_EQ(pagesAsked(service), QStringList({"p_publisher_news.asp"}));
     EXPECT_EQ(script.shown(), QStringList({"1"}));
     ASSERT_TRUE(frmMain::exists());

@@ -4,6 +4,7 @@
 #include "CourseWindowTest.h"
 #include "Desktop.h"
 #include "MessageBoxScript.h"
+#include "TimeAllowance.h"
 #include "frmCompleteMessage.h"
 #include "frmErrorForm.h"
 #include "frmGeneralForm.h"
@@ -20,7 +21,7 @@ using mdlCommon::State;
 namespace {
 
 // How long the window system may take to hand the keyboard to a new window.
-constexpr int kActivationMs = 3000;
+const int kActivationMs = testsupport::allowMs(3000);
 
 // Waits for the window to come up (and for the moment the case names, when it names one), notes
 // whether it has the keyboard, and types the key through the window system as the learner does.
@@ -167,6 +168,34 @@ TEST_F(WindowKeyboardTest, AWindowThatOpensTakesTheKeyboard) {
         EXPECT_TRUE(probe.hadKeyboard());
         closeSideWindows();
     }
+}
+
+// The explanation opened from the bar leaves the main window enabled with its bar greyed: a click
+// on the greyed bar activates the main window, which gives the keyboard back to the explanation, so
+// that Esc still closes it.
+TEST_F(WindowKeyboardTest, AClickOnTheBarThatTheExplanationGreysLeavesItTheKeyboard) {
+    workInMainWindow();
+    form->picMenus_Click(ButtonBarLayout::ExplainButton);
+    ASSERT_TRUE(platform::pumpUntil(
+        [] { return frmGeneralForm::exists() && frmGeneralForm::instance().isActiveWindow(); },
+        kActivationMs));
+    QWidget* greyed = form->picMenus[ButtonBarLayout::ProgressButton];
+    ASSERT_FALSE(greyed->isEnabled());
+    bool mainActivated = false;
+    const QObject watch;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watch, [&](QWindow* window) {
+        mainActivated = mainActivated || window == form->windowHandle();
+    });
+
+    testsupport::Desktop::click(greyed->mapToGlobal(greyed->rect().center()));
+    ASSERT_TRUE(platform::pumpUntil([&] { return mainActivated; }, kActivationMs))
+        << "the click did not reach the main window";
+    EXPECT_TRUE(platform::pumpUntil(
+        [] { return frmGeneralForm::exists() && frmGeneralForm::instance().isActiveWindow(); },
+        kActivationMs));
+    ASSERT_TRUE(testsupport::Desktop::typeKey("Escape"));
+    EXPECT_TRUE(platform::pumpUntil([] { return !frmGeneralForm::exists(); }, testsupport::allowMs(5000)))
+        << "Esc left the explanation open";
 }
 
 } // namespace

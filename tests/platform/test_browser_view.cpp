@@ -2,6 +2,7 @@
 #include "PageScript.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
+#include "TimeAllowance.h"
 #include "ViewWindows.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ using platform::pumpUntil;
 
 namespace {
 
-constexpr int WaitMs = 10000;
+const int WaitMs = testsupport::allowMs(10000);
 
 // A web service on 127.0.0.1 that answers every request with a short page and keeps what reached
 // it: every connection, with what came through it.

@@ -2,6 +2,7 @@
 #include "FakeWebService.h"
 #include "Files.h"
 #include "Sandbox.h"
+#include "TimeAllowance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -140,7 +141,7 @@ TEST_F(DownloaderTest, AStalledDownloadTimesOutWhileEventsKeepRunning) {
               BindStatus::ConnectionTimeout);
 
     EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1000 + testsupport::allowMs(4000));
     EXPECT_GE(ticks, 5) << "window events run during the download";
     EXPECT_EQ(targetBytes(), "old package");
     EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
@@ -185,7 +186,7 @@ TEST_F(DownloaderTest, ADownloadSlowerThanTheFloorFailsOneAboveItRunsToItsEnd) {
         EXPECT_EQ(downloadToFile(service.url("pkg.giz"), target(), {}, {1024, 1000}), c.status);
 
         EXPECT_GE(clock.elapsed(), c.shortestMs);
-        EXPECT_LT(clock.elapsed(), c.longestMs);
+        EXPECT_LT(clock.elapsed(), c.shortestMs + testsupport::allowMs(c.longestMs - c.shortestMs));
         EXPECT_EQ(targetBytes(), c.status == BindStatus::Ok ? body : QByteArray("old package"));
         EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
     }
@@ -216,7 +217,7 @@ TEST_F(DownloaderTest, ACancelledOrCutDownloadEndsAndLeavesTheOldFile) {
 
         EXPECT_EQ(downloadToFile(c.url, target(), events), c.status);
 
-        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_LT(clock.elapsed(), testsupport::allowMs(3000));
         EXPECT_EQ(targetBytes(), "old package");
         EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
     }

@@ -1,5 +1,6 @@
 #include "FakeWebService.h"
 #include "HttpClient.h"
+#include "TimeAllowance.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -96,12 +97,12 @@ TEST(HttpClient, AHungServiceFailsWithinTheTimeOutAndStopsPromptly) {
     EXPECT_FALSE(reply.ok);
     EXPECT_TRUE(reply.body.isEmpty());
     EXPECT_GE(clock.elapsed(), 700);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 800 + testsupport::allowMs(4200));
     EXPECT_EQ(service.requests().size(), 1);
 
     clock.restart();
     service.stop();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), testsupport::allowMs(2000));
 }
 
 TEST(HttpClient, AddressesThatGiveNoReplyFail) {

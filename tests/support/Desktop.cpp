@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include "PumpUntil.h"
+#include "TimeAllowance.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -22,7 +23,7 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kStartMs = 10000;
+const int kStartMs = allowMs(10000);
 
 const Desktop*& currentDesktop() {
     static const Desktop* desktop = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PumpUntil.h"
+#include "TimeAllowance.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@ namespace testsupport {
 // window), or to the window itself when no control has it.
 inline void pressKey(QWidget* window, Qt::Key key) {
     window->activateWindow();
-    platform::pumpUntil([window] { return window->isActiveWindow(); }, 2000);
+    platform::pumpUntil([window] { return window->isActiveWindow(); }, allowMs(2000));
     const QPointer<QWidget> receiver = window->focusWidget() ? window->focusWidget() : window;
     const QString text = key == Qt::Key_Escape                           ? QStringLiteral("\x1b")
                          : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")

@@ -2,6 +2,7 @@
 
 #include "BrowserView.h"
 #include "PumpUntil.h"
+#include "TimeAllowance.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,7 +19,8 @@ namespace testsupport {
 // The script goes once the page asked for last has loaded: the engine may never answer a script
 // sent while it sets a page up, until the page goes. Such a late answer lands in a place of its
 // own, never in a call that has returned.
-inline QVariant runScript(platform::BrowserView* view, const QString& script, int timeoutMs = 15000) {
+inline QVariant runScript(platform::BrowserView* view, const QString& script,
+                          int timeoutMs = allowMs(15000)) {
     const QDeadlineTimer deadline(timeoutMs);
     const QPointer<platform::BrowserView> shown(view);
     view->page();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PumpUntil.h"
+#include "TimeAllowance.h"
 #include "frmCompleteMessage.h"
 #include "frmErrorForm.h"
 #include "frmGeneralForm.h"
@@ -41,7 +42,7 @@ private:
 };
 
 // Lets a skinned window fade in or out to its end.
-template <class Form> bool fadeDone(int timeoutMs = 5000) {
+template <class Form> bool fadeDone(int timeoutMs = testsupport::allowMs(5000)) {
     return platform::pumpUntil(
         [] {
             if (!Form::exists())

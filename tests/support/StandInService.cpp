@@ -1,5 +1,7 @@
 #include "StandInService.h"
 
+#include "TimeAllowance.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +22,7 @@ StandInService::StandInService(const QString& recordsFile, const QString& access
         arguments << "--course" << package;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(FRASEWELL_DEVSERVICE), arguments + moreArguments);
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(allowMs(10000));
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
         QFile file(portFile);
         if (file.open(QIODevice::ReadOnly)) {

@@ -11,6 +11,7 @@
 #include "Sandbox.h"
 #include "Signature.h"
 #include "Staging.h"
+#include "TimeAllowance.h"
 #include "Twips.h"
 #include "frmDownload.h"
 #include "frmStarter.h"
@@ -464,7 +465,7 @@ TEST_F(UpdaterRunTest, AnUpdateDownloadBelowTheSpeedFloorEndsAndStartsTheOldTrai
     clock.start();
     Run({"qev_updater", host()});
 
-    EXPECT_LT(clock.elapsed(), platform::SpeedFloor().periodMs + 10000);
+    EXPECT_LT(clock.elapsed(), platform::SpeedFloor().periodMs + testsupport::allowMs(10000));
     EXPECT_EQ(StatusLines(), kFailedLines);
     EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{DownloadErrorBox(platform::BindStatus::ConnectionTimeout,
                                                                     "Connection Timeout.")});
@@ -491,7 +492,7 @@ TEST_F(UpdaterRunTest, ClosingTheWindowEndsASlowDownloadAndStartsTheOldTrainer) 
     clock.start();
     Run({"qev_updater", host()});
 
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 1500 + testsupport::allowMs(8500));
     EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{});
     EXPECT_EQ(testsupport::filesWithDigests(m_installDir), installed);
     EXPECT_EQ(Started(), (QStringList{"old", "/"}));

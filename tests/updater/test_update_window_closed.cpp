@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "PumpUntil.h"
 #include "Sandbox.h"
+#include "TimeAllowance.h"
 
 #include <QDir>
 #include <QProcess>
@@ -69,7 +70,7 @@ TEST(UpdateWindowClosedTest, DuringAHungDownloadTheUpdaterEndsCleanlyAtOnce) {
 
     // Closing the window ends the download there: the updater ends at once, with no error box for a
     // stop the learner chose, and nothing installed.
-    if (!updater.waitForFinished(10000)) {
+    if (!updater.waitForFinished(testsupport::allowMs(10000))) {
         const QString shot = QDir::tempPath() + "/update-window-closed.png";
         Desktop::screenshot(shot);
         updater.kill();
