@@ -3,13 +3,13 @@
 #include "Twips.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Pixels a label is wider than its text: a word block's, a hint part's.
+// Pixels a word block's label is wider than its text.
 constexpr double kWordPadding = 8;
-constexpr double kHintPadding = 14;
 
 double paddedTwips(const QFontMetricsF& metrics, const QString& text, double padding) {
     if (text.isEmpty())
@@ -17,19 +17,35 @@ double paddedTwips(const QFontMetricsF& metrics, const QString& text, double pad
     return PixelsToTwips(static_cast<int>(std::ceil(metrics.horizontalAdvance(text)) + padding));
 }
 
+double twipsOf(double pixels) {
+    return PixelsToTwips(static_cast<int>(std::ceil(pixels)));
+}
+
+QFont atSize(QFont font, double points) {
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace
 
 ExerciseGame::TextMeasure FontMeasure(const QFont& wordFont, const QFont& hintFont) {
     ExerciseGame::TextMeasure measure;
     measure.word = [wordFont](const QString& text, double points) {
-        QFont font = wordFont;
-        font.setPointSizeF(points);
-        const QFontMetricsF metrics(font);
-        return QSizeF(paddedTwips(metrics, text, kWordPadding),
-                      PixelsToTwips(static_cast<int>(std::ceil(metrics.height()))));
+        const QFontMetricsF metrics(atSize(wordFont, points));
+        return QSizeF(paddedTwips(metrics, text, kWordPadding), twipsOf(metrics.height()));
     };
-    measure.hint = [metrics = QFontMetricsF(hintFont)](const QString& text) {
-        return paddedTwips(metrics, text, kHintPadding);
+    measure.hint = [hintFont](const QString& text, double points) {
+        const QFontMetricsF metrics(atSize(hintFont, points));
+        // As high as the label draws its lines, in whichever fonts their characters come from.
+        double height = metrics.height();
+        double width = 0;
+        if (!text.isEmpty()) {
+            height =
+                std::max(height, metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text).height());
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                width = std::max(width, paddedTwips(metrics, line, kHintPaddingPixels));
+        }
+        return QSizeF(width, twipsOf(height));
     };
     return measure;
 }

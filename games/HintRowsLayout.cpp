@@ -1,5 +1,6 @@
 #include "HintRowsLayout.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <numeric>
 
@@ -7,43 +8,116 @@ namespace HintRowsLayout {
 
 namespace {
 
+// The places inside text where a piece of that kind ends, the text's end left out.
+QVector<qsizetype> ends(QTextBoundaryFinder::BoundaryType kind, const QString& text) {
+    QVector<qsizetype> at;
+    QTextBoundaryFinder finder(kind, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < text.size(); p = finder.toNextBoundary())
+        at.append(p);
+    return at;
+}
+
+// The longest line of text up to one of the ends that is no wider than width (a line grows wider
+// with every piece); 0 when not even the first fits.
+qsizetype longestFitting(const QString& text, const QVector<qsizetype>& at, double width, double points,
+                         const Measure& measure) {
+    const auto fits = [&](qsizetype end) {
+        return measure(text.left(end).trimmed(), points).width() <= width;
+    };
+    const auto first = std::partition_point(at.begin(), at.end(), fits);
+    return first == at.begin() ? 0 : *(first - 1);
+}
+
 // The hints of one row from firstTop, in the order of their places in the one line: a hint that
-// would pass the right edge opens the next line at the row's start, and the hints after it keep
-// their distances to it. Returns the top of the row's last line.
-double wrap(const Row& row, double right, double firstTop, double pitch, QVector<QPointF>& places) {
+// would pass the right edge opens the next line at the row's start, a hint wider than a whole line
+// breaks into lines of its own, and the hints after it keep their distances to it (scaled with the
+// size). Returns the bottom of the row's last line.
+double layRow(const Row& row, double right, double firstTop, double points, const Measure& measure,
+              QVector<Label>& labels) {
     QVector<int> order(row.hints.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&row](int a, int b) { return row.hints[a].left < row.hints[b].left; });
-    places.resize(row.hints.size());
-    double shift = 0;
+    labels.resize(row.hints.size());
+    const double scale = points / kDesignPoints;
+    const double lineHeight = measure(QString(), points).height();
+    double x = row.start;
+    double designEnd = row.start;
     double top = firstTop;
+    double height = lineHeight; // of the line being filled
     for (const int k : order) {
         const Hint& hint = row.hints[k];
-        if (hint.width <= 0) {
-            places[k] = QPointF(hint.left, firstTop);
+        if (hint.text.isEmpty()) {
+            labels[k] = {QPointF(hint.left, firstTop), QSizeF(0, lineHeight), QString()};
             continue;
         }
-        double left = hint.left - shift;
-        if (left + hint.width > right && left > row.start) {
-            shift = hint.left - row.start;
-            left = row.start;
-            top += pitch;
+        x += (hint.left - designEnd) * scale;
+        designEnd = hint.left + hint.width;
+        QString text = hint.text;
+        QSizeF size = measure(text, points);
+        if (x + size.width() > right && x > row.start) {
+            top += height + kLineGap;
+            height = lineHeight;
+            x = row.start;
         }
-        places[k] = QPointF(left, top);
+        if (size.width() > right - row.start) {
+            text = BreakLines(text, right - row.start, points, measure).join(QLatin1Char('\n'));
+            size = measure(text, points);
+        }
+        labels[k] = {QPointF(x, top), size, text};
+        height = std::max(height, size.height());
+        x += size.width();
     }
-    return top;
+    return top + height;
 }
 
 } // namespace
 
-Plan Lay(const Row& upper, const Row& lower, double areaWidth, double lineHeight) {
+QStringList BreakLines(const QString& text, double width, double points, const Measure& measure) {
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        if (measure(rest, points).width() <= width) {
+            lines << rest;
+            break;
+        }
+        qsizetype cut = longestFitting(rest, ends(QTextBoundaryFinder::Line, rest), width, points, measure);
+        if (cut == 0) {
+            // Not even the first word fits: it is broken where the line ends, one character at least.
+            const QVector<qsizetype> characters = ends(QTextBoundaryFinder::Grapheme, rest);
+            cut = longestFitting(rest, characters, width, points, measure);
+            if (cut == 0)
+                cut = characters.isEmpty() ? rest.size() : characters.first();
+        }
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
+Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, const Measure& measure) {
     Plan plan;
+    plan.points = points;
     const double right = areaWidth - kRightRoom;
-    const double pitch = lineHeight + kLineGap;
-    const double upperLast = wrap(upper, right, kUpperTop, pitch, plan.upper);
-    plan.lowerTop = std::max(kLowerTop, upperLast + (kLowerTop - kUpperTop));
-    plan.height = wrap(lower, right, plan.lowerTop, pitch, plan.lower) + lineHeight;
+    const double upperBottom = layRow(upper, right, kUpperTop, points, measure, plan.upper);
+    // The lower row goes down by as much as the upper row takes beyond one line.
+    plan.lowerTop =
+        kLowerTop + std::max(0.0, upperBottom - (kUpperTop + measure(QString(), points).height()));
+    plan.height = layRow(lower, right, plan.lowerTop, points, measure, plan.lower);
+    plan.shown = plan.height;
+    return plan;
+}
+
+Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, double scrollBarWidth,
+         const Measure& measure) {
+    for (double points = kDesignPoints; points >= kSmallestPoints; --points) {
+        const Plan plan = Lay(upper, lower, areaWidth, points, measure);
+        if (plan.height <= room)
+            return plan;
+    }
+    Plan plan = Lay(upper, lower, areaWidth - scrollBarWidth, kSmallestPoints, measure);
+    const double firstLines = kLowerTop + measure(QString(), kSmallestPoints).height();
+    plan.shown = std::min(plan.height, std::max(room, firstLines));
     return plan;
 }
 

@@ -10,7 +10,9 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <utility>
 
 namespace {
@@ -39,6 +41,23 @@ EventLabel* makeTemplate(QWidget* parent, const QFont& font, const QPointF& plac
     SetTwipsGeometry(label, QRectF(place, QSizeF(line, line)));
     return label;
 }
+
+// Wheel turns over a control scroll the bar instead, while it shows.
+class WheelToScrollBar : public QObject {
+public:
+    explicit WheelToScrollBar(QScrollBar* bar) : QObject(bar), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || m_bar->isHidden())
+            return false;
+        QCoreApplication::sendEvent(m_bar, event);
+        return true;
+    }
+
+private:
+    QScrollBar* m_bar;
+};
 
 } // namespace
 
@@ -94,16 +113,28 @@ void frmMain::CreateGameControls() {
         imgHintCap.append(caption);
     }
     QFont hintFont = picHint->font();
-    hintFont.setPointSize(12);
+    hintFont.setPointSizeF(HintRowsLayout::kDesignPoints);
     EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kUpperTop));
     EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kLowerTop));
-    SetForeColor(upper, ColorFromBgr(kHintGreen));
-    SetForeColor(lower, ColorFromBgr(kHintGreen));
+    for (EventLabel* row : {upper, lower}) {
+        SetForeColor(row, ColorFromBgr(kHintGreen));
+        // A hint broken into lines reads from their left edge; a hint of one line stands in the middle
+        // of its label, as measured.
+        row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row->setIndent(kHintPaddingPixels / 2);
+    }
     lblHintU.append(upper);
     lblHintD.append(lower);
 
+    vsbHint = new QScrollBar(Qt::Vertical, picHint);
+    vsbHint->hide();
+    connect(vsbHint, &QScrollBar::valueChanged, this, [this] { PlaceHintRows(); });
+    // The wheel over the hint rows scrolls them as over their scroll bar.
+    picHint->installEventFilter(new WheelToScrollBar(vsbHint));
+
+    m_measure = FontMeasure(wordFont, hintFont);
     m_session = std::make_unique<ExerciseSession>(*this, mdlCommon::State.Settings, &platform::Random::next,
-                                                  FontMeasure(wordFont, hintFont));
+                                                  m_measure);
 
     connect(tmrFallControl, &QTimer::timeout, this, &frmMain::tmrFallControl_Timer);
     connect(tmrHintFlash, &QTimer::timeout, this, &frmMain::tmrHintFlash_Timer);
