@@ -31,9 +31,15 @@ qsizetype longestFitting(const QString& text, const QVector<qsizetype>& at, doub
 // The hints of one row from firstTop, in the order of their places in the one line: a hint that
 // would pass the right edge opens the next line at the row's start, a hint wider than a whole line
 // breaks into lines of its own, and the hints after it keep their distances to it (scaled with the
-// size). Returns the bottom of the row's last line.
-double layRow(const Row& row, double right, double firstTop, double points, const Measure& measure,
-              QVector<Label>& labels) {
+// size). The tops of the row's lines go to lines, with the lines inside a broken hint; returns the
+// bottom of its last line and the height of its highest line of text.
+struct RowEnd {
+    double bottom;
+    double highest;
+};
+
+RowEnd layRow(const Row& row, double right, double firstTop, double points, const Measure& measure,
+              QVector<Label>& labels, QVector<double>& lines) {
     QVector<int> order(row.hints.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -45,6 +51,8 @@ double layRow(const Row& row, double right, double firstTop, double points, cons
     double designEnd = row.start;
     double top = firstTop;
     double height = lineHeight; // of the line being filled
+    double highest = 0;
+    lines = {firstTop};
     for (const int k : order) {
         const Hint& hint = row.hints[k];
         if (hint.text.isEmpty()) {
@@ -57,6 +65,7 @@ double layRow(const Row& row, double right, double firstTop, double points, cons
         QSizeF size = measure(text, points);
         if (x + size.width() > right && x > row.start) {
             top += height + kLineGap;
+            lines.append(top);
             height = lineHeight;
             x = row.start;
         }
@@ -65,10 +74,27 @@ double layRow(const Row& row, double right, double firstTop, double points, cons
             size = measure(text, points);
         }
         labels[k] = {QPointF(x, top), size, text};
+        const auto textLines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+        for (int line = 1; line < textLines; ++line)
+            lines.append(top + line * size.height() / textLines);
+        highest = std::max(highest, size.height() / textLines);
         height = std::max(height, size.height());
         x += size.width();
     }
-    return top + height;
+    return {top + height, std::max(highest, lineHeight)};
+}
+
+// What a band shows of a height offered to it: all of it when it fits, else as many of its lines
+// from the first as fit whole, one at least.
+double wholeLines(const Band& band, double offered) {
+    if (offered >= band.height)
+        return band.height;
+    const double line = band.least - (band.lines[0] - band.top);
+    double shown = band.least;
+    for (const double top : band.lines)
+        if (top - band.top + line <= offered)
+            shown = top - band.top + line;
+    return shown;
 }
 
 } // namespace
@@ -99,12 +125,24 @@ Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, co
     Plan plan;
     plan.points = points;
     const double right = areaWidth - kRightRoom;
-    const double upperBottom = layRow(upper, right, kUpperTop, points, measure, plan.upper);
+    Band& above = plan.bands[0];
+    Band& below = plan.bands[1];
+    const RowEnd upperEnd = layRow(upper, right, kUpperTop, points, measure, plan.upper, above.lines);
     // The lower row goes down by as much as the upper row takes beyond one line.
     plan.lowerTop =
-        kLowerTop + std::max(0.0, upperBottom - (kUpperTop + measure(QString(), points).height()));
-    plan.height = layRow(lower, right, plan.lowerTop, points, measure, plan.lower);
-    plan.shown = plan.height;
+        kLowerTop + std::max(0.0, upperEnd.bottom - (kUpperTop + measure(QString(), points).height()));
+    const RowEnd lowerEnd = layRow(lower, right, plan.lowerTop, points, measure, plan.lower, below.lines);
+    plan.height = lowerEnd.bottom;
+    // The bands part between the upper row's last line and the lower row's caption; each shows at
+    // least its first line, as high as its highest line of text.
+    const double boundary = plan.lowerTop - kLineGap;
+    above.end = upperEnd.bottom;
+    below.end = lowerEnd.bottom;
+    above.height = above.shown = boundary;
+    above.least = std::min(above.height, kUpperTop + upperEnd.highest);
+    below.top = boundary;
+    below.height = below.shown = plan.height - boundary;
+    below.least = std::min(below.height, plan.lowerTop - boundary + lowerEnd.highest);
     return plan;
 }
 
@@ -116,9 +154,42 @@ Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, doub
             return plan;
     }
     Plan plan = Lay(upper, lower, areaWidth - scrollBarWidth, kSmallestPoints, measure);
-    const double firstLines = kLowerTop + measure(QString(), kSmallestPoints).height();
-    plan.shown = std::min(plan.height, std::max(room, firstLines));
+    // Each band half the room, or all that the other one leaves of it, and a line at least; a band
+    // that scrolls shows whole lines, no line cut across.
+    Band& above = plan.bands[0];
+    Band& below = plan.bands[1];
+    above.shown = wholeLines(above, std::max(room / 2, room - below.height));
+    below.shown = wholeLines(below, room - above.shown);
     return plan;
+}
+
+double Offset(const Band& band, int line) {
+    return band.lines[line] - band.lines[0];
+}
+
+int LastLine(const Band& band) {
+    int line = 0;
+    while (line + 1 < band.lines.size() && band.end - band.top - Offset(band, line) > band.shown)
+        ++line;
+    return line;
+}
+
+int LineShowing(const Band& band, int from, double top, double bottom) {
+    const int last = LastLine(band);
+    const auto start = [&band](int line) { return band.top + Offset(band, line); };
+    // A label higher than the band shows from its first line.
+    bottom = std::min(bottom, top + band.shown - (band.lines[0] - band.top));
+    int line = std::min(from, last);
+    // Above the part shown: the line it stands on comes to the first line's place.
+    if (top < start(line)) {
+        while (line > 0 && band.lines[line] > top)
+            --line;
+        return line;
+    }
+    // Below it: as few lines as show its bottom.
+    while (line < last && bottom > start(line) + band.shown)
+        ++line;
+    return line;
 }
 
 } // namespace HintRowsLayout

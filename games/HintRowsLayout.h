@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <functional>
 
 // The two hint rows of the question area, in twips. The exercise lays each row out in one line from
@@ -13,9 +14,11 @@
 // the lower row starts below the upper row's last line. The first lines keep their design places.
 //
 // Rows that need more height than the room they are given take a smaller font, down to the smallest
-// that still reads well; beyond that they keep that size and scroll inside their area. A learner
-// reads the hints beside the words in play, so all of them at once in a smaller font reads better
-// than part of them at the design size; only when even that cannot be do they scroll.
+// that still reads well; beyond that they keep that size, each row in a band of its own that shows
+// some of its lines and scrolls to the rest a line at a time. A learner reads the hints beside the words in
+// play, so all of them at once in a smaller font reads better than part of them at the design size; and when
+// even that cannot be, each row showing the line of the current step reads better than a view of
+// both rows that shows the end of one and the start of the other.
 namespace HintRowsLayout {
 
 // The rows' first lines, from the top of the hint area, and their captions' place a little higher
@@ -57,23 +60,44 @@ struct Label {
     QString text;
 };
 
+// The part of the rows' full height that holds one row with its caption, and how much of it the
+// area shows; less than all of it: the band scrolls, a line at a time.
+struct Band {
+    double top = 0;
+    double height = 0;
+    double shown = 0;
+    QVector<double> lines; // the tops of the row's lines, the lines inside a broken hint too
+    double end = 0;        // the bottom of its last line
+    double least = 0;      // what it must show for a line to show whole
+};
+
 struct Plan {
     double points = kDesignPoints;
-    QVector<Label> upper; // in the order given
+    QVector<Label> upper; // in the order given, placed in the rows' full height
     QVector<Label> lower;
     double lowerTop = kLowerTop; // the lower row's first line, which its caption goes with
     double height = 0;           // from the area's top to the last line's bottom
-    double shown = 0;            // the height the area shows of them; less than height: they scroll
+    std::array<Band, 2> bands{}; // the upper row's, then the lower row's, one below the other
+    double shown() const { return bands[0].shown + bands[1].shown; }
 };
 
 // The rows at that size in an area of that width; the area shows them whole.
 Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, const Measure& measure);
 
 // The rows at the largest size from the design size down to the smallest at which they fit the room.
-// When none does, at the smallest size in the width that a scroll bar leaves, the area showing as
-// much as the room, though never less than the rows' first lines.
+// When none does, at the smallest size in the width that a scroll bar leaves, each row's band
+// showing its share of the room, though never less than its first line.
 Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, double scrollBarWidth,
          const Measure& measure);
+
+// How far a band scrolled to that line has moved its row: the line then stands where the first
+// line stood.
+double Offset(const Band& band, int line);
+// The line past which a band need not scroll: from it on, the rest of its row shows.
+int LastLine(const Band& band);
+// The line a band scrolled to that line goes to, as little a move as shows a label from top to
+// bottom (in the rows' full height).
+int LineShowing(const Band& band, int from, double top, double bottom);
 
 // A text in lines no wider than width at that size: broken where a line may end (after a blank,
 // between Chinese characters, never before a closing mark), and a word longer than a whole line

@@ -179,8 +179,10 @@ public:
     QVector<EventLabel*> imgSelect;
     QVector<EventLabel*> lblHintU;
     QVector<EventLabel*> lblHintD;
-    // Scrolls the hint rows when they need more height than the question area can give them.
-    QScrollBar* vsbHint = nullptr;
+    // The hint rows' bands in the hint area, the upper row's over the lower row's, each with its
+    // caption, its labels and the scroll bar that shows when the band cannot show all of its row.
+    QVector<EventLabel*> picHintRow;
+    QVector<QScrollBar*> vsbHintRow;
 
     // "OFF" stops the game, any other text toggles it (ExerciseSession::Stop and Toggle).
     void StartGameProcess(const QString& pSwitch);

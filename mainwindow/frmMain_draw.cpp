@@ -135,7 +135,7 @@ void frmMain::DrawHints(const ExerciseGame& game) {
     for (int r = 0; r < 2; ++r) {
         const auto& [labels, hints] = rows[r];
         while (labels->size() < hints->size())
-            loadLabel(*labels, picHint);
+            loadLabel(*labels, picHintRow[r]);
         keepTemplate(labels->at(0));
         for (int k = 1; k < hints->size(); ++k) {
             const ExerciseGame::HintLabel& hint = hints->at(k);
@@ -156,65 +156,63 @@ void frmMain::DrawHints(const ExerciseGame& game) {
 
 double frmMain::PlaceHintRows() {
     const QRectF right = TwipsGeometry(picRight);
+    const double barWidth = PixelsToTwips(vsbHintRow[0]->sizeHint().width());
     const HintPlanInput input{m_hintRows[0], m_hintRows[1], right.width(),
                               MainLayout::HintRoom(right.height(), TwipsGeometry(picMainArea).y(),
                                                    TwipsGeometry(picHint).y(), m_mainAreaNeed)};
     const bool newPlan = input != m_hintPlanFor;
     if (newPlan) {
-        m_hintPlan = HintRowsLayout::Fit(input.upper, input.lower, input.width, input.room,
-                                         PixelsToTwips(vsbHint->sizeHint().width()), m_measure.hint);
+        m_hintPlan =
+            HintRowsLayout::Fit(input.upper, input.lower, input.width, input.room, barWidth, m_measure.hint);
         m_hintPlanFor = input;
     }
     const HintRowsLayout::Plan& plan = m_hintPlan;
+    // A new plan and a new step bring the current step's hints into sight; else the bands stay as
+    // the learner scrolled them.
+    const bool follow = newPlan || m_hintStep != m_hintStepShown;
+    m_hintStepShown = m_hintStep;
     const std::pair<QVector<EventLabel*>*, const QVector<HintRowsLayout::Label>*> rows[] = {
         {&lblHintU, &plan.upper}, {&lblHintD, &plan.lower}};
-
-    // Rows higher than they show scroll; a new plan and a new step bring the current step's hints
-    // into sight, else they stay as the learner scrolled them.
-    const int overflow = TwipsToPixels(plan.height - plan.shown);
-    {
-        const QSignalBlocker quiet(vsbHint);
-        vsbHint->setRange(0, std::max(0, overflow));
-        vsbHint->setPageStep(TwipsToPixels(plan.shown));
-        vsbHint->setSingleStep(
-            TwipsToPixels(m_measure.hint(QString(), plan.points).height() + HintRowsLayout::kLineGap));
-        if (newPlan || m_hintStep != m_hintStepShown) {
-            QRectF step;
-            for (int k = 1; k < lblHintD.size() && k <= plan.lower.size(); ++k)
-                if (lblHintD[k]->Tag == m_hintStep && !plan.lower[k - 1].text.isEmpty()) {
-                    step |= QRectF(plan.lower[k - 1].at, plan.lower[k - 1].size);
-                    if (k <= plan.upper.size())
-                        step |= QRectF(plan.upper[k - 1].at, plan.upper[k - 1].size);
-                }
-            // As little a move as shows the step's part of the lower row, which flashes, and its
-            // translation above it when both fit.
-            double top = newPlan ? 0 : PixelsToTwips(vsbHint->value());
-            if (!step.isNull())
-                top = std::max(std::min(top, step.top()), step.bottom() - plan.shown);
-            vsbHint->setValue(TwipsToPixels(top));
-            m_hintStepShown = m_hintStep;
-        }
-    }
-    vsbHint->setVisible(overflow > 0);
-    SetTwipsGeometry(vsbHint, QRectF(right.width() - PixelsToTwips(vsbHint->sizeHint().width()), 0,
-                                     PixelsToTwips(vsbHint->sizeHint().width()), plan.shown));
-    const double scrolled = PixelsToTwips(vsbHint->isHidden() ? 0 : vsbHint->value());
-
-    MoveTwips(imgHintCap[0], TwipsGeometry(imgHintCap[0]).x(),
-              HintRowsLayout::kUpperTop + HintRowsLayout::kCaptionRaise - scrolled);
-    MoveTwips(imgHintCap[1], TwipsGeometry(imgHintCap[1]).x(),
-              plan.lowerTop + HintRowsLayout::kCaptionRaise - scrolled);
+    double bandTop = 0;
     for (int r = 0; r < 2; ++r) {
         const auto& [labels, places] = rows[r];
+        const HintRowsLayout::Band& band = plan.bands[r];
+        SetTwipsGeometry(picHintRow[r], QRectF(0, bandTop, right.width(), band.shown));
+        bandTop += band.shown;
+        // The band scrolls a line at a time, each turn of the wheel a line.
+        QScrollBar* bar = vsbHintRow[r];
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setRange(0, HintRowsLayout::LastLine(band));
+            bar->setPageStep(1);
+            if (follow) {
+                QRectF step;
+                for (int k = 1; k < lblHintD.size() && k <= places->size(); ++k)
+                    if (lblHintD[k]->Tag == m_hintStep && !places->at(k - 1).text.isEmpty())
+                        step |= QRectF(places->at(k - 1).at, places->at(k - 1).size);
+                if (!step.isNull())
+                    bar->setValue(HintRowsLayout::LineShowing(band, newPlan ? 0 : bar->value(), step.top(),
+                                                              step.bottom()));
+                else if (newPlan)
+                    bar->setValue(0);
+            }
+        }
+        bar->setVisible(bar->maximum() > 0);
+        SetTwipsGeometry(bar, QRectF(right.width() - barWidth, 0, barWidth, band.shown));
+        const double offset = band.top + HintRowsLayout::Offset(band, bar->value());
+
+        const double captionTop = r == 0 ? HintRowsLayout::kUpperTop : plan.lowerTop;
+        MoveTwips(imgHintCap[r], TwipsGeometry(imgHintCap[r]).x(),
+                  captionTop + HintRowsLayout::kCaptionRaise - offset);
         for (int k = 1; k < labels->size() && k <= places->size(); ++k) {
             const HintRowsLayout::Label& place = places->at(k - 1);
             EventLabel* label = labels->at(k);
             setFontSize(label, plan.points);
             setText(label, place.text);
-            placeTwips(label, QRectF(place.at - QPointF(0, scrolled), place.size));
+            placeTwips(label, QRectF(place.at - QPointF(0, offset), place.size));
         }
     }
-    return plan.shown;
+    return plan.shown();
 }
 
 void frmMain::DrawTime(const ExerciseGame& game) {

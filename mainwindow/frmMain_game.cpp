@@ -103,10 +103,18 @@ void frmMain::CreateGameControls() {
     SetTwipsGeometry(shape, TwipsGeometry(word).adjusted(-50, -50, 50, 50));
 
     // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
-    // behind its caption.
+    // behind its caption, in a band of its own that scrolls when the area cannot show all of it (the
+    // wheel over the band turns its scroll bar).
     for (const auto& [name, top] : {std::pair{"hint_caption_upper", HintRowsLayout::kUpperTop},
                                     std::pair{"hint_caption_lower", HintRowsLayout::kLowerTop}}) {
-        auto* caption = new EventLabel(picHint);
+        auto* band = new EventLabel(picHint);
+        picHintRow.append(band);
+        auto* bar = new QScrollBar(Qt::Vertical, band);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceHintRows(); });
+        band->installEventFilter(new WheelToScrollBar(bar));
+        vsbHintRow.append(bar);
+        auto* caption = new EventLabel(band);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
         MoveTwips(caption, kHintCaptionLeft, top + HintRowsLayout::kCaptionRaise);
@@ -125,12 +133,6 @@ void frmMain::CreateGameControls() {
     }
     lblHintU.append(upper);
     lblHintD.append(lower);
-
-    vsbHint = new QScrollBar(Qt::Vertical, picHint);
-    vsbHint->hide();
-    connect(vsbHint, &QScrollBar::valueChanged, this, [this] { PlaceHintRows(); });
-    // The wheel over the hint rows scrolls them as over their scroll bar.
-    picHint->installEventFilter(new WheelToScrollBar(vsbHint));
 
     m_measure = FontMeasure(wordFont, hintFont);
     m_session = std::make_unique<ExerciseSession>(*this, mdlCommon::State.Settings, &platform::Random::next,

@@ -123,37 +123,77 @@ TEST(HintRowsLayoutTest, AHintBreaksBetweenWordsOrChineseCharactersAndNeverBefor
     }
 }
 
-TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScroll) {
-    const Row upper{{hint(1000, 30)}, 1000};
-    const Row lower{{hint(1000, 2)}, 1000};
+TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScrollInABandEach) {
+    struct Band {
+        double top, height, shown;
+    };
     const struct {
         const char* name;
+        int lowerCharacters;
         double areaWidth;
         double room;
         double points;
         double height;
-        double shown;
-        QSizeF upperSize;
+        Band upper; // top, height, shown
+        Band lower;
     } cases[] = {
-        // One line each at the design size.
-        {"fits", 5000, 840, 12, 840, 840, {3000, 300}},
+        // One line each at the design size; the bands part 60 above the lower row's first line.
+        {"fits", 2, 5000, 840, 12, 840, {0, 480, 480}, {480, 360, 360}},
         // Too high at 12 and at 11 points (840 and 815), not at 10.
-        {"smaller", 5000, 800, 10, 790, 790, {2500, 250}},
+        {"smaller", 2, 5000, 800, 10, 790, {0, 480, 480}, {480, 310, 310}},
         // At 9 points the upper row takes 4 lines beside a scroll bar of 200 (9 characters of 75
-        // in a line of 700): 150 + 900 high, the lower row 675 lower than its first line (540) would
-        // be. The area shows the room.
-        {"scrolls", 2000, 900, 9, 1440, 900, {675, 900}},
-        // It never shows less than the first lines of both rows.
-        {"first lines", 2000, 300, 9, 1440, 765, {675, 900}},
+        // in a line of 700), 900 high: the lower row's first line is 675 lower than at 540. The
+        // lower band shows whole; the upper band shows the whole lines that the rest of the room
+        // holds (615: two) and scrolls.
+        {"upper scrolls", 2, 2000, 900, 9, 1440, {0, 1155, 600}, {1155, 285, 285}},
+        // Both rows long: the whole lines of half the room each, the lower band what the upper
+        // one leaves.
+        {"both scroll", 30, 2000, 900, 9, 2115, {0, 1155, 375}, {1155, 960, 510}},
+        // Each band shows its first line at least.
+        {"first lines", 2, 2000, 300, 9, 1440, {0, 1155, 375}, {1155, 285, 285}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HintRowsLayout::Plan plan =
-            HintRowsLayout::Fit(upper, lower, c.areaWidth, c.room, 200, kMeasure);
+            HintRowsLayout::Fit({{hint(1000, 30)}, 1000}, {{hint(1000, c.lowerCharacters)}, 1000},
+                                c.areaWidth, c.room, 200, kMeasure);
         EXPECT_EQ(plan.points, c.points);
         EXPECT_EQ(plan.height, c.height);
-        EXPECT_EQ(plan.shown, c.shown);
-        EXPECT_EQ(plan.upper[0].size, c.upperSize);
+        for (int b = 0; b < 2; ++b) {
+            const Band& expected = b == 0 ? c.upper : c.lower;
+            EXPECT_EQ(plan.bands[b].top, expected.top) << b;
+            EXPECT_EQ(plan.bands[b].height, expected.height) << b;
+            EXPECT_EQ(plan.bands[b].shown, expected.shown) << b;
+        }
+    }
+}
+
+TEST(HintRowsLayoutTest, ABandScrollsALineAtATimeAsLittleAsShowsALabel) {
+    // The upper row of one hint broken into 4 lines of 225 at 150, 375, 600 and 825 (the band's
+    // lines), ending at 1050; its band shows 600 of 1155.
+    const HintRowsLayout::Plan plan =
+        HintRowsLayout::Fit({{hint(1000, 30)}, 1000}, {{hint(1000, 2)}, 1000}, 2000, 900, 200, kMeasure);
+    const HintRowsLayout::Band& band = plan.bands[0];
+    ASSERT_EQ(band.lines, QVector<double>({150, 375, 600, 825}));
+    ASSERT_EQ(band.shown, 600);
+    // Scrolled to a line, that line stands where the first one stood; from line 2 on (450 up) the
+    // last line shows whole (825 - 450 + 225 <= 600), so the band scrolls no further.
+    EXPECT_EQ(HintRowsLayout::Offset(band, 2), 450);
+    EXPECT_EQ(HintRowsLayout::LastLine(band), 2);
+    EXPECT_EQ(HintRowsLayout::LastLine(plan.bands[1]), 0);
+    const struct {
+        int from;
+        double top, bottom; // of the label to show
+        int line;
+    } cases[] = {
+        {0, 150, 375, 0},                    // in sight already
+        {0, 600, 825, 1},                    // below: one line down shows it (225 to 825)
+        {2, 150, 375, 0},                    // above: its own line
+        {2, 375, 600, 1}, {0, 150, 1050, 0}, // higher than the band: from its first line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << ": " << c.top << " to " << c.bottom);
+        EXPECT_EQ(HintRowsLayout::LineShowing(band, c.from, c.top, c.bottom), c.line);
     }
 }
 

@@ -716,18 +716,22 @@ protected:
 
     QWidget* shapeOf(const EventLabel* label) const { return form->imgSelect[indexOf(label)]; }
 
-    // Every hint whole inside the window, in the part of the question area that shows the hint rows
-    // (scrolled into sight with the wheel over the rows when they scroll), every line of its text
-    // within its label, none over another; the current step's hints in sight before any scrolling.
+    // Every hint whole inside the window, in the part of the question area that shows its row (its
+    // band, scrolled a line at a time with the wheel over it when it cannot show the whole row),
+    // every line of its text within its label, none over another; the current step's hints in
+    // sight before any scrolling.
     void expectHintsWhole(const char* when) const {
         const QRect window = form->rect();
         const auto inWindow = [this](const QWidget* control) {
             return QRect(control->mapTo(form, QPoint(0, 0)), control->size());
         };
-        const auto shownPart = [&] {
-            QRect part = inWindow(form->picHint) & inWindow(form->picQuizArea);
-            if (form->vsbHint->isVisible())
-                part.setRight(inWindow(form->vsbHint).left() - 1);
+        const auto rowOf = [this](const EventLabel* hint) { return form->lblHintU.contains(hint) ? 0 : 1; };
+        const auto shownPart = [&](const EventLabel* hint) {
+            const int row = rowOf(hint);
+            QRect part =
+                inWindow(form->picHintRow[row]) & inWindow(form->picHint) & inWindow(form->picQuizArea);
+            if (form->vsbHintRow[row]->isVisible())
+                part.setRight(inWindow(form->vsbHintRow[row]).left() - 1);
             return part;
         };
         QList<const EventLabel*> hints;
@@ -738,10 +742,11 @@ protected:
         ASSERT_EQ(hints.size(), 12) << when;
         const QString step = QString::number(form->Session().exercise().HintPos);
         for (int k = 1; k < form->lblHintD.size(); ++k) {
-            if (form->lblHintD[k]->Tag == step) {
-                EXPECT_TRUE(shownPart().contains(inWindow(form->lblHintD[k])))
-                    << when << ": the current step";
-            }
+            if (form->lblHintD[k]->Tag != step)
+                continue;
+            for (const EventLabel* hint : {form->lblHintU[k], form->lblHintD[k]})
+                EXPECT_TRUE(shownPart(hint).contains(inWindow(hint)))
+                    << when << ": " << hint->text().toStdString();
         }
         for (int i = 0; i < hints.size(); ++i) {
             const std::string text = hints[i]->text().toStdString();
@@ -752,14 +757,27 @@ protected:
             EXPECT_GE(hints[i]->height(), lines.size() * hints[i]->fontMetrics().height())
                 << when << ": " << text;
             for (int j = i + 1; j < hints.size(); ++j)
-                EXPECT_FALSE(inWindow(hints[i]).intersects(inWindow(hints[j]))) << when << ": " << text;
+                EXPECT_FALSE(rowOf(hints[i]) == rowOf(hints[j]) &&
+                             inWindow(hints[i]).intersects(inWindow(hints[j])))
+                    << when << ": " << text;
         }
+        // Each hint comes into sight line by line: its first line, then its last one.
         for (const EventLabel* hint : hints) {
-            for (int turn = 0; turn < 50 && !shownPart().contains(inWindow(hint)); ++turn)
-                testsupport::turnWheelAt(form, form->picHint, form->picQuizArea,
-                                         inWindow(hint).top() < shownPart().top() ? -1 : 1);
-            EXPECT_TRUE(shownPart().contains(inWindow(hint)) && window.contains(inWindow(hint)))
+            EXPECT_TRUE(window.contains(inWindow(hint)) || !shownPart(hint).intersects(inWindow(hint)))
                 << when << ": " << hint->text().toStdString();
+            const int line = hint->height() / static_cast<int>(hint->text().count('\n') + 1);
+            for (const bool last : {false, true}) {
+                const auto lineOf = [&] {
+                    const QRect place = inWindow(hint);
+                    return last ? place.adjusted(0, place.height() - line, 0, 0)
+                                : place.adjusted(0, 0, 0, line - place.height());
+                };
+                for (int turn = 0; turn < 50 && !shownPart(hint).contains(lineOf()); ++turn)
+                    testsupport::turnWheelAt(form, form->picHintRow[rowOf(hint)], form->picQuizArea,
+                                             lineOf().top() < shownPart(hint).top() ? -1 : 1);
+                EXPECT_TRUE(shownPart(hint).contains(lineOf()) && window.contains(lineOf()))
+                    << when << ": " << hint->text().toStdString() << (last ? ", last line" : ", first line");
+            }
         }
     }
 
