@@ -108,6 +108,21 @@ protected:
             .toString();
     }
 
+    // The game ends won, as the completion window tells the learner.
+    void expectWon() const {
+        ASSERT_TRUE(
+            platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
+        ASSERT_TRUE(frmCompleteMessage::exists());
+        EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+                  QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+    }
+
+    // The learner closes the completion window.
+    static void closeCompletion() {
+        frmCompleteMessage::instance().cmdButtons[3]->click();
+        ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+    }
+
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
     QString courseDb;
     // A wrong word's explanation is read and closed.
@@ -532,11 +547,7 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                     if (mode == ExerciseGame::HiddenBlocks)
                         form->tmrFallControl_Timer(); // hides the chosen block
                 }
-                ASSERT_TRUE(platform::pumpUntil(
-                    [this] { return form->Session().playState() == PlayState::None; }, 10000));
-                ASSERT_TRUE(frmCompleteMessage::exists());
-                EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
-                          QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+                ASSERT_NO_FATAL_FAILURE(expectWon());
 
                 // The solved sentence, read row by row, each word whole in a block of its row's height.
                 QList<EventLabel*> solved = shownBlocks();
@@ -553,8 +564,7 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                 }
                 EXPECT_EQ(read, words);
                 expectFree(solved, false, "in the success rows");
-                frmCompleteMessage::instance().cmdButtons[3]->click();
-                ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+                ASSERT_NO_FATAL_FAILURE(closeCompletion());
             }
         }
     }
@@ -618,13 +628,8 @@ TEST_F(PlayTest, ALongSentenceOfFallingWordsIsWonByClicksAsTheWordsComeIn) {
             waited = 0;
             EXPECT_EQ(clickAt(form, awaited, form->picMainArea), awaited) << awaited->text().toStdString();
         }
-        ASSERT_TRUE(
-            platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
-        ASSERT_TRUE(frmCompleteMessage::exists());
-        EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
-                  QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
-        frmCompleteMessage::instance().cmdButtons[3]->click();
-        ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectWon());
+        ASSERT_NO_FATAL_FAILURE(closeCompletion());
     }
 }
 
@@ -849,13 +854,8 @@ TEST_P(LongHintRowsTest, TheExerciseAreaKeepsWhatItsModeNeedsAndEveryHintShowsWh
             expectBlocksInside("in play");
         }
     }
-    ASSERT_TRUE(
-        platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
-    ASSERT_TRUE(frmCompleteMessage::exists());
-    EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
-              QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
-    frmCompleteMessage::instance().cmdButtons[3]->click();
-    ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(expectWon());
+    ASSERT_NO_FATAL_FAILURE(closeCompletion());
 }
 
 INSTANTIATE_TEST_SUITE_P(
