@@ -199,11 +199,11 @@ double frmMain::PlaceHintRows() {
         }
         bar->setVisible(bar->maximum() > 0);
         SetTwipsGeometry(bar, QRectF(right.width() - barWidth, 0, barWidth, band.shown));
-        const double offset = band.top + HintRowsLayout::Offset(band, bar->value());
-
+        // The caption stays beside the band's first line, whichever line stands there.
         const double captionTop = r == 0 ? HintRowsLayout::kUpperTop : plan.lowerTop;
         MoveTwips(imgHintCap[r], TwipsGeometry(imgHintCap[r]).x(),
-                  captionTop + HintRowsLayout::kCaptionRaise - offset);
+                  captionTop + HintRowsLayout::kCaptionRaise - band.top);
+        const double offset = band.top + HintRowsLayout::Offset(band, bar->value());
         for (int k = 1; k < labels->size() && k <= places->size(); ++k) {
             const HintRowsLayout::Label& place = places->at(k - 1);
             EventLabel* label = labels->at(k);
