@@ -51,9 +51,12 @@ QVector<double> CentredLefts(const QVector<double>& widths, const QVector<QVecto
     return lefts;
 }
 
+double Height(int rows, double lineHeight, const Spacing& spacing) {
+    return spacing.top + rows * lineHeight + (rows - 1) * spacing.rowGap + kShapeMargin;
+}
+
 bool FitHeight(int rows, double lineHeight, const Spacing& spacing, double areaHeight) {
-    const double bottom = spacing.top + rows * lineHeight + (rows - 1) * spacing.rowGap + kShapeMargin;
-    return spacing.top >= kShapeMargin && bottom <= areaHeight;
+    return spacing.top >= kShapeMargin && Height(rows, lineHeight, spacing) <= areaHeight;
 }
 
 } // namespace BlockRows

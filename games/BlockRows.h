@@ -36,6 +36,9 @@ int MostRows(const QVector<double>& widths, double room, double wordGap);
 QVector<double> CentredLefts(const QVector<double>& widths, const QVector<QVector<int>>& rows,
                              double areaWidth, double wordGap);
 
+// The height from the area's top to the lowest shape of rows of labels this high, spaced so.
+double Height(int rows, double lineHeight, const Spacing& spacing);
+
 // Whether rows of labels this high, spaced so, lie inside an area this high with their shapes.
 bool FitHeight(int rows, double lineHeight, const Spacing& spacing, double areaHeight);
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -33,6 +32,10 @@ constexpr double kMaxGap = 800;
 constexpr double kMinLeft = BlockRows::kSideRoom;
 // Rows of blocks in a small area take smaller fonts, down to this one.
 constexpr double kSmallestSize = 8;
+// Falling words have at least this far to fall below the rows kept for the sentence: some ten
+// seconds for one row at the default speed, and for rows room enough that the words waiting above
+// come in while the learner needs them.
+constexpr double kLeastFall = 1500;
 
 // Words split at single blanks; an empty text has none.
 QStringList splitWords(const QString& text) {
@@ -168,7 +171,7 @@ void ExerciseGame::SetFontSize(Block& block, double points) {
 
 void ExerciseGame::SetHintCaption(HintLabel& label, const QString& caption) {
     label.caption = caption;
-    label.width = m_measure.hint(caption);
+    label.width = m_measure.hint(caption, HintRowsLayout::kDesignPoints).width();
 }
 
 void ExerciseGame::HideAll(bool holdHints) {
@@ -201,40 +204,48 @@ void ExerciseGame::Shuffle(QStringList& list) {
 }
 
 bool ExerciseGame::Build(Mode mode, bool preview, const QuestionRecord& question) {
+    const bool playable = Prepare(mode, preview, question);
+    LayOut(mode, preview);
+    return playable;
+}
+
+bool ExerciseGame::Prepare(Mode mode, bool preview, const QuestionRecord& question) {
     m_complete = false;
     m_fallTop = kTopLine;
     m_pace = 1;
     m_sentencePlaces.clear();
     m_exercise.AnswerSentence = question.sentence;
     m_exercise.AnswerWords = splitWords(question.sentence);
-    QStringList list = BlockList(question.bombs, question.sentence);
-    m_exercise.WordCount = static_cast<qint16>(list.size());
-    Shuffle(list);
+    m_list = BlockList(question.bombs, question.sentence);
+    m_exercise.WordCount = static_cast<qint16>(m_list.size());
+    Shuffle(m_list);
     // A sentence without words gives nothing to play: its distractors alone make no game.
-    const bool playable = !m_exercise.AnswerWords.isEmpty();
-
-    if (!preview && playable) {
-        // A mark left by an abandoned game must not act on the blocks of this one.
-        for (Block& block : blocks)
-            block.shapeTag.clear();
-        if (mode == FallingWords)
-            LayOutFallingRow(list);
-        else
-            LayOutRows(mode, list);
-    }
+    m_playable = !m_exercise.AnswerWords.isEmpty();
+    m_areaNeed = m_playable ? NeededHeight(mode, m_list) : 0;
 
     m_exercise.HintFlashOn = !question.hints.isEmpty();
     if (m_exercise.HintFlashOn)
         BuildHints(question);
-    if (mode != FallingWords)
-        ReArrabgeObjects();
-
     if (!preview) {
         m_exercise.AnswerPos = 1;
         if (mode != FallingWords)
             m_exercise.ShuffleTicks = 0;
     }
-    return playable;
+    return m_playable;
+}
+
+void ExerciseGame::LayOut(Mode mode, bool preview) {
+    if (!preview && m_playable) {
+        // A mark left by an abandoned game must not act on the blocks of this one.
+        for (Block& block : blocks)
+            block.shapeTag.clear();
+        if (mode == FallingWords)
+            LayOutFallingRow(m_list);
+        else
+            LayOutRows(mode, m_list);
+    }
+    if (mode != FallingWords)
+        ReArrabgeObjects();
 }
 
 void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double left, double top,
@@ -254,6 +265,13 @@ void ExerciseGame::MakeBlock(Mode mode, int index, const QString& text, double l
         block.autoSize = false;
         block.label.setWidth(block.shape.width() - 2 * kShapeMargin);
     }
+}
+
+QVector<double> ExerciseGame::FallingWidths(const QStringList& words, double rowSize) const {
+    QVector<double> widths;
+    for (const QString& word : words)
+        widths.append(m_measure.word(word, fallingWordSize(word, rowSize)).width());
+    return widths;
 }
 
 void ExerciseGame::LayOutFallingRow(const QStringList& list) {
@@ -279,6 +297,24 @@ void ExerciseGame::LayOutFallingRow(const QStringList& list) {
     LayOutFallingRows(indexes, list, size);
 }
 
+double ExerciseGame::NeededHeight(Mode mode, const QStringList& list) const {
+    const double line = m_measure.word(QString(), kSmallestSize).height();
+    if (mode != FallingWords)
+        return BlockRows::Height(TightRows(mode, list, kSmallestSize).rows, line, BlockRows::kTight);
+    // One row: the row and the fall below it.
+    const double size = fallingFontSize(list.join(QString()).size());
+    if (centredRow(places.areaWidth, sumOf(FallingWidths(list, size)), static_cast<int>(list.size()), 1500,
+                   200))
+        return kFallingRowTop + m_measure.word(QString(), size).height() + kLeastFall;
+    // Rows at the smallest size: the rows kept for the sentence, and below them a row of falling
+    // words and the fall.
+    const auto sentenceRows =
+        static_cast<int>(BlockRows::Wrap(FallingWidths(m_exercise.AnswerWords, kSmallestSize),
+                                         places.areaWidth - 2 * kMinLeft, BlockRows::kTight.wordGap)
+                             .size());
+    return kFallingRowTop + sentenceRows * (line + BlockRows::kTight.rowGap) + line + kLeastFall;
+}
+
 void ExerciseGame::LayOutFallingRows(const QVector<int>& indexes, const QStringList& list, double points) {
     const double room = places.areaWidth - 2 * kMinLeft;
     for (double size = points;; --size) {
@@ -289,9 +325,7 @@ void ExerciseGame::LayOutFallingRows(const QVector<int>& indexes, const QStringL
             blocks[i].label.setHeight(height);
             widths.append(blocks[i].label.width());
         }
-        QVector<double> sentenceWidths;
-        for (const QString& word : m_exercise.AnswerWords)
-            sentenceWidths.append(m_measure.word(word, fallingWordSize(word, size)).width());
+        const QVector<double> sentenceWidths = FallingWidths(m_exercise.AnswerWords, size);
         // Past this top a block has left the area: the game is lost.
         const double bottomTop = places.areaHeight - height;
         for (const BlockRows::Spacing& spacing : {BlockRows::kRoomy, BlockRows::kTight}) {
@@ -382,6 +416,20 @@ void ExerciseGame::LayOutRows(Mode mode, const QStringList& list) {
     }
 }
 
+ExerciseGame::TightRowsPlan ExerciseGame::TightRows(Mode mode, const QStringList& list, double size) const {
+    const double room = places.areaWidth - 2 * kMinLeft;
+    QVector<double> widths;
+    for (const QString& text : list)
+        widths.append(m_measure.word(text, size).width());
+    const double widest = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
+    if (mode != HiddenBlocks)
+        return {BlockRows::MostRows(widths, room, BlockRows::kTight.wordGap), widest};
+    // Hidden blocks are all as wide as the widest word: any order fills the rows alike.
+    const double widestLabel = widest + kHiddenBlockExtra - 2 * kShapeMargin;
+    widths.fill(widestLabel);
+    return {static_cast<int>(BlockRows::Wrap(widths, room, BlockRows::kTight.wordGap).size()), widestLabel};
+}
+
 double ExerciseGame::RowsFontSize(Mode mode, const QStringList& list) const {
     // Reshuffled and hidden words are written at 18 points, unless the area cannot hold their tight
     // rows in every order at that size: then at the largest smaller size at which it can. Blocks
@@ -391,22 +439,10 @@ double ExerciseGame::RowsFontSize(Mode mode, const QStringList& list) const {
     if (list.size() > kMaxPlaces)
         return size;
     for (; size > kSmallestSize; --size) {
-        QVector<double> widths;
-        for (const QString& text : list)
-            widths.append(m_measure.word(text, size).width());
-        const double widest = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
-        double widestLabel = widest;
-        int rows = 0;
-        if (mode == HiddenBlocks) {
-            // Hidden blocks are all as wide as the widest word: any order fills the rows alike.
-            widestLabel = widest + kHiddenBlockExtra - 2 * kShapeMargin;
-            widths.fill(widestLabel);
-            rows = static_cast<int>(BlockRows::Wrap(widths, room, BlockRows::kTight.wordGap).size());
-        } else {
-            rows = BlockRows::MostRows(widths, room, BlockRows::kTight.wordGap);
-        }
-        if (widestLabel <= room && BlockRows::FitHeight(rows, m_measure.word(QString(), size).height(),
-                                                        BlockRows::kTight, places.areaHeight))
+        const TightRowsPlan plan = TightRows(mode, list, size);
+        if (plan.widestLabel <= room &&
+            BlockRows::FitHeight(plan.rows, m_measure.word(QString(), size).height(), BlockRows::kTight,
+                                 places.areaHeight))
             break;
     }
     return size;
@@ -478,8 +514,8 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
     // In rows, the chosen words rest in their places already: the complete sentence is won.
     if (inRows && m_complete)
         return Outcome::Won;
-    const double waitingTop = LowestWaitingTop();
     bool allAtTop = true;
+    QVector<int> waiting;
     const int count = std::min<int>(m_exercise.WordCount, static_cast<int>(blocks.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         Block& block = blocks[i];
@@ -497,14 +533,15 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
         if (m_complete)
             step = kLiftStep;
         const double was = block.label.top();
-        double top = was + (5 + step) * m_pace;
         if (was < 0 && inRows) {
-            // A row waiting above the area comes in at the top of the falling words, word by word
-            // as each finds room there, after the rows below it.
-            top = was == waitingTop ? m_fallTop : was;
-        } else if (was >= m_fallTop) {
-            top = std::max(top, m_fallTop);
+            // It waits above the area: it comes in once the words in the area have moved.
+            waiting.append(i);
+            allAtTop = false;
+            continue;
         }
+        double top = was + (5 + step) * m_pace;
+        if (was >= m_fallTop)
+            top = std::max(top, m_fallTop);
         // A word in play never moves onto another's face (the rows of a long sentence fall at random
         // steps): it waits where it is.
         if (!chosen && top != was && CoversAWordInPlay(i, top))
@@ -517,16 +554,52 @@ ExerciseGame::Outcome ExerciseGame::FallTick() {
         if (top > places.areaHeight - block.label.height())
             return Outcome::Lost;
     }
+    // Words waiting above the area come in at the top of the falling words in the order the learner
+    // needs them, each as soon as there is room for it there, as near its own place as the room lies.
+    // None takes the room of a word needed sooner: that one would wait while the words after it fall.
+    for (const int i : InOrderOfNeed(waiting)) {
+        const std::optional<double> left = RoomAt(i, m_fallTop);
+        if (!left)
+            break;
+        PlaceBlock(blocks[i], *left, m_fallTop);
+        blocks[i].companionTop = m_fallTop + 20;
+    }
     // Unchosen words that merely stand at the top line do not win.
     return allAtTop && m_complete && AllChosen() ? Outcome::Won : Outcome::Playing;
 }
 
-double ExerciseGame::LowestWaitingTop() const {
-    double lowest = -std::numeric_limits<double>::infinity();
-    for (int i = 1; i <= m_exercise.WordCount && i < blocks.size(); ++i)
-        if (blocks[i].tag != Chosen && blocks[i].label.top() < 0)
-            lowest = std::max(lowest, blocks[i].label.top());
-    return lowest;
+QVector<int> ExerciseGame::InOrderOfNeed(const QVector<int>& waiting) const {
+    if (waiting.isEmpty())
+        return waiting;
+    // Each word in play stands for the first place of its word in what the sentence still needs
+    // that no word before it stands for, the words in the area first. A word that stands for none
+    // (a distractor) comes in after the waiting word before it in the shuffled list.
+    const QStringList needed = m_exercise.AnswerWords.mid(m_exercise.AnswerPos - 1);
+    QVector<bool> claimed(needed.size(), false);
+    const auto claim = [&](int i) -> std::optional<int> {
+        for (int p = 0; p < needed.size(); ++p)
+            if (!claimed[p] && needed[p] == blocks[i].caption) {
+                claimed[p] = true;
+                return p;
+            }
+        return std::nullopt;
+    };
+    const int count = std::min<int>(m_exercise.WordCount, static_cast<int>(blocks.size()) - 1);
+    for (int i = 1; i <= count; ++i)
+        if (blocks[i].tag != Chosen && !waiting.contains(i))
+            claim(i);
+    QVector<std::pair<int, int>> ranked;
+    int before = -1;
+    for (const int i : waiting) {
+        before = claim(i).value_or(before);
+        ranked.append({before, i});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<int> order;
+    for (const auto& [rank, i] : ranked)
+        order.append(i);
+    return order;
 }
 
 bool ExerciseGame::CoversAWordInPlay(int index, double top) const {
@@ -537,6 +610,42 @@ bool ExerciseGame::CoversAWordInPlay(int index, double top) const {
             return true;
     }
     return false;
+}
+
+std::optional<double> ExerciseGame::RoomAt(int index, double top) const {
+    const QRectF& shape = blocks[index].shape;
+    // Faces stand apart as in tight rows, and inside the area's width.
+    constexpr double apart = BlockRows::kTight.wordGap - 2 * kShapeMargin;
+    const double leftmost = kMinLeft - kShapeMargin;
+    const double rightmost = places.areaWidth - kMinLeft + kShapeMargin - shape.width();
+    if (rightmost < leftmost)
+        return std::nullopt;
+    const double shapeTop = top - kShapeMargin;
+    QVector<std::pair<double, double>> taken;
+    for (int j = 1; j <= m_exercise.WordCount && j < blocks.size(); ++j) {
+        const Block& other = blocks[j];
+        if (j != index && other.tag != Chosen && other.shapeShown &&
+            other.shape.top() < shapeTop + shape.height() + apart && other.shape.bottom() > shapeTop - apart)
+            taken.append({other.shape.left() - apart, other.shape.right() + apart});
+    }
+    // The shape's own place, or one touching the room another face leaves, whichever is free and
+    // nearest to its own.
+    const double own = shape.left();
+    QVector<double> candidates = {std::clamp(own, leftmost, rightmost)};
+    for (const auto& [from, to] : taken)
+        candidates << from - shape.width() << to;
+    std::optional<double> best;
+    for (const double x : candidates) {
+        const bool free = x >= leftmost && x <= rightmost &&
+                          std::none_of(taken.begin(), taken.end(), [&](const std::pair<double, double>& t) {
+                              return x < t.second && x + shape.width() > t.first;
+                          });
+        if (free && (!best || std::abs(x - own) < std::abs(*best - own)))
+            best = x;
+    }
+    if (!best)
+        return std::nullopt;
+    return *best + kShapeMargin;
 }
 
 bool ExerciseGame::ReshuffleTick() {

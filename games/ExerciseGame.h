@@ -2,6 +2,7 @@
 
 #include "CourseQuestion.h"
 #include "ExerciseState.h"
+#include "HintRowsLayout.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -10,6 +11,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 struct SetupSettings;
 
@@ -61,10 +63,10 @@ public:
         qint32 color = HintGreen;
     };
 
-    // Sizes of texts: a word block's label (bold, at a point size) and a hint label.
+    // Sizes of texts: a word block's label (bold) and a hint label, at a point size.
     struct TextMeasure {
         std::function<QSizeF(const QString& text, double points)> word;
-        std::function<double(const QString& text)> hint;
+        HintRowsLayout::Measure hint;
     };
 
     // Where things are, read afresh from the window before each step.
@@ -95,17 +97,29 @@ public:
     // Swaps neighbours by a coin of the random source, n(n-1)/2 draws.
     void Shuffle(QStringList& list);
 
-    // Builds the question in the mode: the exercise fields, the shuffled blocks (not for a preview)
-    // and the hint rows, over blocks and rows hidden before. Falling words too many for one row
-    // fall in rows below the rows kept for the sentence being built, smaller when the area cannot
-    // hold them otherwise; reshuffled and hidden words take a smaller font when the area cannot
-    // hold them otherwise. False when its sentence has no word to play.
+    // Builds the question in the mode in the area as places has it: Prepare, then LayOut.
     bool Build(Mode mode, bool preview, const QuestionRecord& question);
+    // The first part of a build, over blocks and rows hidden before: the exercise fields, the
+    // shuffled block list, the hint rows, and the height the mode needs of the exercise area to be
+    // played with this list in an area as wide as places has it. False when its sentence has no
+    // word to play.
+    bool Prepare(Mode mode, bool preview, const QuestionRecord& question);
+    // The second part, in the area as places has it now (the hint rows have taken their place): the
+    // blocks of the list (not for a preview) and the pace of falling words. Falling words too many
+    // for one row fall in rows below the rows kept for the sentence being built, smaller when the
+    // area cannot hold them otherwise; reshuffled and hidden words take a smaller font when the area
+    // cannot hold them otherwise.
+    void LayOut(Mode mode, bool preview);
+    // The least height of the exercise area in which the prepared question can be played: its
+    // blocks whole inside at the smallest size they take, and falling words room to fall.
+    double AreaNeed() const { return m_areaNeed; }
 
     // One tick of each mode. A falling tick after the last right word lifts every block; a falling
     // word in play waits rather than move onto another's face. Falling words in several rows fall
-    // at a pace that gives the lowest row the time one row has to cross the area, and rows that
-    // wait above the area come in as soon as there is room for them.
+    // at a pace that gives the lowest row the time one row has to cross the area, and a word that
+    // waits above the area comes in at the top of the falling rows as soon as there is room for it
+    // there, under its own place or wherever the room is; the words the learner needs soonest
+    // take the room first.
     Outcome FallTick();
     // Mode B counts a second down; true at every third tick, when the blocks are due for their
     // reshuffle. Its outcome is the timed one.
@@ -155,13 +169,21 @@ private:
     void SetHintCaption(HintLabel& label, const QString& caption);
     void MakeBlock(Mode mode, int index, const QString& text, double left, double top, double widest);
     void LayOutFallingRow(const QStringList& list);
+    // The widths of falling words' labels in a row of that size.
+    QVector<double> FallingWidths(const QStringList& words, double rowSize) const;
+    double NeededHeight(Mode mode, const QStringList& list) const;
     // Falling words too many for one row: the rows for the sentence being built, and the words'
     // rows below them, at the largest size up to points at which they fit.
     void LayOutFallingRows(const QVector<int>& indexes, const QStringList& list, double points);
-    // The top of the lowest row still waiting above the area; none: a value below every top.
-    double LowestWaitingTop() const;
     void LayOutRows(Mode mode, const QStringList& list);
     double RowsFontSize(Mode mode, const QStringList& list) const;
+    // Reshuffled or hidden words at that size in tight rows across the area: the most rows any
+    // order takes, and the widest label.
+    struct TightRowsPlan {
+        int rows;
+        double widestLabel;
+    };
+    TightRowsPlan TightRows(Mode mode, const QStringList& list, double size) const;
     // The label at that place, its shape round it.
     void PlaceBlock(Block& block, double left, double top);
     // Blocks (by index) in one row from left, or in rows each centred, the first at top and each
@@ -176,6 +198,12 @@ private:
     QVector<QPointF> CompactRows(const QVector<int>& indexes) const;
     // Whether block index, its label's top moved there, would lie over a word still in play.
     bool CoversAWordInPlay(int index, double top) const;
+    // The blocks waiting above the area in the order they are to come in: the words of the sentence
+    // in the order the learner needs them, then the others.
+    QVector<int> InOrderOfNeed(const QVector<int>& waiting) const;
+    // The left edge nearest to its own at which block index, its label's top moved there, lies
+    // inside the area's width and stands apart from every word in play; none when there is no room.
+    std::optional<double> RoomAt(int index, double top) const;
     void BuildHints(const QuestionRecord& question);
     void NextHintWord();
     bool AllChosen() const;
@@ -186,6 +214,11 @@ private:
     std::function<double()> m_draw;
     TextMeasure m_measure;
     bool m_complete = false; // the sentence is complete
+    // The shuffled block list of the question prepared, whether it can be played, and what it needs
+    // of the area's height.
+    QStringList m_list;
+    bool m_playable = false;
+    double m_areaNeed = 0;
     // Falling words: the line they rise no higher than, the share of the one-row pace they fall
     // at, and, when they fall in several rows, the place of each word of the sentence once chosen.
     double m_fallTop = 0;

@@ -122,10 +122,9 @@ void ExerciseSession::NodeChosen() {
     Stop();
     m_playState = PlayState::None;
     HideAll(false);
-    // Modes B and C preview alike.
-    const bool previewed = Build(m_mode == ExerciseGame::FallingWords ? ExerciseGame::FallingWords
-                                                                      : ExerciseGame::ReshuffledWords,
-                                 true);
+    // The preview shows the hint rows alone, alike in every mode, in the room they will have beside
+    // the game of the mode.
+    const bool previewed = Build(m_mode, true);
     ShowStartingTime(previewed);
 }
 
@@ -264,9 +263,13 @@ bool ExerciseSession::Build(Mode mode, bool preview) {
         return false;
 
     m_game.places = m_view.ExercisePlaces();
-    const bool playable = m_game.Build(mode, preview, *question);
-    m_view.DrawBlocks(m_game);
+    const bool playable = m_game.Prepare(mode, preview, *question);
+    // The hint rows take their place first, giving way to what the mode needs of the exercise area;
+    // the blocks and the pace of falling words are then set for the area the learner sees.
     m_view.DrawHints(m_game);
+    m_game.places = m_view.ExercisePlaces();
+    m_game.LayOut(mode, preview);
+    m_view.DrawBlocks(m_game);
     // A sentence without words gives nothing to play: the exercise waits as it is.
     if (preview || !playable)
         return true;

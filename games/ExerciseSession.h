@@ -32,6 +32,8 @@ public:
     // The exercise's fields; a test or a benchmark may set them to reach a case.
     const ExerciseState& exercise() const { return m_exercise; }
     ExerciseState& exercise() { return m_exercise; }
+    // What the exercise built needs of the exercise area's height (twips).
+    double AreaNeed() const { return m_game.AreaNeed(); }
 
     // ---- The game control ------------------------------------------------------------------------
     // A waiting or paused game runs, a running one pauses.

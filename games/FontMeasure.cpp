@@ -3,13 +3,15 @@
 #include "Twips.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
-// Pixels a label is wider than its text: a word block's, a hint part's.
+// Pixels a word block's label is wider than its text.
 constexpr double kWordPadding = 8;
-constexpr double kHintPadding = 14;
 
 double paddedTwips(const QFontMetricsF& metrics, const QString& text, double padding) {
     if (text.isEmpty())
@@ -17,19 +19,56 @@ double paddedTwips(const QFontMetricsF& metrics, const QString& text, double pad
     return PixelsToTwips(static_cast<int>(std::ceil(metrics.horizontalAdvance(text)) + padding));
 }
 
+double twipsOf(double pixels) {
+    return PixelsToTwips(static_cast<int>(std::ceil(pixels)));
+}
+
+// A font's metrics at each point size asked for, made once, with the height of a line of text in
+// whichever font its characters come from (Chinese characters come from a font of their own, whose
+// lines are higher): a build and a layout measure many texts at a few sizes.
+class MetricsBySize {
+public:
+    explicit MetricsBySize(const QFont& font) : m_font(font) {}
+
+    struct Sized {
+        QFontMetricsF metrics;
+        double lineHeight;
+    };
+
+    const Sized& at(double points) {
+        auto found = m_sizes.find(points);
+        if (found == m_sizes.end()) {
+            QFont font = m_font;
+            font.setPointSizeF(points);
+            const QFontMetricsF metrics(font);
+            const double chinese =
+                metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("字")).height();
+            found = m_sizes.emplace(points, Sized{metrics, std::max(metrics.height(), chinese)}).first;
+        }
+        return found->second;
+    }
+
+private:
+    QFont m_font;
+    std::map<double, Sized> m_sizes;
+};
+
 } // namespace
 
 ExerciseGame::TextMeasure FontMeasure(const QFont& wordFont, const QFont& hintFont) {
     ExerciseGame::TextMeasure measure;
-    measure.word = [wordFont](const QString& text, double points) {
-        QFont font = wordFont;
-        font.setPointSizeF(points);
-        const QFontMetricsF metrics(font);
-        return QSizeF(paddedTwips(metrics, text, kWordPadding),
-                      PixelsToTwips(static_cast<int>(std::ceil(metrics.height()))));
+    measure.word = [words = std::make_shared<MetricsBySize>(wordFont)](const QString& text, double points) {
+        const QFontMetricsF& metrics = words->at(points).metrics;
+        return QSizeF(paddedTwips(metrics, text, kWordPadding), twipsOf(metrics.height()));
     };
-    measure.hint = [metrics = QFontMetricsF(hintFont)](const QString& text) {
-        return paddedTwips(metrics, text, kHintPadding);
+    measure.hint = [hints = std::make_shared<MetricsBySize>(hintFont)](const QString& text, double points) {
+        const MetricsBySize::Sized& sized = hints->at(points);
+        // As high as the label draws its lines, each as high as a line of Chinese characters.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        double width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, paddedTwips(sized.metrics, line, kHintPaddingPixels));
+        return QSizeF(width, twipsOf(static_cast<double>(lines.size()) * sized.lineHeight));
     };
     return measure;
 }

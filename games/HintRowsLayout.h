@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
 #include <QVector>
+#include <array>
+#include <functional>
 
 // The two hint rows of the question area, in twips. The exercise lays each row out in one line from
-// its start; here a row that would run past the area's right edge goes on in lines below it, from
-// its start again, so that every hint shows whole, and the lower row starts below the upper row's
-// last line. The first lines keep their design places.
+// its start at the design size; here a row that would run past the area's right edge goes on in
+// lines below it, from its start again, a hint longer than a whole line breaks inside itself, and
+// the lower row starts below the upper row's last line. The first lines keep their design places.
+//
+// Rows that need more height than the room they are given take a smaller font, down to the smallest
+// that still reads well; beyond that they keep that size, each row in a band of its own that shows
+// some of its lines and scrolls to the rest a line at a time. A learner reads the hints beside the words in
+// play, so all of them at once in a smaller font reads better than part of them at the design size; and when
+// even that cannot be, each row showing the line of the current step reads better than a view of
+// both rows that shows the end of one and the start of the other.
 namespace HintRowsLayout {
 
 // The rows' first lines, from the top of the hint area, and their captions' place a little higher
@@ -17,25 +29,79 @@ inline constexpr double kCaptionRaise = -30;
 // Between the lines of one row; hints keep this far from the area's right edge.
 inline constexpr double kLineGap = 60;
 inline constexpr double kRightRoom = 100;
+// The hint font's design size, and the smallest it gives way to, at which Chinese characters still
+// read clearly on screen.
+inline constexpr double kDesignPoints = 12;
+inline constexpr double kSmallestPoints = 9;
 
-// A hint as the exercise laid it out in one line; a hint of no width (no text) keeps its place.
+// The size of a hint's text at a point size, as a label shows it: a text of several lines ("\n")
+// is as high as its lines.
+using Measure = std::function<QSizeF(const QString& text, double points)>;
+
+// A hint as the exercise laid it out in one line at the design size; a hint without text keeps its
+// place.
 struct Hint {
+    QString text;
     double left = 0;
     double width = 0;
+    bool operator==(const Hint&) const = default;
 };
 
 struct Row {
     QVector<Hint> hints;
     double start = 0; // where the row's lines begin
+    bool operator==(const Row&) const = default;
+};
+
+// A hint's label: its top-left, its size and its text, broken into lines where it must be.
+struct Label {
+    QPointF at;
+    QSizeF size;
+    QString text;
+};
+
+// The part of the rows' full height that holds one row with its caption, and how much of it the
+// area shows; less than all of it: the band scrolls, a line at a time.
+struct Band {
+    double top = 0;
+    double height = 0;
+    double shown = 0;
+    QVector<double> lines; // the tops of the row's lines, the lines inside a broken hint too
+    double end = 0;        // the bottom of its last line
+    double least = 0;      // what it must show for a line to show whole
 };
 
 struct Plan {
-    QVector<QPointF> upper; // the top-left of each hint, in the order given
-    QVector<QPointF> lower;
+    double points = kDesignPoints;
+    QVector<Label> upper; // in the order given, placed in the rows' full height
+    QVector<Label> lower;
     double lowerTop = kLowerTop; // the lower row's first line, which its caption goes with
     double height = 0;           // from the area's top to the last line's bottom
+    std::array<Band, 2> bands{}; // the upper row's, then the lower row's, one below the other
+    double shown() const { return bands[0].shown + bands[1].shown; }
 };
 
-Plan Lay(const Row& upper, const Row& lower, double areaWidth, double lineHeight);
+// The rows at that size in an area of that width; the area shows them whole.
+Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, const Measure& measure);
+
+// The rows at the largest size from the design size down to the smallest at which they fit the room.
+// When none does, at the smallest size in the width that a scroll bar leaves, each row's band
+// showing its share of the room, though never less than its first line.
+Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, double scrollBarWidth,
+         const Measure& measure);
+
+// How far a band scrolled to that line has moved its row: the line then stands where the first
+// line stood.
+double Offset(const Band& band, int line);
+// The line past which a band need not scroll: from it on, the rest of its row shows.
+int LastLine(const Band& band);
+// The line a band scrolled to that line goes to, as little a move as shows a label from top to
+// bottom (in the rows' full height).
+int LineShowing(const Band& band, int from, double top, double bottom);
+
+// A text in lines no wider than width at that size: broken where a line may end (after a blank,
+// between Chinese characters, never before a closing mark), and a word longer than a whole line
+// where the line ends.
+QStringList BreakLines(const QString& text, double width, double points, const Measure& measure);
 
 } // namespace HintRowsLayout

@@ -1,6 +1,9 @@
 #include "MainLayout.h"
 
+#include "Twips.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace MainLayout {
 
@@ -9,6 +12,16 @@ namespace {
 // A window smaller than its contents still gets a layout: sizes never go below 0.
 double atLeastZero(double value) {
     return std::max(0.0, value);
+}
+
+// Heights that the exercise area takes its pixels from are whole pixels, so that it keeps its need.
+double wholePixelsBelow(double twips) {
+    return std::floor(twips / TwipsPerPixel) * TwipsPerPixel;
+}
+
+// What an exercise-style panel leaves the question area when the exercise area has its need.
+double quizShare(double rightHeight, double mainAreaTop, double mainAreaNeed) {
+    return wholePixelsBelow(rightHeight - kAnsAreaHeight - mainAreaTop - mainAreaNeed);
 }
 
 } // namespace
@@ -57,7 +70,9 @@ RightPlan PlanRight(const RightInput& in) {
         plan.web = {in.width, atLeastZero(in.height - in.webTop)};
         return plan;
     }
-    const double quizHeight = std::max(kQuizAreaHeight, in.hintTop + in.hintHeight + kHintBottomRoom);
+    const double quizHeight =
+        std::max(std::min(kQuizAreaHeight, quizShare(in.height, in.mainAreaTop, in.mainAreaNeed)),
+                 in.hintTop + in.hintHeight + kHintBottomRoom);
     const double infoHeight = atLeastZero(in.height - kAnsAreaHeight - quizHeight);
     plan.infoArea = {0, 0, in.width, infoHeight};
     plan.quizArea = QRectF(0, infoHeight, in.width, quizHeight);
@@ -66,6 +81,10 @@ RightPlan PlanRight(const RightInput& in) {
     plan.hint = {in.width, atLeastZero(quizHeight - in.hintTop)};
     plan.input = {atLeastZero(in.width - in.inputLeft), atLeastZero(kAnsAreaHeight - in.inputTop)};
     return plan;
+}
+
+double HintRoom(double rightHeight, double mainAreaTop, double hintTop, double mainAreaNeed) {
+    return quizShare(rightHeight, mainAreaTop, mainAreaNeed) - hintTop - kHintBottomRoom;
 }
 
 } // namespace MainLayout

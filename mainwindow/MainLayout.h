@@ -64,16 +64,19 @@ FramePlan PlanFrame(const FrameInput& in);
 float SplitRatioAt(double x, double clientWidth);
 
 // Design places inside the right panel's areas that the layout keeps. The question area grows when
-// the hint rows need more lines than its design height holds, and the info area gives up as much.
+// the hint rows need more lines than its design height holds, and the info area gives up as much,
+// though never the height the exercise area needs: the hint rows give way to that need (their room),
+// and the question area gives way below its design height when the need is larger than the rest.
 struct RightInput {
     double width = 0; // picRight
     double height = 0;
     bool exerciseStyle = false;
-    double webTop = 0;      // webMain in picInfoArea
-    double mainAreaTop = 0; // picMainArea in picInfoArea
-    double hintTop = 0;     // picHint in picQuizArea
-    double hintHeight = 0;  // what the hint rows need inside picHint
-    double inputLeft = 0;   // txtInput in picAnsArea
+    double webTop = 0;       // webMain in picInfoArea
+    double mainAreaTop = 0;  // picMainArea in picInfoArea
+    double hintTop = 0;      // picHint in picQuizArea
+    double hintHeight = 0;   // what the hint rows show inside picHint
+    double mainAreaNeed = 0; // what the exercise in play needs of picMainArea's height
+    double inputLeft = 0;    // txtInput in picAnsArea
     double inputTop = 0;
 };
 
@@ -91,5 +94,9 @@ struct RightPlan {
 };
 
 RightPlan PlanRight(const RightInput& in);
+
+// The height the hint rows may show in an exercise-style right panel of that height, in whole
+// pixels, when the exercise area keeps its need.
+double HintRoom(double rightHeight, double mainAreaTop, double hintTop, double mainAreaNeed);
 
 } // namespace MainLayout

@@ -23,6 +23,7 @@ class QAction;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
+class QScrollBar;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -178,6 +179,10 @@ public:
     QVector<EventLabel*> imgSelect;
     QVector<EventLabel*> lblHintU;
     QVector<EventLabel*> lblHintD;
+    // The hint rows' bands in the hint area, the upper row's over the lower row's, each with its
+    // caption, its labels and the scroll bar that shows when the band cannot show all of its row.
+    QVector<EventLabel*> picHintRow;
+    QVector<QScrollBar*> vsbHintRow;
 
     // "OFF" stops the game, any other text toggles it (ExerciseSession::Stop and Toggle).
     void StartGameProcess(const QString& pSwitch);
@@ -400,10 +405,28 @@ private:
     // The word blocks drawn; the area where blocks moved.
     QRect DrawBlockControls(const ExerciseGame& game);
     void CreateBlock(int Index);
-    // The exercise in play; the controls above show it.
+    // The exercise in play; the controls above show it, its texts measured as they draw them.
     std::unique_ptr<ExerciseSession> m_session;
-    // What the hint rows need of the hint area's height, for the layout of the right panel.
+    ExerciseGame::TextMeasure m_measure;
+    // The hint rows placed in the hint area, in the room that the right panel leaves them beside what
+    // the exercise area needs, scrolled as the learner or the current step has them; the height they
+    // show.
+    double PlaceHintRows();
+    // The hint rows as the exercise laid them out, the step whose hints are current, what the
+    // exercise area needs, and the plan the rows were placed by, with what it was made for.
+    HintRowsLayout::Row m_hintRows[2];
+    QString m_hintStep;
+    double m_mainAreaNeed = 0;
+    HintRowsLayout::Plan m_hintPlan;
+    struct HintPlanInput {
+        HintRowsLayout::Row upper, lower;
+        double width = -1, room = 0;
+        bool operator==(const HintPlanInput&) const = default;
+    } m_hintPlanFor;
+    QString m_hintStepShown;
+    // What the right panel was last laid out with: the hint rows' height and the exercise area's need.
     double m_hintRowsHeight = 0;
+    double m_mainAreaNeedLaidOut = 0;
 
 public:
     // ---- Function-button actions (frmMain_buttonactions.cpp) ---------------------------------

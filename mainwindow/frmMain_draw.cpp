@@ -7,6 +7,10 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
 namespace {
 
 void setFontSize(QWidget* label, double points) {
@@ -125,42 +129,90 @@ QRect frmMain::DrawBlockControls(const ExerciseGame& game) {
 void frmMain::DrawHints(const ExerciseGame& game) {
     const std::pair<QVector<EventLabel*>*, const QVector<ExerciseGame::HintLabel>*> rows[] = {
         {&lblHintU, &game.upperHints}, {&lblHintD, &game.lowerHints}};
-    // Each row from its own start, its lines below one another where it runs past the right edge.
     const ExerciseGame::Places starts = ExercisePlaces();
-    HintRowsLayout::Row lines[2];
-    lines[0].start = starts.upperHintLeft;
-    lines[1].start = starts.lowerHintLeft;
-    for (int r = 0; r < 2; ++r) {
-        for (int k = 1; k < rows[r].second->size(); ++k)
-            lines[r].hints.append({rows[r].second->at(k).left, rows[r].second->at(k).width});
-    }
-    const double lineHeight = TwipsGeometry(lblHintU[0]).height();
-    const HintRowsLayout::Plan plan =
-        HintRowsLayout::Lay(lines[0], lines[1], TwipsGeometry(picHint).width(), lineHeight);
-    // The lower row's caption goes down with it, below the upper row's last line.
-    MoveTwips(imgHintCap[1], TwipsGeometry(imgHintCap[1]).x(), plan.lowerTop + HintRowsLayout::kCaptionRaise);
+    m_hintRows[0] = {{}, starts.upperHintLeft};
+    m_hintRows[1] = {{}, starts.lowerHintLeft};
     for (int r = 0; r < 2; ++r) {
         const auto& [labels, hints] = rows[r];
-        const QVector<QPointF>& places = r == 0 ? plan.upper : plan.lower;
         while (labels->size() < hints->size())
-            loadLabel(*labels, picHint);
+            loadLabel(*labels, picHintRow[r]);
         keepTemplate(labels->at(0));
         for (int k = 1; k < hints->size(); ++k) {
             const ExerciseGame::HintLabel& hint = hints->at(k);
+            m_hintRows[r].hints.append({hint.caption, hint.left, hint.width});
             EventLabel* label = labels->at(k);
-            setText(label, hint.caption);
             label->Tag = hint.tag;
             setForeColor(label, hint.color);
-            placeTwips(label, QRectF(places[k - 1], QSizeF(hint.width, lineHeight)));
             setShown(label, hint.shown);
         }
     }
-    // Rows of more lines than the question area holds take more of the right panel.
-    if (plan.height != m_hintRowsHeight) {
-        m_hintRowsHeight = plan.height;
-        if (!picQuizArea->isHidden())
-            ReSizeRight(0, 0);
+    m_hintStep = QString::number(game.exercise().HintPos);
+    m_mainAreaNeed = game.AreaNeed();
+    // Rows of more lines than the question area holds take more of the right panel, and rows
+    // that give way to the exercise area's need give some back.
+    if (PlaceHintRows() != m_hintRowsHeight || m_mainAreaNeed != m_mainAreaNeedLaidOut)
+        ReSizeRight(0, 0);
+}
+
+double frmMain::PlaceHintRows() {
+    const QRectF right = TwipsGeometry(picRight);
+    const double barWidth = PixelsToTwips(vsbHintRow[0]->sizeHint().width());
+    const HintPlanInput input{m_hintRows[0], m_hintRows[1], right.width(),
+                              MainLayout::HintRoom(right.height(), TwipsGeometry(picMainArea).y(),
+                                                   TwipsGeometry(picHint).y(), m_mainAreaNeed)};
+    const bool newPlan = input != m_hintPlanFor;
+    if (newPlan) {
+        m_hintPlan =
+            HintRowsLayout::Fit(input.upper, input.lower, input.width, input.room, barWidth, m_measure.hint);
+        m_hintPlanFor = input;
     }
+    const HintRowsLayout::Plan& plan = m_hintPlan;
+    // A new plan and a new step bring the current step's hints into sight; else the bands stay as
+    // the learner scrolled them.
+    const bool follow = newPlan || m_hintStep != m_hintStepShown;
+    m_hintStepShown = m_hintStep;
+    const std::pair<QVector<EventLabel*>*, const QVector<HintRowsLayout::Label>*> rows[] = {
+        {&lblHintU, &plan.upper}, {&lblHintD, &plan.lower}};
+    double bandTop = 0;
+    for (int r = 0; r < 2; ++r) {
+        const auto& [labels, places] = rows[r];
+        const HintRowsLayout::Band& band = plan.bands[r];
+        SetTwipsGeometry(picHintRow[r], QRectF(0, bandTop, right.width(), band.shown));
+        bandTop += band.shown;
+        // The band scrolls a line at a time, each turn of the wheel a line.
+        QScrollBar* bar = vsbHintRow[r];
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setRange(0, HintRowsLayout::LastLine(band));
+            bar->setPageStep(1);
+            if (follow) {
+                QRectF step;
+                for (int k = 1; k < lblHintD.size() && k <= places->size(); ++k)
+                    if (lblHintD[k]->Tag == m_hintStep && !places->at(k - 1).text.isEmpty())
+                        step |= QRectF(places->at(k - 1).at, places->at(k - 1).size);
+                if (!step.isNull())
+                    bar->setValue(HintRowsLayout::LineShowing(band, newPlan ? 0 : bar->value(), step.top(),
+                                                              step.bottom()));
+                else if (newPlan)
+                    bar->setValue(0);
+            }
+        }
+        bar->setVisible(bar->maximum() > 0);
+        SetTwipsGeometry(bar, QRectF(right.width() - barWidth, 0, barWidth, band.shown));
+        // The caption stays beside the band's first line, whichever line stands there.
+        const double captionTop = r == 0 ? HintRowsLayout::kUpperTop : plan.lowerTop;
+        MoveTwips(imgHintCap[r], TwipsGeometry(imgHintCap[r]).x(),
+                  captionTop + HintRowsLayout::kCaptionRaise - band.top);
+        const double offset = band.top + HintRowsLayout::Offset(band, bar->value());
+        for (int k = 1; k < labels->size() && k <= places->size(); ++k) {
+            const HintRowsLayout::Label& place = places->at(k - 1);
+            EventLabel* label = labels->at(k);
+            setFontSize(label, plan.points);
+            setText(label, place.text);
+            placeTwips(label, QRectF(place.at - QPointF(0, offset), place.size));
+        }
+    }
+    return plan.shown();
 }
 
 void frmMain::DrawTime(const ExerciseGame& game) {

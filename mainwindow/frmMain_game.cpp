@@ -10,7 +10,9 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <utility>
 
 namespace {
@@ -39,6 +41,23 @@ EventLabel* makeTemplate(QWidget* parent, const QFont& font, const QPointF& plac
     SetTwipsGeometry(label, QRectF(place, QSizeF(line, line)));
     return label;
 }
+
+// Wheel turns over a control scroll the bar instead, while it shows.
+class WheelToScrollBar : public QObject {
+public:
+    explicit WheelToScrollBar(QScrollBar* bar) : QObject(bar), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || m_bar->isHidden())
+            return false;
+        QCoreApplication::sendEvent(m_bar, event);
+        return true;
+    }
+
+private:
+    QScrollBar* m_bar;
+};
 
 } // namespace
 
@@ -84,26 +103,40 @@ void frmMain::CreateGameControls() {
     SetTwipsGeometry(shape, TwipsGeometry(word).adjusted(-50, -50, 50, 50));
 
     // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
-    // behind its caption.
+    // behind its caption, in a band of its own that scrolls when the area cannot show all of it (the
+    // wheel over the band turns its scroll bar).
     for (const auto& [name, top] : {std::pair{"hint_caption_upper", HintRowsLayout::kUpperTop},
                                     std::pair{"hint_caption_lower", HintRowsLayout::kLowerTop}}) {
-        auto* caption = new EventLabel(picHint);
+        auto* band = new EventLabel(picHint);
+        picHintRow.append(band);
+        auto* bar = new QScrollBar(Qt::Vertical, band);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceHintRows(); });
+        band->installEventFilter(new WheelToScrollBar(bar));
+        vsbHintRow.append(bar);
+        auto* caption = new EventLabel(band);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
         MoveTwips(caption, kHintCaptionLeft, top + HintRowsLayout::kCaptionRaise);
         imgHintCap.append(caption);
     }
     QFont hintFont = picHint->font();
-    hintFont.setPointSize(12);
+    hintFont.setPointSizeF(HintRowsLayout::kDesignPoints);
     EventLabel* upper = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kUpperTop));
     EventLabel* lower = makeTemplate(picHint, hintFont, QPointF(1200, HintRowsLayout::kLowerTop));
-    SetForeColor(upper, ColorFromBgr(kHintGreen));
-    SetForeColor(lower, ColorFromBgr(kHintGreen));
+    for (EventLabel* row : {upper, lower}) {
+        SetForeColor(row, ColorFromBgr(kHintGreen));
+        // A hint broken into lines reads from their left edge; a hint of one line stands in the middle
+        // of its label, as measured.
+        row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row->setIndent(kHintPaddingPixels / 2);
+    }
     lblHintU.append(upper);
     lblHintD.append(lower);
 
+    m_measure = FontMeasure(wordFont, hintFont);
     m_session = std::make_unique<ExerciseSession>(*this, mdlCommon::State.Settings, &platform::Random::next,
-                                                  FontMeasure(wordFont, hintFont));
+                                                  m_measure);
 
     connect(tmrFallControl, &QTimer::timeout, this, &frmMain::tmrFallControl_Timer);
     connect(tmrHintFlash, &QTimer::timeout, this, &frmMain::tmrHintFlash_Timer);

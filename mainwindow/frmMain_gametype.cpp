@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -233,10 +234,11 @@ void frmMain::PaintMainAreaDecoration() {
 }
 
 void frmMain::PlaceGameTypeDescription() {
+    // An area lower than the description keeps it inside, its heading in sight.
     const double areaHeight = TwipsGeometry(picMainArea).height();
-    SetTwipsGeometry(webGameTypeDesc,
-                     QRectF(kDescriptionMargin, areaHeight - kDescriptionHeight - kDescriptionMargin,
-                            kDescriptionWidth, kDescriptionHeight));
+    const double height = std::clamp(areaHeight - 2 * kDescriptionMargin, 0.0, kDescriptionHeight);
+    SetTwipsGeometry(webGameTypeDesc, QRectF(kDescriptionMargin, areaHeight - height - kDescriptionMargin,
+                                             kDescriptionWidth, height));
 }
 
 qint16 frmMain::ModeButtonIndex() const {

@@ -65,7 +65,8 @@ void frmMain::ReSizeRight(float, float) {
     in.webTop = TwipsGeometry(webMain).y();
     in.mainAreaTop = TwipsGeometry(picMainArea).y();
     in.hintTop = TwipsGeometry(picHint).y();
-    in.hintHeight = m_hintRowsHeight;
+    in.hintHeight = m_hintRowsHeight = PlaceHintRows();
+    in.mainAreaNeed = m_mainAreaNeedLaidOut = m_mainAreaNeed;
     in.inputLeft = TwipsGeometry(txtInput).x();
     in.inputTop = TwipsGeometry(txtInput).y();
     const MainLayout::RightPlan plan = MainLayout::PlanRight(in);

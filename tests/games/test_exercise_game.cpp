@@ -850,6 +850,31 @@ TEST_F(ExerciseGameTest, RowsWaitingAboveTheAreaComeInAsSoonAsThereIsRoom) {
     EXPECT_EQ(game.blocks[4].label.topLeft(), QPointF(630, 740));
 }
 
+TEST_F(ExerciseGameTest, AWaitingWordComesInWhereverTheTopOfTheFallingRowsHasRoomTheSoonestNeededFirst) {
+    // Two words to a row at 8 points: the distractor aaaa and bbbb fall in the area's one row of
+    // words, cccc and eeee wait above it, dddd above them (the shuffle swapped the last two).
+    game.places = {1100, 1400, 0, 0};
+    draws.add({Keep, Keep, Keep, Swap});
+    build(Mode::FallingWords, "bbbb cccc dddd eeee", "aaaa");
+    ASSERT_EQ(captions(), QStringList({"aaaa", "bbbb", "cccc", "eeee", "dddd"}));
+    const QVector<QPointF> start = {{150, 740}, {630, 740}, {150, -370}, {630, -370}, {390, -690}};
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(game.blocks[i].label.topLeft(), start[i - 1]) << i;
+    // bbbb chosen leaves room on the right alone: cccc, needed next, comes in there at the next
+    // tick, though its own place is on the left, under aaaa.
+    choose(Mode::FallingWords, "bbbb");
+    game.FallTick();
+    EXPECT_EQ(game.blocks[3].label.topLeft(), QPointF(630, 740));
+    EXPECT_EQ(game.blocks[3].shape.topLeft(), QPointF(580, 690));
+    EXPECT_EQ(game.blocks[4].label.top(), -370);
+    EXPECT_EQ(game.blocks[5].label.top(), -690);
+    // The room cccc leaves goes to dddd, needed before eeee, whose own place it is.
+    choose(Mode::FallingWords, "cccc");
+    game.FallTick();
+    EXPECT_EQ(game.blocks[5].label.topLeft(), QPointF(630, 740));
+    EXPECT_EQ(game.blocks[4].label.top(), -370);
+}
+
 TEST_F(ExerciseGameTest, AWordInPlayWaitsRatherThanFallOntoAnother) {
     // Word 1 stands 4 twips above word 2's face; a step of 8 would take it onto it, so it waits
     // while word 2 falls on, and follows at the next tick. A chosen word passes through.

@@ -15,7 +15,8 @@ namespace {
 using Mode = ExerciseGame::Mode;
 using Outcome = ExerciseGame::Outcome;
 
-// The exercise area of the main window maximised at 800 x 550 and at 1366 x 768.
+// The exercise area of the main window maximised at 800 x 550 and at 1366 x 768, with the question
+// area at its design height; the window gives a sentence that needs more its need.
 constexpr QSizeF kSmallestArea{8130, 2820};
 constexpr QSizeF kArea1366x768{13905, 6090};
 // The default fall speed, and the learner's time from a word becoming clickable to its click.
@@ -64,9 +65,11 @@ Play play(QSizeF area, const char* sentence, const char* bombs, unsigned seed) {
         exercise, settings, [&] { return uniform(generator); }, windowFonts());
     game.places = {area.width(), area.height(), 0, 0};
     Play play;
-    if (!game.Build(Mode::FallingWords, false, {sentence, bombs, {}, {}}))
+    if (!game.Prepare(Mode::FallingWords, false, {sentence, bombs, {}, {}}))
         return play;
-    const QRectF inside(QPointF(0, 0), area);
+    game.places.areaHeight = std::max(area.height(), game.AreaNeed());
+    game.LayOut(Mode::FallingWords, false);
+    const QRectF inside(0, 0, game.places.areaWidth, game.places.areaHeight);
     QVector<int> chosen;
     QString answer;
     int now = 0;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <functional>
@@ -105,6 +106,21 @@ protected:
     QString visited(const QString& unit) const {
         return testsupport::queryValue(courseDb, "SELECT VISITED FROM unittree WHERE UNITID = ?", {unit})
             .toString();
+    }
+
+    // The game ends won, as the completion window tells the learner.
+    void expectWon() const {
+        ASSERT_TRUE(
+            platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
+        ASSERT_TRUE(frmCompleteMessage::exists());
+        EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
+                  QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+    }
+
+    // The learner closes the completion window.
+    static void closeCompletion() {
+        frmCompleteMessage::instance().cmdButtons[3]->click();
+        ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
     }
 
     testsupport::ScriptedDraws draws{{}, testsupport::Keep};
@@ -531,11 +547,7 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                     if (mode == ExerciseGame::HiddenBlocks)
                         form->tmrFallControl_Timer(); // hides the chosen block
                 }
-                ASSERT_TRUE(platform::pumpUntil(
-                    [this] { return form->Session().playState() == PlayState::None; }, 10000));
-                ASSERT_TRUE(frmCompleteMessage::exists());
-                EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
-                          QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
+                ASSERT_NO_FATAL_FAILURE(expectWon());
 
                 // The solved sentence, read row by row, each word whole in a block of its row's height.
                 QList<EventLabel*> solved = shownBlocks();
@@ -552,8 +564,7 @@ TEST_F(PlayTest, SentencesArePlayedToTheEndByClicksOnEveryScreen) {
                 }
                 EXPECT_EQ(read, words);
                 expectFree(solved, false, "in the success rows");
-                frmCompleteMessage::instance().cmdButtons[3]->click();
-                ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+                ASSERT_NO_FATAL_FAILURE(closeCompletion());
             }
         }
     }
@@ -617,13 +628,8 @@ TEST_F(PlayTest, ALongSentenceOfFallingWordsIsWonByClicksAsTheWordsComeIn) {
             waited = 0;
             EXPECT_EQ(clickAt(form, awaited, form->picMainArea), awaited) << awaited->text().toStdString();
         }
-        ASSERT_TRUE(
-            platform::pumpUntil([this] { return form->Session().playState() == PlayState::None; }, 10000));
-        ASSERT_TRUE(frmCompleteMessage::exists());
-        EXPECT_EQ(frmCompleteMessage::instance().lblMessage[0]->text(),
-                  QString::fromUtf8("恭喜您，本題已完成，請選取下一動作……"));
-        frmCompleteMessage::instance().cmdButtons[3]->click();
-        ASSERT_TRUE(platform::pumpUntil([] { return !frmCompleteMessage::exists(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectWon());
+        ASSERT_NO_FATAL_FAILURE(closeCompletion());
     }
 }
 
@@ -677,6 +683,191 @@ TEST_F(PlayTest, EveryHintOfALongSentenceShowsWholeAboveTheAnswerBox) {
         EXPECT_EQ(shown.size(), 12);
     }
 }
+
+// A sentence of 30 words with six long hint rows, on the smallest window and on a common one, in
+// every mode (a parameterised table): the hint rows give way to what the mode needs of the exercise
+// area, every hint shows whole inside the window, every block lies whole inside the area when it is
+// due (a falling word once it has come in), and the game is won by clicks through the window system
+// (falling words as they come in, with the program's own kind of draws).
+class LongHintRowsTest : public PlayTest,
+                         public testing::WithParamInterface<std::tuple<QSize, ExerciseGame::Mode>> {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        auto db = platform::Database::openFile(courseDb);
+        ASSERT_TRUE(db && db->exec("UPDATE recompos SET SENTENCE = ?, BOMBS = ? WHERE UNITID = 'E1'",
+                                   {kSentence, "administrator"}));
+        ASSERT_TRUE(db->exec("DELETE FROM recostru WHERE UNITID = 'E1'", {}));
+        db.reset();
+        testsupport::insertRows(
+            courseDb, "recostru",
+            {{"E1", "儘管如此，", "Nevertheless", "轉折副詞與逗號（放在句首，後面要接逗號）", 1, 1},
+             {"E1", "那些缺乏經驗而且剛上任不久的行政管理人員", "administrators",
+              "主詞（名詞片語：冠詞＋形容詞＋名詞）", 2, 2},
+             {"E1", "嚴重地低估了", "underestimated", "及物動詞（過去式，表示已經發生的事）", 3, 3},
+             {"E1", "這些國際談判本身極其複雜的程度", "negotiations", "受詞（名詞片語）與介系詞片語", 4, 4},
+             {"E1", "而這些談判在去年最後還是破裂了，因為沒有人真正了解其中所涉及的責任與義務", "them",
+              "非限定關係子句（以逗號與前面的主要子句隔開，修飾整個受詞，說明談判後來的結果與原因）", 5, 5},
+             {"E1", "。", ".", "句號", 6, 6}});
+        platform::Random::replace([generator = std::mt19937(11)]() mutable {
+            return std::uniform_real_distribution<double>(0, 1)(generator);
+        });
+    }
+
+    static constexpr const char* kSentence =
+        "Nevertheless , the inexperienced administrators underestimated the extraordinary complexity of "
+        "the international negotiations , which eventually collapsed last year because nobody understood "
+        "the responsibilities and obligations involved in them .";
+
+    QWidget* shapeOf(const EventLabel* label) const { return form->imgSelect[indexOf(label)]; }
+
+    // Every hint whole inside the window, in the part of the question area that shows its row (its
+    // band, scrolled a line at a time with the wheel over it when it cannot show the whole row),
+    // every line of its text within its label, none over another; the current step's hints in
+    // sight before any scrolling.
+    void expectHintsWhole(const char* when) const {
+        const QRect window = form->rect();
+        const auto inWindow = [this](const QWidget* control) {
+            return QRect(control->mapTo(form, QPoint(0, 0)), control->size());
+        };
+        const auto rowOf = [this](const EventLabel* hint) { return form->lblHintU.contains(hint) ? 0 : 1; };
+        const auto shownPart = [&](const EventLabel* hint) {
+            const int row = rowOf(hint);
+            QRect part =
+                inWindow(form->picHintRow[row]) & inWindow(form->picHint) & inWindow(form->picQuizArea);
+            if (form->vsbHintRow[row]->isVisible())
+                part.setRight(inWindow(form->vsbHintRow[row]).left() - 1);
+            return part;
+        };
+        QList<const EventLabel*> hints;
+        for (const QVector<EventLabel*>* row : {&form->lblHintU, &form->lblHintD})
+            for (int k = 1; k < row->size(); ++k)
+                if (row->at(k)->isVisibleTo(form) && !row->at(k)->text().isEmpty())
+                    hints << row->at(k);
+        ASSERT_EQ(hints.size(), 12) << when;
+        const QString step = QString::number(form->Session().exercise().HintPos);
+        for (int k = 1; k < form->lblHintD.size(); ++k) {
+            if (form->lblHintD[k]->Tag != step)
+                continue;
+            for (const EventLabel* hint : {form->lblHintU[k], form->lblHintD[k]})
+                EXPECT_TRUE(shownPart(hint).contains(inWindow(hint)))
+                    << when << ": " << hint->text().toStdString();
+        }
+        for (int i = 0; i < hints.size(); ++i) {
+            const std::string text = hints[i]->text().toStdString();
+            const QStringList lines = hints[i]->text().split('\n');
+            for (const QString& line : lines)
+                EXPECT_GE(hints[i]->width(), hints[i]->fontMetrics().horizontalAdvance(line))
+                    << when << ": " << text;
+            EXPECT_GE(hints[i]->height(), lines.size() * hints[i]->fontMetrics().height())
+                << when << ": " << text;
+            for (int j = i + 1; j < hints.size(); ++j)
+                EXPECT_FALSE(rowOf(hints[i]) == rowOf(hints[j]) &&
+                             inWindow(hints[i]).intersects(inWindow(hints[j])))
+                    << when << ": " << text;
+        }
+        // Each hint comes into sight line by line: its first line, then its last one.
+        for (const EventLabel* hint : hints) {
+            EXPECT_TRUE(window.contains(inWindow(hint)) || !shownPart(hint).intersects(inWindow(hint)))
+                << when << ": " << hint->text().toStdString();
+            const int line = hint->height() / static_cast<int>(hint->text().count('\n') + 1);
+            for (const bool last : {false, true}) {
+                const auto lineOf = [&] {
+                    const QRect place = inWindow(hint);
+                    return last ? place.adjusted(0, place.height() - line, 0, 0)
+                                : place.adjusted(0, 0, 0, line - place.height());
+                };
+                for (int turn = 0; turn < 50 && !shownPart(hint).contains(lineOf()); ++turn)
+                    testsupport::turnWheelAt(form, form->picHintRow[rowOf(hint)], form->picQuizArea,
+                                             lineOf().top() < shownPart(hint).top() ? -1 : 1);
+                EXPECT_TRUE(shownPart(hint).contains(lineOf()) && window.contains(lineOf()))
+                    << when << ": " << hint->text().toStdString() << (last ? ", last line" : ", first line");
+            }
+        }
+    }
+
+    // The exercise area holds what the mode needs, and every block in play lies whole inside it;
+    // falling words not yet come in wait wholly above it.
+    void expectBlocksInside(const char* when) const {
+        EXPECT_GE(TwipsGeometry(form->picMainArea).height(), form->Session().AreaNeed()) << when;
+        const QRect area = form->picMainArea->rect();
+        for (const EventLabel* label : shownBlocks()) {
+            const QRect face = shapeOf(label)->geometry();
+            if (face.bottom() < 0)
+                continue;
+            EXPECT_TRUE(area.contains(face))
+                << when << ": " << label->text().toStdString() << " at " << face.x() << "," << face.y()
+                << " in " << area.width() << "x" << area.height();
+        }
+    }
+
+    // The block of the word awaited: a block showing it still in play, the lowest one.
+    EventLabel* awaited() const {
+        const ExerciseState& exercise = form->Session().exercise();
+        if (exercise.AnswerPos > exercise.AnswerWords.size())
+            return nullptr;
+        EventLabel* found = nullptr;
+        for (EventLabel* label : shownBlocks())
+            if (label->Tag.isEmpty() && label->text() == exercise.AnswerWords[exercise.AnswerPos - 1] &&
+                (!found || label->y() > found->y()))
+                found = label;
+        return found;
+    }
+};
+
+TEST_P(LongHintRowsTest, TheExerciseAreaKeepsWhatItsModeNeedsAndEveryHintShowsWhole) {
+    const auto [screen, mode] = GetParam();
+    const bool falling = mode == ExerciseGame::FallingWords;
+    ASSERT_TRUE(maximiseAs(screen));
+    // The test ticks the falling words itself; the timed modes have ten seconds a block.
+    State.Settings.FallSpeed = falling ? 30000 : 800;
+    form->Session().SetMode(mode);
+    click("QUIZ_E2");
+    click("QUIZ_E1");
+    expectHintsWhole("in the preview");
+    clickAt(form, form->picMenus[ButtonBarLayout::StartButton], form->picMenu);
+    ASSERT_EQ(form->Session().playState(), PlayState::Running);
+    expectHintsWhole("at the start");
+    expectBlocksInside("at the start");
+
+    // A click two ticks after the awaited falling word came in whole; the other modes' words at once,
+    // with a tick now and then (the reshuffle, the hiding of a chosen hidden block).
+    constexpr int kTicksToClick = 2;
+    int waited = 0;
+    const QRect area = form->picMainArea->rect();
+    for (int step = 0; step < 5000 && form->Session().playState() == PlayState::Running; ++step) {
+        EventLabel* label = awaited();
+        if (falling) {
+            form->tmrFallControl_Timer();
+            if (form->Session().playState() != PlayState::Running)
+                break;
+            expectBlocksInside("in play");
+            if (!label || !area.contains(shapeOf(label)->geometry()) || ++waited < kTicksToClick)
+                continue;
+            waited = 0;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_EQ(clickAt(form, label, form->picMainArea, mode == ExerciseGame::HiddenBlocks), label)
+            << label->text().toStdString();
+        if (!falling) {
+            form->tmrFallControl_Timer();
+            expectBlocksInside("in play");
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectWon());
+    ASSERT_NO_FATAL_FAILURE(closeCompletion());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAndModes, LongHintRowsTest,
+    testing::Combine(testing::Values(testsupport::kSmallestWindow, testsupport::kWindow1366x768),
+                     testing::Values(ExerciseGame::FallingWords, ExerciseGame::ReshuffledWords,
+                                     ExerciseGame::HiddenBlocks)),
+    [](const testing::TestParamInfo<LongHintRowsTest::ParamType>& info) {
+        const QSize screen = std::get<0>(info.param);
+        return std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "_" +
+               "_ABC"[std::get<1>(info.param)];
+    });
 
 TEST_F(PlayTest, ASentenceWithoutWordsNeverStarts) {
     start(ExerciseGame::ReshuffledWords, "QUIZ_E3");
