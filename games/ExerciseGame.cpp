@@ -117,6 +117,11 @@ double sumOf(const QVector<double>& values) {
     return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
+// The one row of falling words, as wide as the labels' widths, in an area that wide.
+std::optional<RowStart> fallingRow(double areaWidth, const QVector<double>& widths) {
+    return centredRow(areaWidth, sumOf(widths), static_cast<int>(widths.size()), 1500, 200);
+}
+
 } // namespace
 
 ExerciseGame::ExerciseGame(ExerciseState& exercise, const SetupSettings& settings,
@@ -290,7 +295,7 @@ void ExerciseGame::LayOutFallingRow(const QStringList& list) {
         indexes.append(i);
         widths.append(block.label.width());
     }
-    if (const std::optional<RowStart> start = centredRow(places.areaWidth, sumOf(widths), count, 1500, 200)) {
+    if (const std::optional<RowStart> start = fallingRow(places.areaWidth, widths)) {
         PlaceInRow(indexes, widths, start->left, start->gap, kFallingRowTop);
         return;
     }
@@ -303,8 +308,7 @@ double ExerciseGame::NeededHeight(Mode mode, const QStringList& list) const {
         return BlockRows::Height(TightRows(mode, list, kSmallestSize).rows, line, BlockRows::kTight);
     // One row: the row and the fall below it.
     const double size = fallingFontSize(list.join(QString()).size());
-    if (centredRow(places.areaWidth, sumOf(FallingWidths(list, size)), static_cast<int>(list.size()), 1500,
-                   200))
+    if (fallingRow(places.areaWidth, FallingWidths(list, size)))
         return kFallingRowTop + m_measure.word(QString(), size).height() + kLeastFall;
     // Rows at the smallest size: the rows kept for the sentence, and below them a row of falling
     // words and the fall.

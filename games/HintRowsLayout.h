@@ -15,10 +15,10 @@
 //
 // Rows that need more height than the room they are given take a smaller font, down to the smallest
 // that still reads well; beyond that they keep that size, each row in a band of its own that shows
-// some of its lines and scrolls to the rest a line at a time. A learner reads the hints beside the words in
-// play, so all of them at once in a smaller font reads better than part of them at the design size; and when
-// even that cannot be, each row showing the line of the current step reads better than a view of
-// both rows that shows the end of one and the start of the other.
+// some of its lines and scrolls to the rest a line at a time. A learner reads the hints beside the
+// words in play, so all of them at once in a smaller font reads better than part of them at the
+// design size; and when even that cannot be, each row showing the line of the current step reads
+// better than a view of both rows that shows the end of one and the start of the other.
 namespace HintRowsLayout {
 
 // The rows' first lines, from the top of the hint area, and their captions' place a little higher

@@ -186,6 +186,7 @@ double frmMain::PlaceHintRows() {
             bar->setRange(0, HintRowsLayout::LastLine(band));
             bar->setPageStep(1);
             if (follow) {
+                // The lower row's tags tell the step; the upper hint in the same place goes with it.
                 QRectF step;
                 for (int k = 1; k < lblHintD.size() && k <= places->size(); ++k)
                     if (lblHintD[k]->Tag == m_hintStep && !places->at(k - 1).text.isEmpty())
