@@ -143,12 +143,17 @@ QString identityText(const EntryIdentity& identity) {
     return QStringLiteral("%1:%2").arg(identity.device).arg(identity.inode);
 }
 
-std::optional<EntryIdentity> identityFromText(const QString& text) {
+// The device number of a disk may change from one start to the next (at a reboot, or when the disk
+// is attached again); its inode numbers do not. Every entry of one replacement lies on the staging
+// folder's own disk, since they move there by renames and hard links: an identity of the plan is read
+// as its inode on the disk that the staging folder is on now. The device number written beside it is
+// passed over; it stays in the plan for earlier versions of the program, which settle by it.
+std::optional<EntryIdentity> identityFromText(const QString& text, dev_t disk) {
     const QStringList parts = text.split(':');
     bool deviceRead = false;
     bool inodeRead = false;
-    const EntryIdentity identity{static_cast<dev_t>(parts.value(0).toULongLong(&deviceRead)),
-                                 static_cast<ino_t>(parts.value(1).toULongLong(&inodeRead))};
+    parts.value(0).toULongLong(&deviceRead);
+    const EntryIdentity identity{disk, static_cast<ino_t>(parts.value(1).toULongLong(&inodeRead))};
     if (parts.size() != 2 || !deviceRead || !inodeRead)
         return std::nullopt;
     return identity;
@@ -173,7 +178,8 @@ bool writePlan(const QString& staging, const Folders& folders, const QList<Move>
 // plain and every identity whole. Nothing when it cannot be read so.
 std::optional<QList<Move>> readPlan(const FolderHandle& staging) {
     const std::optional<QByteArray> bytes = readRegularFile(staging, kPlanName, kLargestPlan);
-    if (!bytes)
+    const std::optional<EntryIdentity> disk = identityOf(staging, QStringLiteral("."));
+    if (!bytes || !disk)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isArray())
@@ -182,8 +188,10 @@ std::optional<QList<Move>> readPlan(const FolderHandle& staging) {
     for (const QJsonValue& value : document.array()) {
         const QJsonObject entry = value.toObject();
         const QString path = entry.value("path").toString();
-        const std::optional<EntryIdentity> fresh = identityFromText(entry.value("new").toString());
-        const std::optional<EntryIdentity> original = identityFromText(entry.value("old").toString());
+        const std::optional<EntryIdentity> fresh =
+            identityFromText(entry.value("new").toString(), disk->device);
+        const std::optional<EntryIdentity> original =
+            identityFromText(entry.value("old").toString(), disk->device);
         if (!isPlainPath(path) || !fresh || (entry.contains("old") && !original))
             return std::nullopt;
         moves.append({path, original.has_value(), *fresh, original.value_or(EntryIdentity{})});

@@ -171,6 +171,25 @@ protected:
     int renames = 0; // of a whole replacement
 };
 
+// Gives every identity of the staging folder's plan another device number, as the same disk has when
+// it is attached again after a reboot, a re-plug or a re-attach.
+void renumberDevices(const QString& staging) {
+    QJsonArray entries =
+        QJsonDocument::fromJson(testsupport::readFile(staging + "/plan").value_or("")).array();
+    ASSERT_FALSE(entries.isEmpty());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QJsonObject entry = entries[i].toObject();
+        for (const char* key : {"new", "old"}) {
+            const QStringList parts = entry.value(key).toString().split(':');
+            if (parts.size() == 2)
+                entry.insert(key, QString::number(parts[0].toULongLong() + 7) + ':' + parts[1]);
+        }
+        entries.replace(i, entry);
+    }
+    ASSERT_TRUE(QFile::remove(staging + "/plan"));
+    testsupport::writeFile(staging + "/plan", QJsonDocument(entries).toJson());
+}
+
 // A replacement killed right before its last rename left its staging folder, which was then damaged
 // or tampered with. The next start settles it within seconds (in a child process, which is killed
 // should it hang or read without end): it touches nothing outside the folder and gives up no
@@ -258,6 +277,24 @@ TEST_F(KilledReplacementTest, PuttingBackKilledAtAnyRenameIsFinishedByTheNextSta
             if (end == RunEnd::Finished)
                 break;
         }
+}
+
+// A power cut is when a replacement is most often killed, and after the reboot the disk may carry
+// another device number. Killed after each rename in turn, the next start still finds the old files
+// whole, or the new ones once every entry had moved.
+TEST_F(KilledReplacementTest, AReplacementKilledAtAnyRenameSettlesWholeWhenItsDiskComesBackRenumbered) {
+    writeOld();
+    ASSERT_EQ(testsupport::runReplacement(Replacement::Update, archive(), folder(), 0), RunEnd::Finished);
+    const QStringList newFiles = testsupport::filesWithDigests(folder());
+    for (int rename = 1; rename <= renames; ++rename) {
+        SCOPED_TRACE(testing::Message() << "killed after rename " << rename);
+        const QString staging = killedAfter(rename);
+        renumberDevices(staging);
+
+        ASSERT_EQ(testsupport::settleInChild(folder()), RunEnd::Finished);
+        EXPECT_EQ(testsupport::filesWithDigests(folder()), rename < renames ? oldFiles : newFiles);
+        EXPECT_FALSE(QFileInfo::exists(staging)) << "the staging folder is settled and removed";
+    }
 }
 
 } // namespace
