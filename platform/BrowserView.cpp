@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -157,6 +158,14 @@ bool isInside(const QString& path, const QStringList& folders) {
         const QString root = QFileInfo(folder).canonicalFilePath();
         return !root.isEmpty() && file.startsWith(root + '/');
     });
+}
+
+// A pipe, a socket or a device is never read, wherever it stands: the engine would wait on a pipe for
+// a writer without end, and every later page of the program with it.
+bool mayBeRead(const QString& path) {
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode) ||
+           S_ISDIR(status.st_mode);
 }
 
 const QUrl kBlank(QStringLiteral("about:blank"));
@@ -298,6 +307,8 @@ void BrowserView::RestrictLocalFiles(std::function<QStringList()> allowedFolders
 
 bool BrowserView::mayRequest(const QWebEngineUrlRequestInfo& info) const {
     const QUrl url = info.requestUrl();
+    if (url.isLocalFile() && !mayBeRead(url.toLocalFile()))
+        return false;
     const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
     // What a page of another program asks for itself, by its markup, its scripts or their workers.
     // Where its main frame goes is decided before the request, as for every page.

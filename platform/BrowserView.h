@@ -33,7 +33,8 @@ void allowBrowserEngineAsRoot();
 // wrote it: one whose scheme is written in other letters ("CMD:") is no such link and goes nowhere.
 // A local page (a file, or a document written with a file:/// base) may load the local files it
 // names and open web links, but it cannot send forms to, or load parts of itself from, the web:
-// pages that do write themselves with a web or about:blank base. No page opens a window of any kind:
+// pages that do write themselves with a web or about:blank base. No page reads a local pipe, socket
+// or device. No page opens a window of any kind:
 // what it would ask the learner in one is answered at once, as by a learner who dismisses it (an
 // alert is closed, a confirm answered no, a prompt answered with nothing, a file or colour chooser
 // chooses nothing), and the question whether to leave a page is answered leave, so that what the

@@ -19,6 +19,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using mdlCommon::State;
 
@@ -314,6 +318,30 @@ TEST_F(EngineExchangeTest, AResultPageStaysInTheMainView) {
     ASSERT_TRUE(testsupport::clickElement(form->webMain, "list"));
     EXPECT_TRUE(platform::pumpUntil([] { return frmErrSentence::exists(); }, kWaitMs));
     frmErrSentence::unload();
+}
+
+// The analysis folder may hold a pipe, on which reading would wait for a writer without end. A result
+// page whose picture, frame or script reads one holds up neither the next verdict's page nor the tabs.
+TEST_F(EngineExchangeTest, AResultPageThatReadsAPipeHoldsUpNoLaterPage) {
+    testsupport::writeFile(mdlCommon::CourseRoot() + "/manual/study.tmp.htm",
+                           platform::cp950Encode(QString::fromUtf8("<p>進度總覽 ##today##</p>")));
+    const QByteArray pipe = QFile::encodeName(engineFolder + "pipe.htm");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Should a reader wait on the pipe all the same, a writer that comes and goes lets it go.
+    const auto releaseReaders =
+        qScopeGuard([&pipe] { ::close(::open(pipe.constData(), O_RDWR | O_NONBLOCK)); });
+    const QString address = QUrl::fromLocalFile(QString::fromUtf8(pipe)).toString();
+    script("reply=mistake\nerrcode=1302\npage=<p>verdict</p><img src='" + address + "'><iframe src='" +
+           address + "'></iframe><script>var request = new XMLHttpRequest(); request.open('GET', '" +
+           address + "', false); try { request.send(); } catch (e) {}</script>");
+    pressEnter("She live here .");
+    EXPECT_TRUE(showsText(form->webMain, "verdict"));
+
+    script("reply=correct\npage=<p>next verdict</p>");
+    pressEnter("She lives here .");
+    EXPECT_TRUE(showsText(form->webMain, "next verdict"));
+    ASSERT_TRUE(testsupport::clickAt(form, form->picInfoMenu[MainLayout::ProgressTab], form->picInfoArea));
+    EXPECT_TRUE(showsText(form->webMain, QString::fromUtf8("進度總覽")));
 }
 
 namespace {
