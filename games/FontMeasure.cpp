@@ -23,9 +23,10 @@ double twipsOf(double pixels) {
     return PixelsToTwips(static_cast<int>(std::ceil(pixels)));
 }
 
-// A font's metrics at each point size asked for, made once, with the height of a line of text in
-// whichever font its characters come from (Chinese characters come from a font of their own, whose
-// lines are higher): a build and a layout measure many texts at a few sizes.
+// A font's metrics at each point size asked for, made once, with the height of a line of text as a
+// label draws it among others, in whichever font its characters come from (Chinese characters come
+// from a font of their own, whose lines are higher; each line starts on a whole pixel): a build and
+// a layout measure many texts at a few sizes.
 class MetricsBySize {
 public:
     explicit MetricsBySize(const QFont& font) : m_font(font) {}
@@ -41,9 +42,14 @@ public:
             QFont font = m_font;
             font.setPointSizeF(points);
             const QFontMetricsF metrics(font);
-            const double chinese =
-                metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("字")).height();
-            found = m_sizes.emplace(points, Sized{metrics, std::max(metrics.height(), chinese)}).first;
+            const auto drawn = [&metrics](const QString& text) {
+                return metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text).height();
+            };
+            // From one line's top to the next one's.
+            const double chinese = drawn(QStringLiteral("字\n字")) - drawn(QStringLiteral("字"));
+            found =
+                m_sizes.emplace(points, Sized{metrics, std::max(std::ceil(metrics.lineSpacing()), chinese)})
+                    .first;
         }
         return found->second;
     }
@@ -68,7 +74,7 @@ ExerciseGame::TextMeasure FontMeasure(const QFont& wordFont, const QFont& hintFo
         double width = 0;
         for (const QString& line : lines)
             width = std::max(width, paddedTwips(sized.metrics, line, kHintPaddingPixels));
-        return QSizeF(width, twipsOf(static_cast<double>(lines.size()) * sized.lineHeight));
+        return QSizeF(width, static_cast<double>(lines.size()) * twipsOf(sized.lineHeight));
     };
     return measure;
 }

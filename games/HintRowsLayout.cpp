@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace HintRowsLayout {
@@ -31,15 +32,9 @@ qsizetype longestFitting(const QString& text, const QVector<qsizetype>& at, doub
 // The hints of one row from firstTop, in the order of their places in the one line: a hint that
 // would pass the right edge opens the next line at the row's start, a hint wider than a whole line
 // breaks into lines of its own, and the hints after it keep their distances to it (scaled with the
-// size). The tops of the row's lines go to lines, with the lines inside a broken hint; returns the
-// bottom of its last line and the height of its highest line of text.
-struct RowEnd {
-    double bottom;
-    double highest;
-};
-
-RowEnd layRow(const Row& row, double right, double firstTop, double points, const Measure& measure,
-              QVector<Label>& labels, QVector<double>& lines) {
+// size). Returns the bottom of the row's last line.
+double layRow(const Row& row, double right, double firstTop, double points, const Measure& measure,
+              QVector<Label>& labels) {
     QVector<int> order(row.hints.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -51,8 +46,6 @@ RowEnd layRow(const Row& row, double right, double firstTop, double points, cons
     double designEnd = row.start;
     double top = firstTop;
     double height = lineHeight; // of the line being filled
-    double highest = 0;
-    lines = {firstTop};
     for (const int k : order) {
         const Hint& hint = row.hints[k];
         if (hint.text.isEmpty()) {
@@ -64,8 +57,7 @@ RowEnd layRow(const Row& row, double right, double firstTop, double points, cons
         QString text = hint.text;
         QSizeF size = measure(text, points);
         if (x + size.width() > right && x > row.start) {
-            top += height + kLineGap;
-            lines.append(top);
+            top += height;
             height = lineHeight;
             x = row.start;
         }
@@ -74,27 +66,16 @@ RowEnd layRow(const Row& row, double right, double firstTop, double points, cons
             size = measure(text, points);
         }
         labels[k] = {QPointF(x, top), size, text};
-        const auto textLines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
-        for (int line = 1; line < textLines; ++line)
-            lines.append(top + line * size.height() / textLines);
-        highest = std::max(highest, size.height() / textLines);
         height = std::max(height, size.height());
         x += size.width();
     }
-    return {top + height, std::max(highest, lineHeight)};
+    return top + height;
 }
 
-// What a band shows of a height offered to it: all of it when it fits, else as many of its lines
-// from the first as fit whole, one at least.
+// What a band shows of a height offered to it: as many of its lines as fit whole, all of them at
+// most and one at least.
 double wholeLines(const Band& band, double offered) {
-    if (offered >= band.height)
-        return band.height;
-    const double line = band.least - (band.lines[0] - band.top);
-    double shown = band.least;
-    for (const double top : band.lines)
-        if (top - band.top + line <= offered)
-            shown = top - band.top + line;
-    return shown;
+    return std::clamp(std::floor(offered / band.line) * band.line, band.line, band.height);
 }
 
 } // namespace
@@ -125,24 +106,14 @@ Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, co
     Plan plan;
     plan.points = points;
     const double right = areaWidth - kRightRoom;
-    Band& above = plan.bands[0];
-    Band& below = plan.bands[1];
-    const RowEnd upperEnd = layRow(upper, right, kUpperTop, points, measure, plan.upper, above.lines);
-    // The lower row goes down by as much as the upper row takes beyond one line.
-    plan.lowerTop =
-        kLowerTop + std::max(0.0, upperEnd.bottom - (kUpperTop + measure(QString(), points).height()));
-    const RowEnd lowerEnd = layRow(lower, right, plan.lowerTop, points, measure, plan.lower, below.lines);
-    plan.height = lowerEnd.bottom;
-    // The bands part between the upper row's last line and the lower row's caption; each shows at
-    // least its first line, as high as its highest line of text.
-    const double boundary = plan.lowerTop - kLineGap;
-    above.end = upperEnd.bottom;
-    below.end = lowerEnd.bottom;
-    above.height = above.shown = boundary;
-    above.least = std::min(above.height, kUpperTop + upperEnd.highest);
-    below.top = boundary;
-    below.height = below.shown = plan.height - boundary;
-    below.least = std::min(below.height, plan.lowerTop - boundary + lowerEnd.highest);
+    const double line = measure(QString(), points).height();
+    const double upperEnd = layRow(upper, right, kUpperTop, points, measure, plan.upper);
+    // The lower row goes down by as much as the upper row takes beyond one line, and its caption
+    // keeps below the upper row's last line.
+    const double lowerTop = std::max(kLowerTop + upperEnd - (kUpperTop + line), upperEnd - kCaptionRaise);
+    plan.height = layRow(lower, right, lowerTop, points, measure, plan.lower);
+    plan.bands[0] = {kUpperTop, kUpperTop, line, upperEnd - kUpperTop, upperEnd - kUpperTop};
+    plan.bands[1] = {lowerTop - upperEnd, lowerTop, line, plan.height - lowerTop, plan.height - lowerTop};
     return plan;
 }
 
@@ -154,35 +125,33 @@ Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, doub
             return plan;
     }
     Plan plan = Lay(upper, lower, areaWidth - scrollBarWidth, kSmallestPoints, measure);
-    // Each band half the room, or all that the other one leaves of it, and a line at least; a band
-    // that scrolls shows whole lines, no line cut across.
+    // Of the room that the captions leave, each band half, or all that the other one leaves of it,
+    // in whole lines.
     Band& above = plan.bands[0];
     Band& below = plan.bands[1];
-    above.shown = wholeLines(above, std::max(room / 2, room - below.height));
-    below.shown = wholeLines(below, room - above.shown);
+    const double lines = room - above.above - below.above;
+    above.shown = wholeLines(above, std::max(lines / 2, lines - below.height));
+    below.shown = wholeLines(below, lines - above.shown);
     return plan;
 }
 
 double Offset(const Band& band, int line) {
-    return band.lines[line] - band.lines[0];
+    return line * band.line;
 }
 
 int LastLine(const Band& band) {
-    int line = 0;
-    while (line + 1 < band.lines.size() && band.end - band.top - Offset(band, line) > band.shown)
-        ++line;
-    return line;
+    return static_cast<int>(std::lround((band.height - band.shown) / band.line));
 }
 
 int LineShowing(const Band& band, int from, double top, double bottom) {
     const int last = LastLine(band);
     const auto start = [&band](int line) { return band.top + Offset(band, line); };
     // A label higher than the band shows from its first line.
-    bottom = std::min(bottom, top + band.shown - (band.lines[0] - band.top));
+    bottom = std::min(bottom, top + band.shown);
     int line = std::min(from, last);
-    // Above the part shown: the line it stands on comes to the first line's place.
+    // Above the part shown: the line it stands on comes to the band's top.
     if (top < start(line)) {
-        while (line > 0 && band.lines[line] > top)
+        while (line > 0 && start(line) > top)
             --line;
         return line;
     }

@@ -26,16 +26,16 @@ namespace HintRowsLayout {
 inline constexpr double kUpperTop = 150;
 inline constexpr double kLowerTop = 540;
 inline constexpr double kCaptionRaise = -30;
-// Between the lines of one row; hints keep this far from the area's right edge.
-inline constexpr double kLineGap = 60;
+// Hints keep this far from the area's right edge.
 inline constexpr double kRightRoom = 100;
 // The hint font's design size, and the smallest it gives way to, at which Chinese characters still
 // read clearly on screen.
 inline constexpr double kDesignPoints = 12;
 inline constexpr double kSmallestPoints = 9;
 
-// The size of a hint's text at a point size, as a label shows it: a text of several lines ("\n")
-// is as high as its lines.
+// The size of a hint's text at a point size, as a label shows it. Every line of text is as high as
+// the label draws it, the height of a text without characters, so that a text of several lines
+// ("\n") is that many times as high: the lines of a row follow one another at that height.
 using Measure = std::function<QSizeF(const QString& text, double points)>;
 
 // A hint as the exercise laid it out in one line at the design size; a hint without text keeps its
@@ -60,25 +60,25 @@ struct Label {
     QString text;
 };
 
-// The part of the rows' full height that holds one row with its caption, and how much of it the
-// area shows; less than all of it: the band scrolls, a line at a time.
+// The part of the rows' full height that holds the lines of one row, of which the area shows as many
+// whole ones as fit its share of the room, from the line it is scrolled to; less than all of them:
+// the band scrolls, a line at a time. Above the band, outside it, lies the room that its caption
+// reaches into.
 struct Band {
-    double top = 0;
-    double height = 0;
+    double above = 0;  // from the band above (the area's top for the upper band) to its first line
+    double top = 0;    // its first line
+    double line = 0;   // the height of each of its lines
+    double height = 0; // all of its lines
     double shown = 0;
-    QVector<double> lines; // the tops of the row's lines, the lines inside a broken hint too
-    double end = 0;        // the bottom of its last line
-    double least = 0;      // what it must show for a line to show whole
 };
 
 struct Plan {
     double points = kDesignPoints;
     QVector<Label> upper; // in the order given, placed in the rows' full height
     QVector<Label> lower;
-    double lowerTop = kLowerTop; // the lower row's first line, which its caption goes with
     double height = 0;           // from the area's top to the last line's bottom
     std::array<Band, 2> bands{}; // the upper row's, then the lower row's, one below the other
-    double shown() const { return bands[0].shown + bands[1].shown; }
+    double shown() const { return bands[0].above + bands[0].shown + bands[1].above + bands[1].shown; }
 };
 
 // The rows at that size in an area of that width; the area shows them whole.
@@ -86,7 +86,7 @@ Plan Lay(const Row& upper, const Row& lower, double areaWidth, double points, co
 
 // The rows at the largest size from the design size down to the smallest at which they fit the room.
 // When none does, at the smallest size in the width that a scroll bar leaves, each row's band
-// showing its share of the room, though never less than its first line.
+// showing the whole lines of its share of the room, though never less than its first line.
 Plan Fit(const Row& upper, const Row& lower, double areaWidth, double room, double scrollBarWidth,
          const Measure& measure);
 

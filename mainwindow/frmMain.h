@@ -179,8 +179,8 @@ public:
     QVector<EventLabel*> imgSelect;
     QVector<EventLabel*> lblHintU;
     QVector<EventLabel*> lblHintD;
-    // The hint rows' bands in the hint area, the upper row's over the lower row's, each with its
-    // caption, its labels and the scroll bar that shows when the band cannot show all of its row.
+    // The hint rows' bands in the hint area, the upper row's over the lower row's, each with the
+    // labels of its row's lines and the scroll bar that shows when the band cannot show all of them.
     QVector<EventLabel*> picHintRow;
     QVector<QScrollBar*> vsbHintRow;
 

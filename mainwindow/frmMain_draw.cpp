@@ -177,7 +177,10 @@ double frmMain::PlaceHintRows() {
     for (int r = 0; r < 2; ++r) {
         const auto& [labels, places] = rows[r];
         const HintRowsLayout::Band& band = plan.bands[r];
+        bandTop += band.above;
         SetTwipsGeometry(picHintRow[r], QRectF(0, bandTop, right.width(), band.shown));
+        // The caption stays beside the band's first line, whichever line stands there.
+        MoveTwips(imgHintCap[r], TwipsGeometry(imgHintCap[r]).x(), bandTop + HintRowsLayout::kCaptionRaise);
         bandTop += band.shown;
         // The band scrolls a line at a time, each turn of the wheel a line.
         QScrollBar* bar = vsbHintRow[r];
@@ -200,10 +203,6 @@ double frmMain::PlaceHintRows() {
         }
         bar->setVisible(bar->maximum() > 0);
         SetTwipsGeometry(bar, QRectF(right.width() - barWidth, 0, barWidth, band.shown));
-        // The caption stays beside the band's first line, whichever line stands there.
-        const double captionTop = r == 0 ? HintRowsLayout::kUpperTop : plan.lowerTop;
-        MoveTwips(imgHintCap[r], TwipsGeometry(imgHintCap[r]).x(),
-                  captionTop + HintRowsLayout::kCaptionRaise - band.top);
         const double offset = band.top + HintRowsLayout::Offset(band, bar->value());
         for (int k = 1; k < labels->size() && k <= places->size(); ++k) {
             const HintRowsLayout::Label& place = places->at(k - 1);

@@ -104,7 +104,9 @@ void frmMain::CreateGameControls() {
 
     // Hint rows: the upper row 150 and the lower row 540 twips from the top of the hint area, each
     // behind its caption, in a band of its own that scrolls when the area cannot show all of it (the
-    // wheel over the band turns its scroll bar).
+    // wheel over the band or its caption turns its scroll bar). The band holds the row's lines only,
+    // so that a line scrolled past its top is gone whole; the caption, a little higher than the
+    // band's first line, stands over the band's edge in the hint area.
     for (const auto& [name, top] : {std::pair{"hint_caption_upper", HintRowsLayout::kUpperTop},
                                     std::pair{"hint_caption_lower", HintRowsLayout::kLowerTop}}) {
         auto* band = new EventLabel(picHint);
@@ -112,9 +114,11 @@ void frmMain::CreateGameControls() {
         auto* bar = new QScrollBar(Qt::Vertical, band);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, [this] { PlaceHintRows(); });
-        band->installEventFilter(new WheelToScrollBar(bar));
+        auto* wheel = new WheelToScrollBar(bar);
+        band->installEventFilter(wheel);
         vsbHintRow.append(bar);
-        auto* caption = new EventLabel(band);
+        auto* caption = new EventLabel(picHint);
+        caption->installEventFilter(wheel);
         caption->setAutoSize(true);
         caption->setPicture(Artwork(QString::fromLatin1(name)));
         MoveTwips(caption, kHintCaptionLeft, top + HintRowsLayout::kCaptionRaise);

@@ -13,7 +13,7 @@ using HintRowsLayout::Label;
 using HintRowsLayout::Row;
 
 // A hint part 100 twips a character wide at 12 points and 75 at 9; a line 25 twips a point high
-// (300 at 12 points, pitch 360).
+// (300 at 12 points), the lines of a row one below the other.
 const HintRowsLayout::Measure kMeasure = testsupport::simpleTextMeasure().hint;
 
 // A hint of so many characters at its place in the one line.
@@ -50,15 +50,15 @@ TEST(HintRowsLayoutTest, ARowRunningPastTheRightEdgeGoesOnInLinesBelow) {
         // The right edge is the area's width less 100: a hint that ends there exactly stays.
         {"ends at the edge", {hint(1000, 39)}, {}, 5000, {{1000, 150}}, {}, 540, 840},
         // The third hint would end at 5200: it opens a second line at the row's start, the fourth
-        // keeps its distance to it; the lower row goes down by that line's step.
+        // keeps its distance to it; the lower row goes down by that line's height.
         {"upper wraps",
          {hint(1000, 20), hint(3000, 10), hint(4000, 12), hint(5300, 7)},
          {hint(1000, 5), hint(1500, 5)},
          5000,
-         {{1000, 150}, {3000, 150}, {1000, 510}, {2300, 510}},
-         {{1000, 900}, {1500, 900}},
-         900,
-         1200},
+         {{1000, 150}, {3000, 150}, {1000, 450}, {2300, 450}},
+         {{1000, 840}, {1500, 840}},
+         840,
+         1140},
         // The lower row's parts in their order of building: placed out of the order of their
         // indexes, with a gap left by a part placed twice; it wraps by place, not by index.
         {"lower by place",
@@ -66,11 +66,11 @@ TEST(HintRowsLayoutTest, ARowRunningPastTheRightEdgeGoesOnInLinesBelow) {
          {hint(3400, 18), hint(1000, 12), hint(2200, 10)},
          5000,
          {{1000, 150}},
-         {{1000, 900}, {1000, 540}, {2200, 540}},
+         {{1000, 840}, {1000, 540}, {2200, 540}},
          540,
-         1200},
+         1140},
         // A hint wider than the room breaks into two lines of its own; the next one goes below them.
-        {"too wide", {hint(1000, 60), hint(7000, 5)}, {}, 5000, {{1000, 150}, {1000, 810}}, {}, 1200, 1500},
+        {"too wide", {hint(1000, 60), hint(7000, 5)}, {}, 5000, {{1000, 150}, {1000, 750}}, {}, 1140, 1440},
         // Hints without text keep their places and lines: the row ends as it was laid out.
         {"no text",
          {{QString(), 1000, 0}, {QString(), 1000, 0}},
@@ -88,7 +88,7 @@ TEST(HintRowsLayoutTest, ARowRunningPastTheRightEdgeGoesOnInLinesBelow) {
             HintRowsLayout::Lay({c.upper, 1000}, {c.lower, 1000}, c.areaWidth, 12, kMeasure);
         EXPECT_EQ(placesOf(plan.upper), c.upperAt);
         EXPECT_EQ(placesOf(plan.lower), c.lowerAt);
-        EXPECT_EQ(plan.lowerTop, c.lowerTop);
+        EXPECT_EQ(plan.bands[1].top, c.lowerTop);
         EXPECT_EQ(plan.height, c.height);
         for (const QVector<Label>* row : {&plan.upper, &plan.lower})
             for (const Label& label : *row)
@@ -125,7 +125,7 @@ TEST(HintRowsLayoutTest, AHintBreaksBetweenWordsOrChineseCharactersAndNeverBefor
 
 TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScrollInABandEach) {
     struct Band {
-        double top, height, shown;
+        double above, top, height, shown;
     };
     const struct {
         const char* name;
@@ -134,23 +134,24 @@ TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScrollInABan
         double room;
         double points;
         double height;
-        Band upper; // top, height, shown
+        Band upper; // above, top, height, shown
         Band lower;
     } cases[] = {
-        // One line each at the design size; the bands part 60 above the lower row's first line.
-        {"fits", 2, 5000, 840, 12, 840, {0, 480, 480}, {480, 360, 360}},
+        // One line each at the design size; each band holds its row's lines, below its caption's
+        // room.
+        {"fits", 2, 5000, 840, 12, 840, {150, 150, 300, 300}, {90, 540, 300, 300}},
         // Too high at 12 and at 11 points (840 and 815), not at 10.
-        {"smaller", 2, 5000, 800, 10, 790, {0, 480, 480}, {480, 310, 310}},
+        {"smaller", 2, 5000, 800, 10, 790, {150, 150, 250, 250}, {140, 540, 250, 250}},
         // At 9 points the upper row takes 4 lines beside a scroll bar of 200 (9 characters of 75
         // in a line of 700), 900 high: the lower row's first line is 675 lower than at 540. The
         // lower band shows whole; the upper band shows the whole lines that the rest of the room
-        // holds (615: two) and scrolls.
-        {"upper scrolls", 2, 2000, 900, 9, 1440, {0, 1155, 600}, {1155, 285, 285}},
+        // holds (460 of the 685 that the captions leave: two) and scrolls.
+        {"upper scrolls", 2, 2000, 1000, 9, 1440, {150, 150, 900, 450}, {165, 1215, 225, 225}},
         // Both rows long: the whole lines of half the room each, the lower band what the upper
         // one leaves.
-        {"both scroll", 30, 2000, 900, 9, 2115, {0, 1155, 375}, {1155, 960, 510}},
+        {"both scroll", 30, 2000, 1300, 9, 2115, {150, 150, 900, 450}, {165, 1215, 900, 450}},
         // Each band shows its first line at least.
-        {"first lines", 2, 2000, 300, 9, 1440, {0, 1155, 375}, {1155, 285, 285}},
+        {"first lines", 2, 2000, 300, 9, 1440, {150, 150, 900, 225}, {165, 1215, 225, 225}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +162,9 @@ TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScrollInABan
         EXPECT_EQ(plan.height, c.height);
         for (int b = 0; b < 2; ++b) {
             const Band& expected = b == 0 ? c.upper : c.lower;
+            EXPECT_EQ(plan.bands[b].above, expected.above) << b;
             EXPECT_EQ(plan.bands[b].top, expected.top) << b;
+            EXPECT_EQ(plan.bands[b].line, c.points * 25) << b;
             EXPECT_EQ(plan.bands[b].height, expected.height) << b;
             EXPECT_EQ(plan.bands[b].shown, expected.shown) << b;
         }
@@ -169,15 +172,16 @@ TEST(HintRowsLayoutTest, RowsGiveWayToTheirRoomInASmallerFontAndThenScrollInABan
 }
 
 TEST(HintRowsLayoutTest, ABandScrollsALineAtATimeAsLittleAsShowsALabel) {
-    // The upper row of one hint broken into 4 lines of 225 at 150, 375, 600 and 825 (the band's
-    // lines), ending at 1050; its band shows 600 of 1155.
+    // The upper row of one hint broken into 4 lines of 225 at 150, 375, 600 and 825, ending at
+    // 1050; its band shows two of them.
     const HintRowsLayout::Plan plan =
-        HintRowsLayout::Fit({{hint(1000, 30)}, 1000}, {{hint(1000, 2)}, 1000}, 2000, 900, 200, kMeasure);
+        HintRowsLayout::Fit({{hint(1000, 30)}, 1000}, {{hint(1000, 2)}, 1000}, 2000, 1000, 200, kMeasure);
     const HintRowsLayout::Band& band = plan.bands[0];
-    ASSERT_EQ(band.lines, QVector<double>({150, 375, 600, 825}));
-    ASSERT_EQ(band.shown, 600);
-    // Scrolled to a line, that line stands where the first one stood; from line 2 on (450 up) the
-    // last line shows whole (825 - 450 + 225 <= 600), so the band scrolls no further.
+    ASSERT_EQ(band.top, 150);
+    ASSERT_EQ(band.height, 900);
+    ASSERT_EQ(band.shown, 450);
+    // Scrolled to a line, that line stands at the band's top; from line 2 on (450 up) the last line
+    // shows whole (825 - 450 + 225 <= 150 + 450), so the band scrolls no further.
     EXPECT_EQ(HintRowsLayout::Offset(band, 2), 450);
     EXPECT_EQ(HintRowsLayout::LastLine(band), 2);
     EXPECT_EQ(HintRowsLayout::LastLine(plan.bands[1]), 0);
@@ -187,7 +191,7 @@ TEST(HintRowsLayoutTest, ABandScrollsALineAtATimeAsLittleAsShowsALabel) {
         int line;
     } cases[] = {
         {0, 150, 375, 0},                    // in sight already
-        {0, 600, 825, 1},                    // below: one line down shows it (225 to 825)
+        {0, 600, 825, 1},                    // below: one line down shows it (375 to 825)
         {2, 150, 375, 0},                    // above: its own line
         {2, 375, 600, 1}, {0, 150, 1050, 0}, // higher than the band: from its first line
     };
