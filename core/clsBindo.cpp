@@ -10,7 +10,6 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
     if (CurrentBinding)
         return std::nullopt;
     CurrentBinding = true;
-    m_cancelRequested = false;
 
     // Events run during the download: the window that owns this object may close meanwhile and
     // destroy it. Nothing of it is touched once it is gone.
@@ -30,11 +29,16 @@ std::optional<bool> clsBindo::StartTheStinkinDownLoad(const QString& File2DownLo
     if (!self)
         return status == platform::BindStatus::Ok;
 
+    // Only a cancel ends a download as aborted, and that spends it; a cancel asked during the end
+    // event below holds for the next download.
+    const bool cancelled = status == platform::BindStatus::Aborted;
+    if (cancelled)
+        m_cancelRequested = false;
     // The end event still counts as part of the download: a handler cannot start the next one.
     if (status == platform::BindStatus::Ok)
         emit BindoDLDone();
     else
-        emit BindoDLCrash(status, GetBindErrorText(status), m_cancelRequested);
+        emit BindoDLCrash(status, GetBindErrorText(status), cancelled);
     if (self)
         CurrentBinding = false;
     return status == platform::BindStatus::Ok;
@@ -45,8 +49,7 @@ qint32 clsBindo::DeleteBindoCache(const QString&) {
 }
 
 void clsBindo::CancelDownload() {
-    if (CurrentBinding)
-        m_cancelRequested = true;
+    m_cancelRequested = true;
 }
 
 QString clsBindo::GetBindErrorText(qint32 BindErr) {

@@ -22,19 +22,21 @@ public:
     qint32 DeleteBindoCache(const QString& Filename);
 
     // Ends the running download as releasing its binding early does: the download fails and
-    // BindoDLCrash tells it as cancelled. Nothing happens while no download runs.
+    // BindoDLCrash tells it as cancelled. A cancel holds from the instant it is asked until it has
+    // ended a download: asked while none runs (or too late to end the one that runs), it ends the
+    // next download of this object as soon as it starts, before anything is asked of the host.
     void CancelDownload();
 
 signals:
     void BindoDLStart();
     void BindoDLDone();
-    // Cancelled: the download was ended by CancelDownload.
+    // Cancelled: the download was ended by CancelDownload (BindoErrNum is then E_ABORT).
     void BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr, bool Cancelled);
     void BindoDLProg(qint32 BindoBytesIn, qint32 BindoTotalBytes);
 
 private:
     static QString GetBindErrorText(qint32 BindErr);
 
-    bool CurrentBinding = false; // set while a download runs
-    bool m_cancelRequested = false;
+    bool CurrentBinding = false;    // set while a download runs
+    bool m_cancelRequested = false; // asked, and no download has been ended by it yet
 };

@@ -156,6 +156,10 @@ qint32 downloadToFile(const QString& url, const QString& target, const DownloadE
                       const SpeedFloor& floor) {
     if (events.started)
         events.started();
+    // A cancel that came before the transfer (during the start event, say) ends the download before
+    // anything is asked of the host.
+    if (events.cancelled && events.cancelled())
+        return BindStatus::Aborted;
 
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty())

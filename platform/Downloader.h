@@ -41,7 +41,8 @@ struct DownloadEvents {
     std::function<void()> started;
     // Bytes so far and the total, 0 while the total is unknown (a chunked reply or one without length).
     std::function<void(qint64 bytesSoFar, qint64 total)> progress;
-    // Asked at every turn of the transfer: true ends the download as Aborted.
+    // Asked once started has returned, before anything is asked of the host, and at every turn of the
+    // transfer: true ends the download as Aborted.
     std::function<bool()> cancelled;
 };
 

@@ -159,6 +159,10 @@ void frmDownload::LogStatus(const QString& text) {
     lstStatus->setCurrentRow(lstStatus->count() - 1);
 }
 
+void frmDownload::LogCancelled() {
+    LogStatus(QString::fromUtf8("下載程序已取消..."));
+}
+
 void frmDownload::EndProcess(int code) {
     exitCode() = code;
     tmrProgressFlash->stop();

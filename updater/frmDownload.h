@@ -70,6 +70,7 @@ private:
 
     // The status line: the current status text, also kept as the last, selected line of lstStatus.
     void LogStatus(const QString& text);
+    void LogCancelled();
     void PlaceWindow();
 
     // Steps of the update.
@@ -81,5 +82,11 @@ private:
     void ShowErrorBox();
     // The error box, then the trainer that is installed is started as it is, and the update ends.
     void EndWithError();
+    // The learner closed the window after the download: the update ends as a cancelled download
+    // does, without a box, nothing installed, and the trainer that is installed started again.
+    void EndCancelled();
     void EndProcess(int exitCode);
+
+    // Set by the learner's close, at any step of the update; every later step honours it.
+    bool m_closeRequested = false;
 };

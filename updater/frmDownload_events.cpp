@@ -24,17 +24,20 @@ void frmDownload::tmpDownloadClass_BindoDLDone() {
 void frmDownload::tmpDownloadClass_BindoDLCrash(qint32 BindoErrNum, const QString& BindoErrDescr,
                                                 bool Cancelled) {
     if (Cancelled) {
-        LogStatus(QString::fromUtf8("下載程序已取消..."));
+        LogCancelled();
         return;
     }
     MsgBox("Err Number: " + QString::number(BindoErrNum) + "\nThe Bad Thing Was:\n" + BindoErrDescr, 48,
            "Error");
 }
 
-// Closing the window is the learner's one way to stop a download that a slow host would draw out for
-// hours while staying above the speed floor. The download ends there and the update goes the way of
-// any failed download, which starts the old trainer again.
+// Closing the window is the learner's one way to stop the update, such as a download that a slow host
+// would draw out for hours while staying above the speed floor. The stop holds from the instant the
+// window closes, whatever step the update is at: a running download ends there, one not yet begun
+// asks the host for nothing, and the update goes the way of a cancelled download, which starts the
+// old trainer again.
 void frmDownload::closeEvent(QCloseEvent* event) {
+    m_closeRequested = true;
     if (tmpDownloadClass)
         tmpDownloadClass->CancelDownload();
     SingleForm::closeEvent(event);

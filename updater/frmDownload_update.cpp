@@ -69,6 +69,10 @@ void frmDownload::DownloadUpdate() {
     const std::optional<QByteArray> update = CheckedUpdate();
     // Whatever is installed or run comes from the checked bytes; the file could change meanwhile.
     QFile::remove(Request.UpdateFile);
+    if (m_closeRequested) {
+        EndCancelled();
+        return;
+    }
     if (!update) {
         EndWithError();
         return;
@@ -114,7 +118,10 @@ std::optional<QByteArray> frmDownload::CheckedUpdate() {
 
     const QString signatureFile = Request.UpdateFile + ".sig";
     QByteArray signature;
-    if (platform::downloadToFile(Request.UpdateUrl + ".sig", signatureFile, {}) == platform::BindStatus::Ok) {
+    platform::DownloadEvents events;
+    events.cancelled = [this] { return m_closeRequested; };
+    if (platform::downloadToFile(Request.UpdateUrl + ".sig", signatureFile, events) ==
+        platform::BindStatus::Ok) {
         QFile sig(signatureFile);
         if (sig.open(QIODevice::ReadOnly))
             signature = sig.read(platform::kSignatureSize + 1);
@@ -128,8 +135,15 @@ std::optional<QByteArray> frmDownload::CheckedUpdate() {
 // New program files: the package is unpacked into the install folder, whose files it replaces.
 void frmDownload::InstallUpdate(const QByteArray& package) {
     LogStatus(Text("正在更新程式中..."));
-    const platform::UnpackResult result = platform::unpackArchiveDataWhole(package, *InstallDir);
+    // A close while the package unpacks still stops the update: its files wait in the staging folder
+    // until it has unpacked whole, and none of them moves into the install folder after the close.
+    const platform::UnpackResult result = platform::unpackArchiveDataWhole(
+        package, *InstallDir, [this](const QString&) { return !m_closeRequested; });
     if (!result.complete) {
+        if (m_closeRequested) {
+            EndCancelled();
+            return;
+        }
         qWarning("The update did not unpack: %s", qPrintable(result.error));
         EndWithError();
         return;
@@ -145,6 +159,12 @@ void frmDownload::InstallUpdate(const QByteArray& package) {
 // checked setup program is started and goes on alone.
 void frmDownload::RemoveAndReinstall(const QByteArray& installer) {
     LogStatus(Text("正在移除原") + Request.ProductDisplayName + Text("程式..."));
+    // The last step a close stops: once the product is being removed, only the new installer gives
+    // the learner a program back.
+    if (m_closeRequested) {
+        EndCancelled();
+        return;
+    }
     move(TwipsToPixels(-20000), y());
 
     QString remover = Settings.Remover.isEmpty() ? QStringLiteral("uninstall") : Settings.Remover;
@@ -188,6 +208,12 @@ void frmDownload::ShowErrorBox() {
 
 void frmDownload::EndWithError() {
     ShowErrorBox();
+    RestartTrainer();
+    EndProcess(1);
+}
+
+void frmDownload::EndCancelled() {
+    LogCancelled();
     RestartTrainer();
     EndProcess(1);
 }

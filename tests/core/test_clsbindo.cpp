@@ -101,27 +101,63 @@ TEST_F(BindoTest, AFailedDownloadCrashesWithTheStatusTextAndKeepsTheOldFile) {
     }
 }
 
-// The window that owns the download ends it, as releasing the binding early does.
+// The window that owns the download ends it, as releasing the binding early does, at any instant: a
+// cancel that comes before the transfer has begun ends the download before the host is asked for
+// anything. The cancel is spent on the download it ends: the next one runs.
 TEST_F(BindoTest, ACancelledDownloadCrashesAsCancelledAndKeepsTheOldFile) {
-    writeOldTarget();
     service.trickle("course.giz", QByteArray(40000, 'c'), 4000);
     service.reply("next.giz", "the next one");
-    bindo.CancelDownload(); // no download runs: nothing to end, nothing remembered
+    const struct {
+        const char* name;
+        std::function<void()> arrange; // how the cancel comes
+        int asked;                     // requests that reached the host
+    } cases[] = {
+        {"before the download starts", [this] { bindo.CancelDownload(); }, 0},
+        {"in the start event",
+         [this] { QObject::connect(&bindo, &clsBindo::BindoDLStart, &bindo, &clsBindo::CancelDownload); }, 0},
+        {"during the transfer",
+         [this] { QObject::connect(&bindo, &clsBindo::BindoDLProg, &bindo, &clsBindo::CancelDownload); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOldTarget();
+        log.events.clear();
+        const qsizetype askedBefore = service.requests().size();
+        c.arrange();
+
+        EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()),
+                  std::optional<bool>(false));
+
+        ASSERT_GE(log.events.size(), 2);
+        EXPECT_EQ(log.events.first(), "Start");
+        EXPECT_EQ(log.events.last(), "Crash 80004004 Unknown. cancelled");
+        EXPECT_EQ(service.requests().size() - askedBefore, c.asked);
+        EXPECT_EQ(targetBytes(), "old package");
+        EXPECT_EQ(dataRootFiles(), QStringList{"course.giz"});
+
+        QObject::disconnect(&bindo, &clsBindo::BindoDLStart, &bindo, &clsBindo::CancelDownload);
+        QObject::disconnect(&bindo, &clsBindo::BindoDLProg, &bindo, &clsBindo::CancelDownload);
+        log.events.clear();
+        EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("next.giz"), target()),
+                  std::optional<bool>(true));
+        EXPECT_EQ(log.events.last(), "Done");
+    }
+}
+
+// A cancel that comes once the transfer is over (in the end event) is too late for that download and
+// ends the next one at its start.
+TEST_F(BindoTest, ACancelTooLateForItsDownloadEndsTheNextOne) {
+    service.reply("course.giz", "the package");
     const QMetaObject::Connection cancelling =
-        QObject::connect(&bindo, &clsBindo::BindoDLProg, &bindo, &clsBindo::CancelDownload);
-
-    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()), std::optional<bool>(false));
-
-    ASSERT_GE(log.events.size(), 3);
-    EXPECT_EQ(log.events.first(), "Start");
-    EXPECT_EQ(log.events.last(), "Crash 80004004 Unknown. cancelled");
-    EXPECT_EQ(targetBytes(), "old package");
-    EXPECT_EQ(dataRootFiles(), QStringList{"course.giz"});
-
+        QObject::connect(&bindo, &clsBindo::BindoDLDone, &bindo, &clsBindo::CancelDownload);
+    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()), std::optional<bool>(true));
     QObject::disconnect(cancelling);
     log.events.clear();
-    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("next.giz"), target()), std::optional<bool>(true));
-    EXPECT_EQ(log.events.last(), "Done");
+
+    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()), std::optional<bool>(false));
+    EXPECT_EQ(log.events, (QStringList{"Start", "Crash 80004004 Unknown. cancelled"}));
+    EXPECT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(bindo.StartTheStinkinDownLoad(service.url("course.giz"), target()), std::optional<bool>(true));
 }
 
 TEST_F(BindoTest, NoSecondDownloadStartsFromAnEventOfTheRunningOne) {

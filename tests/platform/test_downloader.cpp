@@ -196,28 +196,40 @@ TEST_F(DownloaderTest, ACancelledOrCutDownloadEndsAndLeavesTheOldFile) {
     const QByteArray body = packageBytes(40000);
     service.trickle("slow.giz", body, 2000);
     service.cutShort("cut.giz", body, 10000);
+    enum class Cancel { Never, FromTheStart, AtTheFirstProgress };
     const struct {
         const char* name;
         QString url;
-        bool cancel; // at the first progress
+        Cancel cancel;
         qint32 status;
+        int asked; // requests that reached the host
     } cases[] = {
-        {"cancelled at its first progress", service.url("slow.giz"), true, BindStatus::Aborted},
-        {"the connection drops midway", service.url("cut.giz"), false, BindStatus::DownloadFailure},
+        {"cancelled before it begins", service.url("slow.giz"), Cancel::FromTheStart, BindStatus::Aborted, 0},
+        // The cancel wins over whatever would have gone wrong.
+        {"cancelled before it begins, at a malformed address", "course.giz", Cancel::FromTheStart,
+         BindStatus::Aborted, 0},
+        {"cancelled at its first progress", service.url("slow.giz"), Cancel::AtTheFirstProgress,
+         BindStatus::Aborted, 1},
+        {"the connection drops midway", service.url("cut.giz"), Cancel::Never, BindStatus::DownloadFailure,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeOldTarget();
+        const qsizetype askedBefore = service.requests().size();
         platform::DownloadEvents events;
         bool progressed = false;
         events.progress = [&progressed](qint64 bytes, qint64) { progressed = progressed || bytes > 0; };
-        events.cancelled = [&] { return c.cancel && progressed; };
+        events.cancelled = [&] {
+            return c.cancel == Cancel::FromTheStart || (c.cancel == Cancel::AtTheFirstProgress && progressed);
+        };
         QElapsedTimer clock;
         clock.start();
 
         EXPECT_EQ(downloadToFile(c.url, target(), events), c.status);
 
         EXPECT_LT(clock.elapsed(), testsupport::allowMs(3000));
+        EXPECT_EQ(service.requests().size() - askedBefore, c.asked);
         EXPECT_EQ(targetBytes(), "old package");
         EXPECT_EQ(folderEntries(), QStringList{"course.giz"});
     }

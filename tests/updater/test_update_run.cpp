@@ -1,22 +1,11 @@
-#include "Clock.h"
-#include "CommandLine.h"
 #include "Downloader.h"
-#include "FakeWebService.h"
-#include "Files.h"
 #include "FullDisk.h"
 #include "KilledStaging.h"
-#include "Packages.h"
-#include "PumpUntil.h"
-#include "RequestStamp.h"
-#include "Sandbox.h"
-#include "Signature.h"
 #include "Staging.h"
 #include "TimeAllowance.h"
 #include "Twips.h"
-#include "frmDownload.h"
-#include "frmStarter.h"
+#include "UpdaterRun.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,10 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -38,213 +24,6 @@ using testsupport::FakeWebService;
 using testsupport::PackageEntry;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-const QString kStart = U("啟動下載程序...");
-const QString kNoCache = U("暫存檔不存在");
-const QString kDownloading = U("下載中...");
-const QString kFinished = U("完成下載程序...");
-const QString kDownloaded = U("下載完成");
-const QString kFailed = U("下載失敗");
-const QString kEnd = U("結束下載程序...");
-const QString kUnpacking = U("正在更新程式中...");
-const QString kRemoving = U("正在移除原Frasewell程式...");
-const QString kDone = U("更新已經完成! 將重新啟動Frasewell程式");
-
-const QStringList kDownloadLines = {kStart, kNoCache, kDownloading, kFinished, kDownloaded, kEnd};
-const QStringList kFailedLines = {kStart, kNoCache, kDownloading, kFailed, kEnd};
-
-const QString kBoxTitle = U("軟體更新");
-const QString kErrorText = U("下載過程發生錯誤\n\n請先關閉電腦上的防毒(防護)程式，再試一次");
-const QString kRemovedText =
-    U("原Frasewell程式已移除!\n\n接下來將進行安裝程式, 請您跟隨安裝程式的指示進行安裝");
-
-// Every system message box shown while it lives, as the learner saw it; each is answered with OK.
-class SystemBoxes {
-public:
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        bool onTop;
-        bool operator==(const Box&) const = default;
-    };
-
-    SystemBoxes() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
-        m_timer.start();
-    }
-
-    QList<Box> shown;
-    // Runs while a box is open, before it is answered.
-    std::function<void(const Box&)> whileOpen;
-
-private:
-    void answer() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            const Box seen{box->windowTitle(), box->text(), box->icon(),
-                           box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
-            shown << seen;
-            if (whileOpen)
-                whileOpen(seen);
-            box->button(QMessageBox::Ok)->click();
-        }
-    }
-    QTimer m_timer;
-};
-
-SystemBoxes::Box InfoBox(const QString& text) {
-    return {kBoxTitle, text, QMessageBox::Information, true};
-}
-
-SystemBoxes::Box DownloadErrorBox(qint32 number, const QString& text) {
-    return {"Error", "Err Number: " + QString::number(number) + "\nThe Bad Thing Was:\n" + text,
-            QMessageBox::Warning, false};
-}
-
-QByteArray RandomBytes(int size) {
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(size);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
-
-// A program that, once started, runs the prelude's lines, then writes a first line, its working
-// folder and its arguments, one a line, to the report file, which appears whole.
-QByteArray RecordingScript(const QString& report, const QString& firstLine, const QByteArray& prelude = {}) {
-    return "#!/bin/sh\n" + prelude +
-           ("{ echo " + firstLine + "; pwd; printf '%s\\n' \"$@\"; } > '" + report + ".part' && mv '" +
-            report + ".part' '" + report + "'\n")
-               .toUtf8();
-}
-
-// A comment line that makes a script as large as the smallest update.
-const QByteArray kPadding = "# " + QByteArray(102400, 'x') + "\n";
-
-void WriteProgram(const QString& path, const QByteArray& script) {
-    testsupport::writeFile(path, script);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QStringList ReadLines(const QString& path) {
-    return QString::fromUtf8(testsupport::readFile(path).value_or(QByteArray()))
-        .split('\n', Qt::SkipEmptyParts);
-}
-
-class UpdaterRunTest : public testsupport::SandboxTest {
-protected:
-    UpdaterRunTest() {
-        // The updater's own folder holds no trainer: only setup.txt can name the install folder.
-        QDir().mkpath(ownFolder());
-        qputenv("FRASEWELL_APP_PATH", QFile::encodeName(ownFolder()));
-        platform::Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
-        m_key = platform::generateSigningKey();
-        sandbox.writeSettings({{"TrustedKeys", m_key.publicKey}, {"InstallerProductCode", "{0A1B}"}});
-        useInstallFolder(sandbox.root() + "/Frasewell");
-    }
-
-    ~UpdaterRunTest() override {
-        frmDownload::unload();
-        frmStarter::unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CommandLine::SetWords({});
-        qunsetenv("FRASEWELL_APP_PATH");
-    }
-
-    QString ownFolder() const { return sandbox.root() + "/Varmidor-own"; }
-    QString report() const { return sandbox.root() + "/started"; }
-    QString host() const { return service.baseUrl().mid(7).chopped(1); }
-    static QString Target(const QString& act) {
-        return "/updater.asp?updater=qev&act=" + act + "&v=" + mdlCommon::MakeRequestStamp();
-    }
-
-    // An install folder as the trainer leaves it: the old trainer in it, named by setup.txt.
-    void useInstallFolder(const QString& folder) {
-        m_installDir = folder;
-        QDir().mkpath(folder);
-        WriteProgram(folder + "/Frasewell", RecordingScript(report(), "old"));
-        testsupport::writeFile(sandbox.dataRoot() + "/Varmidor/setup.txt",
-                               QFile::encodeName(folder) + "\r\n");
-    }
-
-    // The files of a program package whose trainer records its start as "new"; its other files make
-    // it larger than the smallest update. `last`: entries that come after the program's.
-    QList<PackageEntry> ProgramFiles(const QList<PackageEntry>& last = {}) const {
-        return QList<PackageEntry>{
-                   {"Frasewell", RecordingScript(report(), "new"), PackageEntry::Kind::File, true},
-                   {"updater", RandomBytes(120000)},
-                   {"giz/Frasewell.giz", "the program's own content"},
-               } +
-               last;
-    }
-    QByteArray ProgramPackage(const QList<PackageEntry>& last = {}) const {
-        const QString path = sandbox.root() + "/package.zip";
-        EXPECT_TRUE(testsupport::writePackage(path, ProgramFiles(last)));
-        return testsupport::readFile(path).value_or(QByteArray());
-    }
-
-    // The update host's answer to the request of that kind, and the signature beside it (nullopt:
-    // not found).
-    void Serve(const QString& act, const QByteArray& body, std::optional<QByteArray> signature,
-               int status = 200) {
-        service.reply(Target(act), body, status);
-        service.reply(Target(act) + ".sig", signature.value_or("not found"), signature ? 200 : 404);
-    }
-    QByteArray Sign(const QByteArray& bytes) const { return platform::signData(bytes, m_key.privateKey); }
-
-    void Run(const QStringList& words) {
-        CommandLine::SetWords(words);
-        frmStarter::instance();
-    }
-
-    QStringList StatusLines() const {
-        QStringList lines;
-        const QListWidget* list = frmDownload::instance().lstStatus;
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }
-    QStringList Targets() const {
-        QStringList targets;
-        for (const auto& request : service.requests())
-            targets << request.method + " " + request.target;
-        return targets;
-    }
-    // What the run left in the data root besides the updater folder.
-    QStringList Leftovers() const {
-        QStringList entries =
-            QDir(sandbox.dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        entries.removeAll("Varmidor");
-        return entries;
-    }
-    // The lines the started program wrote, empty when none was started within the wait.
-    QStringList Started(int waitMs = 10000) const {
-        platform::pumpUntil([this] { return QFile::exists(report()); }, waitMs);
-        return ReadLines(report());
-    }
-
-    // A failed installation after a good download, whose last step showed lastLine: the error box,
-    // the old trainer started again, nothing left behind.
-    void ExpectOldTrainerBack(const QString& lastLine, const SystemBoxes& boxes) const {
-        EXPECT_EQ(StatusLines(), kDownloadLines + QStringList({lastLine}));
-        EXPECT_EQ(boxes.shown, QList<SystemBoxes::Box>{InfoBox(kErrorText)});
-        EXPECT_EQ(Started().value(0), "old");
-        EXPECT_EQ(Leftovers(), QStringList{});
-        EXPECT_EQ(frmDownload::ExitCode(), 1);
-    }
-
-    FakeWebService service;
-    QString m_installDir;
-    platform::SigningKey m_key;
-};
 
 TEST_F(UpdaterRunTest, TheSignedPackageIsUnpackedIntoTheInstallFolderAndTheNewTrainerStarted) {
     // As installed: the settings lie beside the trainer.
