@@ -15,9 +15,12 @@ namespace {
 // words, laid out, takes some 500 MB.
 constexpr rlim_t MemoryBound = rlim_t(768) << 20;
 // Processor time a renderer may spend without answering: on its page's script, and on reading and
-// laying out a long page, which takes a few seconds for a page of several MB.
+// laying out a long page. A million Chinese characters keep a renderer from answering for about half
+// a second of the processor on an idle machine, and for up to four times as long on one whose cores
+// are all busy with other work, which takes from it the caches and cores it shares. The allowance is
+// several times that, so that a page that is only slow is shown.
 constexpr double StuckCpuSeconds = 2.0;
-constexpr double LayoutCpuSecondsPerMillionCharacters = 3.0;
+constexpr double LayoutCpuSecondsPerMillionCharacters = 12.0;
 constexpr int CheckIntervalMs = 1000;
 
 // The fields of the system's line on a process after its name, which may hold any character; empty
