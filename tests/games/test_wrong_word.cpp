@@ -300,6 +300,9 @@ TEST_F(WrongWordTest, AWrongWordWhileTheExplanationFadesOutKeepsItsOwnWait) {
     click("QUIZ_E1");
     form->picMenus_Click(ButtonBarLayout::ExplainButton);
     ASSERT_TRUE(fadeDone<frmGeneralForm>());
+    // The fade-out outlasts the start of the game, which lets events through for longer on a busy
+    // machine: the wrong word comes while it runs.
+    frmGeneralForm::instance().tmrTransparentForm->setInterval(testsupport::allowMs(200));
     struct {
         bool errorWaitGoesOn = false;
         bool mainEnabled = true;

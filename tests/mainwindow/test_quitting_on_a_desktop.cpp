@@ -137,25 +137,34 @@ protected:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(FRASEWELL_APP_DIR) + "/Frasewell", {});
-        ASSERT_TRUE(program.waitForStarted(20000));
-        main = Desktop::waitForWindow(kMainTitle, 60000);
+        ASSERT_TRUE(program.waitForStarted(testsupport::allowMs(20000)));
+        main = Desktop::waitForWindow(kMainTitle, testsupport::allowMs(60000));
         ASSERT_NE(main, 0u);
         places.emplace(Desktop::windowGeometry(main));
         // The splash, of the same title, fades out once the course is loaded.
-        ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMainTitle) == 1; }, 30000));
+        ASSERT_TRUE(platform::pumpUntil([] { return Desktop::windowCount(kMainTitle) == 1; },
+                                        testsupport::allowMs(30000)));
         settle(3000);
     }
 
-    // Starts the game and waits until it is lost, at the fastest speed within seconds; false when
-    // it was not. A click that comes while the exercise still loads is not taken: the learner
-    // clicks again.
-    bool loseTheGame() const {
+    // Clicks Start until the game shows its word block, and gives where the block is; empty when it
+    // never showed. A Start that comes while the exercise still loads is not taken: the learner
+    // clicks again, but only then, since a second Start taken would pause the game.
+    QRect startTheGame() const {
         for (int attempt = 0; attempt < 2; ++attempt) {
             click(StartButton);
-            if (Desktop::waitForWindow(kMessageTitle, 100000) != 0)
-                return true;
+            const QRect block = wordBlock();
+            if (!block.isEmpty())
+                return block;
         }
-        return false;
+        return {};
+    }
+
+    // Starts the game and waits until it is lost, at the fastest speed within seconds; false when
+    // it was not.
+    bool loseTheGame() const {
+        return !startTheGame().isEmpty() &&
+               Desktop::waitForWindow(kMessageTitle, testsupport::allowMs(100000)) != 0;
     }
 
     void click(ButtonBarLayout::Button button, int holdMs = 0) const {
@@ -186,7 +195,7 @@ protected:
                 Desktop::typeKeys(main, {"ctrl+x"});
                 break;
             }
-            question = Desktop::waitForWindow(kQuestionTitle, 10000);
+            question = Desktop::waitForWindow(kQuestionTitle, testsupport::allowMs(10000));
         }
         if (question == 0)
             return false;
@@ -237,23 +246,17 @@ protected:
     }
 
     // Starts the exercise in play and wins it with a click on its one word; false when the
-    // completion window did not follow. A Start that comes while the exercise still loads is not
-    // taken, and the block shows a moment before the game takes clicks: the learner tries again.
+    // completion window did not follow. The block shows a moment before the game takes clicks: the
+    // learner clicks it again.
     bool winTheExercise() const {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            click(StartButton);
-            QRect block = wordBlock();
-            if (block.isEmpty())
-                continue;
-            QElapsedTimer clicking;
-            clicking.start();
-            while (!block.isEmpty() && clicking.elapsed() < testsupport::allowMs(10000)) {
-                Desktop::click(block.center());
-                if (Desktop::waitForWindow(kMessageTitle, 1000) != 0)
-                    return true;
-                block = wordBlock();
-            }
-            return false;
+        QRect block = startTheGame();
+        QElapsedTimer clicking;
+        clicking.start();
+        while (!block.isEmpty() && clicking.elapsed() < testsupport::allowMs(10000)) {
+            Desktop::click(block.center());
+            if (Desktop::waitForWindow(kMessageTitle, testsupport::allowMs(1000)) != 0)
+                return true;
+            block = wordBlock();
         }
         return false;
     }
@@ -274,8 +277,8 @@ protected:
     }
 
     bool endedWithExitCodeZero() {
-        return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
-               program.exitCode() == 0;
+        return program.waitForFinished(testsupport::allowMs(60000)) &&
+               program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
     QProcess program;
