@@ -61,7 +61,8 @@ void frmErrSentence::DefaultPressed() {
 
 void frmErrSentence::ShowErrSentence(const QString& pErrCode) {
     webMain->hide();
-    platform::pumpPending();
+    if (!platform::pumpPending())
+        return;
     webMain->WriteDocument(
         ErrSentencePage::Build(ErrSentencePage::Load(mdlCommon::State.ConnUserData, pErrCode)));
     webMain->show();

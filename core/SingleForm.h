@@ -68,6 +68,13 @@ public:
             current()->close();
     }
 
+    // No window of the program shows once it is ending: a handler on its way out may still ask.
+    void setVisible(bool visible) override {
+        if (visible && platform::programEnding())
+            return;
+        Base::setVisible(visible);
+    }
+
 protected:
     using Base::Base;
 

@@ -187,6 +187,9 @@ void frmSearch::cmdSearch_Click() {
     SearchHost* main = SearchHost::current();
     if (text.isEmpty() || m_searching || !main)
         return;
+    const platform::PressGuard press(m_acting);
+    if (!press.acts())
+        return;
     const QPointer<frmSearch> self(this);
     SetBusy(true);
     SetForeColor(lblMessage, kBlue);
@@ -245,16 +248,20 @@ void frmSearch::HandleNode(int index) {
 }
 
 void frmSearch::cmdLocate_Click() {
-    const QPointer<frmSearch> self(this);
-    HandleNode(FoundNodeIndex);
-    if (self)
-        imgClose_Click();
+    GoAndClose(FoundNodeIndex);
 }
 
 void frmSearch::cmdCancel_Click() {
+    GoAndClose(StartNodeIndex);
+}
+
+void frmSearch::GoAndClose(int index) {
+    const platform::PressGuard press(m_acting);
+    if (!press.acts())
+        return;
     const QPointer<frmSearch> self(this);
-    HandleNode(StartNodeIndex);
-    if (self)
+    HandleNode(index);
+    if (self && !platform::programEnding())
         imgClose_Click();
 }
 

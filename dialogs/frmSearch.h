@@ -70,8 +70,13 @@ private:
     // Selects the node with this index in the tree, in code (no click is raised), and has the main
     // window handle it as a click.
     static void HandleNode(int index);
+    // 移至此題 and 取消: the node handled, then the window closed.
+    void GoAndClose(int index);
     static void GreyMainWindow();
 
     bool m_searching = false;
     bool m_closeAfterSearch = false;
+    // A press of 搜尋, 移至此題 or 取消 is being handled: the node handling and the walk let events
+    // through, and a press that comes meanwhile is dropped.
+    bool m_acting = false;
 };

@@ -218,7 +218,8 @@ void ExerciseSession::ChooseMode(Mode mode) {
     Stop();
     m_mode = mode;
     ApplyMode();
-    if (m_view.CourseLoaded())
+    // The mode's page lets events through: a quit confirmed there ends the choice too.
+    if (m_view.CourseLoaded() && !platform::programEnding())
         Redo();
 }
 

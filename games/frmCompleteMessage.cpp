@@ -108,6 +108,10 @@ void frmCompleteMessage::EscapePressed() {
     cmdButtons_Click(Confirm);
 }
 
+void frmCompleteMessage::imgClose_Click() {
+    cmdButtons_Click(Confirm);
+}
+
 void frmCompleteMessage::DefaultPressed() {
     cmdButtons[Confirm]->click();
 }
@@ -124,19 +128,19 @@ void frmCompleteMessage::cmdButtons_Click(qint16 Index) {
     switch (Index) {
     case Next:
         main->NextExercise();
-        imgClose_Click();
         break;
     case ReadAloud:
         frmMediaPlayer::instance().PlaySound(main->SelectedUnitId());
-        break;
+        return;
     case Redo:
         main->RedoExercise();
-        imgClose_Click();
         break;
     case Confirm:
-        imgClose_Click();
         break;
     default:
-        break;
+        return;
     }
+    // A quit confirmed while the action let events through has closed every window already.
+    if (!platform::programEnding())
+        SkinnedDialog::imgClose_Click();
 }

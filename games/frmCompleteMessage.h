@@ -18,6 +18,9 @@ public:
     void SetDefaultValue();
 
     void cmdButtons_Click(qint16 Index);
+    // The close image and the window manager's close (Alt+F4) do what 確認 does: nothing while
+    // another button's action runs, nor once the window is on its way out.
+    void imgClose_Click() override;
 
     // Where the window goes on a screen of that size: centred by its design size (456 x 344
     // pixels), before it takes its background's.

@@ -434,9 +434,11 @@ public:
     void lblMenus_Click(qint16 Index);
 
 private:
-    // A press of a function button is being handled: its action may let events through (a build, a
-    // page, a question), and a press that comes meanwhile is dropped.
-    bool m_barPressed = false;
+    // One press, one action: a press of a function button, a mode button, an info tab or a link of
+    // the page view runs its action here, and is dropped when it comes while another's action lets
+    // events through (a build, a page, a question).
+    void ActOnPress(const std::function<void()>& action);
+    bool m_pressActing = false;
 
 public:
     // ---- Settings menu (frmMain_menuhandlers.cpp) and the settings applied to the exercise in play

@@ -127,14 +127,8 @@ void frmMain::CreateButtonBar() {
         caption->setAlignment(Qt::AlignCenter);
 
         const auto index = static_cast<qint16>(i);
-        // One press, one action: a press that comes while another's action lets events through is
-        // dropped.
         const auto pressed = [this, index](void (frmMain::*click)(qint16)) {
-            return [this, index, click] {
-                const platform::PressGuard press(m_barPressed);
-                if (press.acts())
-                    (this->*click)(index);
-            };
+            return [this, index, click] { ActOnPress([this, index, click] { (this->*click)(index); }); };
         };
         connect(button, &EventLabel::Click, this, pressed(&frmMain::picMenus_Click));
         connect(button, &EventLabel::MouseDown, this, [this, index] { picMenus_MouseDown(index); });
@@ -151,6 +145,12 @@ void frmMain::CreateButtonBar() {
         lblMenus.append(caption);
     }
     picMenus[UncaptionedButton]->Tag = kOffBar;
+}
+
+void frmMain::ActOnPress(const std::function<void()>& action) {
+    const platform::PressGuard press(m_pressActing);
+    if (press.acts())
+        action();
 }
 
 ButtonBarLayout::BarPlan frmMain::PlanButtonBar(double barWidth) const {

@@ -96,8 +96,9 @@ void frmMain::CreateFrame() {
         caption->setAlignment(Qt::AlignCenter);
         caption->setFont(tabFont);
         caption->setGeometry(tab->rect());
-        connect(tab, &EventLabel::Click, this, [this, i] { picInfoMenu_Click(i); });
-        connect(caption, &EventLabel::Click, this, [this, i] { picInfoMenu_Click(i); });
+        const auto pressed = [this, i] { ActOnPress([this, i] { picInfoMenu_Click(i); }); };
+        connect(tab, &EventLabel::Click, this, pressed);
+        connect(caption, &EventLabel::Click, this, pressed);
         picInfoMenu << tab;
         lblInfoMenu << caption;
     }

@@ -97,11 +97,13 @@ void frmMain::CreateGameTypeButtons() {
         SetMenuCaption(caption, QString::fromUtf8(kCaptions[i]));
 
         const auto index = static_cast<qint16>(i);
-        connect(button, &EventLabel::Click, this, [this, index] { picGameType_Click(index); });
+        connect(button, &EventLabel::Click, this,
+                [this, index] { ActOnPress([this, index] { picGameType_Click(index); }); });
         connect(button, &EventLabel::MouseDown, this, [this, index] { picGameType_MouseDown(index); });
         connect(button, &EventLabel::MouseMove, this, [this, index] { picGameType_MouseMove(index); });
         connect(button, &EventLabel::MouseLeave, this, [this, index] { picGameType_MouseLeave(index); });
-        connect(caption, &EventLabel::Click, this, [this, index] { lblGameType_Click(index); });
+        connect(caption, &EventLabel::Click, this,
+                [this, index] { ActOnPress([this, index] { lblGameType_Click(index); }); });
         connect(caption, &EventLabel::MouseDown, this, [this, index] { lblGameType_MouseDown(index); });
         connect(caption, &EventLabel::MouseMove, this, [this, index] { lblGameType_MouseMove(index); });
 

@@ -55,6 +55,9 @@ void frmMain::NextExercise() {
     State.ParentNodeKey = next->text(0).startsWith(QLatin1String("unit")) ? QString() : parentKey;
     SetStatusString(true, parentKey);
     picMenus_Click(ButtonBarLayout::RedoButton);
+    // The build lets events through: a quit confirmed there ends this too.
+    if (platform::programEnding())
+        return;
     if (State.Settings.AutoExplain && NodeKey::isExercise(State.CurrentNodeKey)) {
         picMenus_Click(ButtonBarLayout::ExplainButton);
         platform::pumpPending();
@@ -93,7 +96,8 @@ std::optional<QString> frmMain::NodeKeyAt(int index) {
 void frmMain::GoToNode(int index) {
     setEnabled(true);
     treMain->setEnabled(true);
-    platform::pumpPending();
+    if (!platform::pumpPending())
+        return;
     QTreeWidgetItem* node = TreeNode(index);
     if (!node)
         return;

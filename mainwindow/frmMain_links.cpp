@@ -15,7 +15,9 @@ void frmMain::webMain_BeforeNavigate2(const QUrl& URL, bool& Cancel) {
     case MainViewLinks::Kind::ErrorSentences:
         Cancel = true;
         // The list opens once the view has its answer: no window is made inside its question.
-        QTimer::singleShot(0, this, [this, code = link.errorCode] { ShowErrSentenceList(code); });
+        QTimer::singleShot(0, this, [this, code = link.errorCode] {
+            ActOnPress([this, code] { ShowErrSentenceList(code); });
+        });
         break;
     case MainViewLinks::Kind::Private:
         Cancel = true;

@@ -3,6 +3,7 @@
 #include "InstallSettings.h"
 #include "ManualPage.h"
 #include "NodeKey.h"
+#include "PumpUntil.h"
 #include "SharedState.h"
 #include "frmMain.h"
 #include "frmMenu.h"
@@ -137,6 +138,10 @@ void frmMain::picInfoMenu_Click(qint16 Index) {
                 SetMenuButtons(button, ButtonBarLayout::GreyedLook);
         }
     }
+    // The buttons' looks are painted at once, which lets events through: a quit confirmed meanwhile
+    // ends the tab's choice.
+    if (platform::programEnding())
+        return;
 
     switch (tab) {
     case MainLayout::PracticeTab: {

@@ -17,7 +17,7 @@ namespace {
 
 // Each thread pumps its own events, so each keeps its own count and its own held objects.
 thread_local int t_pumpDepth = 0;
-// Set by a quit while pumps run; the waits end, and the flag with the outermost of them.
+// Set by a quit, cleared once the event loop has returned.
 thread_local bool t_quitting = false;
 
 struct HeldObject {
@@ -39,7 +39,6 @@ PumpScope::PumpScope() {
 PumpScope::~PumpScope() {
     if (--t_pumpDepth > 0)
         return;
-    t_quitting = false;
     // Every handler that let events through has returned. The deletions are posted from here, so
     // the toolkit runs them only once the code that called the outermost pump is done as well.
     std::vector<HeldObject>& held = heldObjects();
@@ -95,20 +94,32 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void quitProgram() {
-    // Outside every pump there is no wait to end: the event loop ends as soon as the caller returns.
-    if (t_pumpDepth > 0)
-        t_quitting = true;
+    // Even outside every pump: the handler that asked may pump again before it returns.
+    t_quitting = true;
+    if (QCoreApplication* const app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &clearQuit, Qt::SingleShotConnection);
     QCoreApplication::quit();
 }
 
-void pumpPending() {
+bool programEnding() {
+    return t_quitting;
+}
+
+void clearQuit() {
+    t_quitting = false;
+}
+
+bool pumpPending() {
+    if (t_quitting)
+        return false;
     const PumpScope pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !t_quitting;
 }
 
 void runWhilePainting(const std::function<void()>& work) {
     QCoreApplication* const app = QCoreApplication::instance();
-    if (!app) {
+    if (!app || t_quitting) {
         work();
         return;
     }
@@ -121,7 +132,8 @@ void runWhilePainting(const std::function<void()>& work) {
         QMetaObject::invokeMethod(
             app, [] {}, Qt::QueuedConnection);
     });
-    while (!done)
+    // A timer's handler may quit meanwhile: from then on nothing more runs here.
+    while (!done && !t_quitting)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     worker.join();
 }

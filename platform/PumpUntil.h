@@ -12,18 +12,28 @@ namespace platform {
 // the program is ending (quitProgram): the caller then leaves without showing anything more.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
-// Ends the program: its event loop ends once control is back in it, and meanwhile every pumpUntil
-// on this thread's stack returns false at once, as does every one that starts before the outermost
-// has returned. So no handler that waits (for another program, for an answer) keeps the program
-// running after the quit.
+// Ends the program: its event loop ends once control is back in it. From this call until that loop
+// has returned the program is ending: every pump on this thread's stack returns false at once, as
+// does every later one, and lets no event through. So no handler goes on after the quit, however
+// many of its pumps are still to come: each leaves when a pump says the program is ending.
 void quitProgram();
 
-// Lets pending window events through once, so that a change of looks is painted at once.
-void pumpPending();
+// Whether the program is ending (quitProgram). A window asks this before it shows, and a handler
+// whose pumps lie in what it calls asks it when the call returns: neither goes on when so.
+bool programEnding();
+
+// Ends the ending as the event loop's return does. A test program runs its cases in one process,
+// without that loop: it calls this between them.
+void clearQuit();
+
+// Lets pending window events through once, so that a change of looks is painted at once. Returns
+// false, and lets nothing through, when the program is ending.
+bool pumpPending();
 
 // Runs work on a thread of its own and returns once it is done. Meanwhile the windows keep painting
 // and timers keep running here, but the learner's input waits until the work is done, as it would
-// while this thread did the work itself. Without an application object the work runs right here.
+// while this thread did the work itself. Without an application object, or while the program is
+// ending, the work runs right here.
 void runWhilePainting(const std::function<void()>& work);
 
 // Makes a handler that lets events through act once per press. Made on a flag of the handler's

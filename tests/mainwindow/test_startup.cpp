@@ -207,6 +207,9 @@ TEST_F(StartupSequenceTest, TheVersionCheckOffersAndHandsOverOrShowsTheMainWindo
         if (handedOver) {
             EXPECT_EQ(mainFormShown, 0);
             EXPECT_FALSE(frmSplash::exists()) << "every window is closed at the hand-over";
+            EXPECT_TRUE(platform::programEnding());
+            // The event loop returns, and the program with it; the updater runs on.
+            platform::clearQuit();
             ASSERT_TRUE(platform::pumpUntil([&] { return QFile::exists(report); }, 10000));
             EXPECT_EQ(readLines(report), QStringList{"/"} + c.updaterArguments);
         } else {

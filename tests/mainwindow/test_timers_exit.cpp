@@ -257,6 +257,9 @@ TEST_F(TimersTest, ConfirmingTheExitClosesEveryWindow) {
         form->QueryForCloseProc();
 
         EXPECT_EQ(script.shown(), QStringList({"40"}));
+        EXPECT_TRUE(platform::programEnding());
+        // The event loop returns, which ends the ending: the windows closed are deleted then.
+        platform::clearQuit();
         EXPECT_TRUE(platform::pumpUntil([&] { return form.isNull() && !frmMessage::exists(); }, 5000));
         EXPECT_TRUE(other.isNull() || !other->isVisible());
         EXPECT_EQ(mdlCommon::MainForm(), nullptr);

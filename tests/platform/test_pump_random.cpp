@@ -4,6 +4,7 @@
 #include "Rounding.h"
 #include "Sandbox.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +74,31 @@ TEST_F(WaitAndChanceTest, WorkRunsAsideWhileTheWindowsKeepPainting) {
 
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_GE(paintedMeanwhile, 5);
+}
+
+// A handler that pumps three times, and a quit that comes in its first pump: from then on no pump
+// lets an event through and each says the program is ending, until the event loop has returned
+// (with code 0).
+TEST_F(WaitAndChanceTest, AQuitInAHandlersPumpHoldsUntilTheEventLoopHasReturned) {
+    QList<bool> pumped;
+    bool laterEventRan = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { platform::quitProgram(); });
+        pumped << platform::pumpPending();
+        QTimer::singleShot(0, [&] { laterEventRan = true; });
+        pumped << platform::pumpPending() << platform::pumpUntil([] { return false; }, 2000);
+    });
+    // A loop that never ends fails the test instead of keeping it waiting.
+    QTimer endless;
+    endless.callOnTimeout([] { QCoreApplication::exit(1); });
+    endless.start(5000);
+
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    EXPECT_EQ(pumped, QList<bool>({false, false, false}));
+    EXPECT_FALSE(laterEventRan);
+    EXPECT_FALSE(platform::programEnding());
+    EXPECT_TRUE(platform::pumpUntil([&] { return laterEventRan; }, 5000));
 }
 
 TEST_F(WaitAndChanceTest, RandomDrawsAreInTheUnitIntervalAndReplaceable) {

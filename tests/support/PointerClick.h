@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <utility>
 
 namespace testsupport {
 
@@ -27,19 +28,29 @@ inline void turnWheelAt(QWidget* window, const QWidget* control, const QWidget* 
     }
 }
 
+// The control that the window finds at the visible centre of a control, and that point in it.
+inline std::pair<QWidget*, QPointF> targetAt(QWidget* window, const QWidget* control, const QWidget* clip) {
+    const QPoint at = visibleCentre(window, control, clip);
+    QWidget* target = window->childAt(at);
+    return {target, target ? target->mapFrom(window, at) : QPointF()};
+}
+
+// A left-button event of a click at that point of the control.
+inline QMouseEvent leftButtonEvent(QEvent::Type type, const QWidget* target, QPointF local) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return QMouseEvent(type, local, target->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+}
+
 // The learner's click at the visible centre of a control (its part inside the container that clips
 // it): the press and release, and for a double click the double click and release, go to the
 // control that the window finds at that point, as the window system sends them. Returns that
 // control, nothing when the window finds none there.
 inline QWidget* clickAt(QWidget* window, const QWidget* control, const QWidget* clip, bool twice = false) {
-    const QPoint at = visibleCentre(window, control, clip);
-    QWidget* target = window->childAt(at);
+    const auto [target, local] = targetAt(window, control, clip);
     if (!target)
         return nullptr;
-    const QPointF local = target->mapFrom(window, at);
     const auto send = [&](QEvent::Type type) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+        QMouseEvent event = leftButtonEvent(type, target, local);
         QApplication::sendEvent(target, &event);
     };
     send(QEvent::MouseButtonPress);
@@ -49,6 +60,16 @@ inline QWidget* clickAt(QWidget* window, const QWidget* control, const QWidget* 
         send(QEvent::MouseButtonRelease);
     }
     return target;
+}
+
+// The learner's click as clickAt has it, made while the program is busy: the press and release
+// wait for it, behind what waits already, and the next pump lets them through.
+inline void postClickAt(QWidget* window, const QWidget* control, const QWidget* clip) {
+    const auto [target, local] = targetAt(window, control, clip);
+    if (!target)
+        return;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QApplication::postEvent(target, leftButtonEvent(type, target, local).clone());
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FakeMediaPlayer.h"
+#include "PumpUntil.h"
 #include "Random.h"
 #include "SharedState.h"
 #include "mdlRegistry.h"
@@ -18,6 +19,7 @@ void resetProcessState() {
     mdlRegistry::RegResult = 0;
     platform::Clock::fix(QDateTime());
     platform::Random::replace({});
+    platform::clearQuit();
     FakeMediaPlayer::install();
 }
 
